@@ -1,0 +1,53 @@
+# Helpers shared by every CMakeLists of the project.
+include(GoogleTest)
+
+set_property(GLOBAL PROPERTY TAVIK_CORE_TARGETS "")
+
+# A library of the core: no Qt. Its include path is src/ only and tavik_check_core_links_no_qt()
+# refuses the configuration if anything it links (directly or through another library) is Qt.
+function(tavik_core_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  set_property(GLOBAL APPEND PROPERTY TAVIK_CORE_TARGETS ${name})
+endfunction()
+
+function(_tavik_collect_links target out)
+  set(seen ${${out}})
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  get_target_property(ilibs ${target} INTERFACE_LINK_LIBRARIES)
+  foreach(lib IN LISTS libs ilibs)
+    if(NOT lib OR lib MATCHES "-NOTFOUND$" OR lib IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${lib})
+    if(TARGET ${lib})
+      _tavik_collect_links(${lib} seen)
+    endif()
+  endforeach()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(tavik_check_core_links_no_qt)
+  get_property(core GLOBAL PROPERTY TAVIK_CORE_TARGETS)
+  foreach(t IN LISTS core)
+    set(all "")
+    _tavik_collect_links(${t} all)
+    foreach(lib IN LISTS all)
+      if(lib MATCHES "^Qt[0-9]*::" OR lib MATCHES "libQt")
+        message(FATAL_ERROR "core library ${t} links ${lib}: the core must stay free of Qt")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# One test executable per suite; LABEL is unit, gui or integration.
+function(tavik_test name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

@@ -1,0 +1,103 @@
+#pragma once
+// The serial line of a simulated modem: what the configurator writes goes in, what the modem sends comes
+// out, and time is whatever the caller says it is (milliseconds of any monotonic origin, never going
+// back). The line owns the air network (the local modem and the remote ones) and guards all of it with
+// one mutex, so a device on a worker thread and a test on the main thread can both use it.
+//
+//   tavik::sim::ModemLine line;                       // local modem ID 0x0001, no password, firmware 1.6
+//   tavik::sim::ModemLine line(setup);                // as set up (see ModemSetup)
+//   line.Locked([](tavik::sim::AirNetwork& net) { net.AddRemote(...); });
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+
+#include "sim/AirNetwork.h"
+#include "sim/FrameReader.h"
+#include "sim/ModemSetup.h"
+
+namespace tavik::sim {
+
+// Faults for robustness tests. Rates are probabilities in 0..1 per frame.
+struct LineFaults {
+    double noise = 0;         // random characters (never a frame start) before an answer
+    double corrupt = 0;       // one character of an answer changed
+    double drop = 0;          // an answer swallowed
+    long silentAfter = -1;    // after N requests nothing is answered any more (-1: never)
+    long restartAfter = -1;   // after N requests the modem restarts as after a power cut (-1: never)
+    uint32_t seed = 1;
+};
+
+class ModemLine {
+public:
+    explicit ModemLine(const ModemSetup& local = ModemSetup{});
+    ModemLine(const ModemLine&) = delete;
+    ModemLine& operator=(const ModemLine&) = delete;
+
+    // Characters the configurator writes; they arrive at nowMs.
+    void Receive(const char* data, std::size_t count, int64_t nowMs);
+    // Runs everything that falls due up to nowMs (restarts, challenges, remote sessions).
+    void Advance(int64_t nowMs);
+    // Number of characters the modem has put on the line by nowMs and nobody has read yet.
+    std::size_t Available(int64_t nowMs);
+    // Moves up to capacity of those characters into out.
+    std::size_t Take(char* out, std::size_t capacity, int64_t nowMs);
+    // Forgets what has arrived by nowMs (a purge of the receiving side); characters still on their way
+    // (pacing) keep coming.
+    void DiscardArrived(int64_t nowMs);
+    // When something next happens on its own: a character arrives or a timer of the modem runs out.
+    // INT64_MAX when nothing is pending.
+    int64_t NextEventMs();
+
+    // 0 sends at once; otherwise N baud at 9 bits per character (7N1 with start and stop bits).
+    void SetBaud(long baud);
+    void SetFaults(const LineFaults& faults);
+    // Switches the local modem off and on now (a power cut): statistics count a power-up, and the
+    // challenge follows about 2 s later.
+    void PowerCycle(int64_t nowMs);
+    // Called with one line per frame, key bytes never included; empty to switch off.
+    void SetTrace(std::function<void(const std::string&)> trace);
+    // A line has one end for the configurator: a device claims it while open.
+    bool Claim();
+    void Release();
+    // Requests seen so far (well-formed frames of any kind).
+    long RequestCount();
+
+    // Runs f with the line locked, on the air network.
+    template <class F>
+    auto Locked(F&& f) {
+        std::lock_guard<std::mutex> guard(mutex_);
+        return f(network_);
+    }
+
+private:
+    struct Pending {
+        int64_t at;
+        char c;
+    };
+    void AdvanceLocked(int64_t nowMs);
+    void HandleFrame(const ReadFrame& frame, int64_t nowMs);
+    void Send(const std::string& text, int64_t nowMs, bool isAnswer);
+    void Trace(const std::string& line);
+
+    std::mutex mutex_;
+    AirNetwork network_;
+    FrameReader reader_;
+    std::deque<Pending> out_;
+    int64_t lastSendEnd_ = 0;
+    int64_t now_ = INT64_MIN;
+    long baud_ = 0;
+    LineFaults faults_;
+    std::mt19937 faultRng_;
+    long requests_ = 0;
+    bool silent_ = false;
+    bool claimed_ = false;
+    std::function<void(const std::string&)> trace_;
+};
+
+}  // namespace tavik::sim
