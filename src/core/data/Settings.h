@@ -1,0 +1,74 @@
+#pragma once
+// The settings file: an INI text file of the Windows private-profile kind in the program folder.
+// Section "Settings" holds the operator's choices between runs; section "Ports" maps the COM numbers the
+// operator picks to device paths of this platform. Integers are signed decimal text. Texts are stored in
+// Windows-1251 and held here as UTF-8.
+//
+// The remote modem's password is never part of this record, so nothing can write it to the file.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/data/AtomicFile.h"
+
+namespace tavik {
+
+inline constexpr int kFirstComPort = 1;
+inline constexpr int kLastComPort = 32;
+
+// A key this program does not use, kept as it was read (bytes as in the file) so that saving does not
+// throw away what a newer version or the operator put there.
+struct SettingsEntry {
+    std::string section;
+    std::string key;
+    std::string value;
+    bool operator==(const SettingsEntry&) const = default;
+};
+
+struct Settings {
+    int comPort = 1;          // "COM": 1 is COM1; 0 (or anything below 1) is taken as 1
+    std::string updateFile;   // "UpdateFile": last firmware image; empty means the default file
+    std::string lastProfile;  // "LastProfile": last profile file opened or saved; empty means none
+    int remoteId = 1;         // "RemoteID"
+    int txRetry = 3;          // "TxRetry": attempts over the air for remote requests
+    int txTimeout = 10;       // "TxTimeout": answer time-out over the air, tenths of a second
+    std::map<int, std::string> ports;  // "Ports": COM number (1..32) to device path
+    std::vector<SettingsEntry> otherEntries;
+
+    bool operator==(const Settings&) const = default;
+};
+
+// The settings of a first start. defaultUpdateFile is the program folder's "tvk.prg".
+Settings DefaultSettings(const std::string& defaultUpdateFile);
+
+// Reads the file. A missing or unreadable file gives the defaults, a missing key its default, a number
+// that does not read as one 0; lines that are not understood are skipped and the keys around them kept.
+// When a key occurs more than once the first one counts. An empty "UpdateFile" becomes defaultUpdateFile
+// (pass an empty text to keep it empty). readResult (optional) says whether the file could be read.
+Settings LoadSettingsFile(const std::string& path, const std::string& defaultUpdateFile,
+                          FileResult* readResult = nullptr);
+
+// Writes the whole file, owner-only, replacing the old one only when the new one is complete.
+// Section "Settings" comes first with "COM", "UpdateFile", "LastProfile", "RemoteID", "TxRetry",
+// "TxTimeout" in this order. A text that the file cannot carry unchanged (a line break in it, a
+// character that Windows-1251 does not have, blanks at its ends, or a line too long for the reader) is
+// written empty, so what is read back is never a different path.
+[[nodiscard]] FileResult SaveSettingsFile(const std::string& path, const Settings& settings);
+
+// The remote connection dialog's save: only "RemoteID", "TxRetry" and "TxTimeout" change; every other
+// key stays as the file has it.
+[[nodiscard]] FileResult SaveRemoteSettings(const std::string& path, int remoteId, int txRetry, int txTimeout);
+
+// The file's text as SaveSettingsFile writes it.
+std::string SettingsText(const Settings& settings);
+
+// Device path of COM number port: its "Ports" entry, else /dev/ttyS<port-1>.
+std::string PortDevicePath(const Settings& settings, int port);
+
+// Gives every device in found (adapters seen at start, e.g. /dev/ttyUSB0) that has no "Ports" entry yet
+// the lowest free COM number, in the order given. Devices that find no free number stay unmapped.
+// True when an entry was added (the caller then saves the settings).
+bool AssignFoundDevices(Settings& settings, const std::vector<std::string>& found);
+
+}  // namespace tavik

@@ -1,0 +1,392 @@
+#include "core/transport/CSerialPort.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/data/Profile.h"
+#include "core/protocol/Answer.h"
+#include "core/protocol/Auth.h"
+#include "core/protocol/Commands.h"
+#include "core/protocol/Cp1251.h"
+#include "core/protocol/Request.h"
+#include "core/transport/SerialTexts.h"
+
+namespace tavik {
+namespace {
+
+// A login re-initialises the context, which zeroes the request fields with everything else. The request
+// that provoked the login is sent again afterwards, and it must be the same request: a SetKey resent with
+// a zeroed key would lock the modem with a key no password gives, a SetProfile would go without its record.
+// So what a request is built from survives the re-initialisation; the answers and the session do not.
+struct RequestFields {
+    const Profile* profile_out;
+    uint32_t param_a, param_b, param_c;
+    uint8_t param_d, param_e;
+    Key remote_key;
+    uint8_t tx_retry, tx_timeout;
+    Key new_key;
+    UpdateState update;
+    uint8_t local_mode, local_pos, local_count;
+    uint8_t remote_mode, remote_pos, remote_count;
+
+    explicit RequestFields(const ProtocolContext& c)
+        : profile_out(c.profile_out),
+          param_a(c.param_a),
+          param_b(c.param_b),
+          param_c(c.param_c),
+          param_d(c.param_d),
+          param_e(c.param_e),
+          remote_key(c.remote_key),
+          tx_retry(c.tx_retry),
+          tx_timeout(c.tx_timeout),
+          new_key(c.new_key),
+          update(c.update),
+          local_mode(c.local_journal.jr_mode),
+          local_pos(c.local_journal.jr_pos),
+          local_count(c.local_journal.jr_count),
+          remote_mode(c.remote_journal.jr_mode),
+          remote_pos(c.remote_journal.jr_pos),
+          remote_count(c.remote_journal.jr_count) {}
+
+    void Restore(ProtocolContext& c) const {
+        c.profile_out = profile_out;
+        c.param_a = param_a;
+        c.param_b = param_b;
+        c.param_c = param_c;
+        c.param_d = param_d;
+        c.param_e = param_e;
+        c.remote_key = remote_key;
+        c.tx_retry = tx_retry;
+        c.tx_timeout = tx_timeout;
+        c.new_key = new_key;
+        c.update = update;
+        c.local_journal.jr_mode = local_mode;
+        c.local_journal.jr_pos = local_pos;
+        c.local_journal.jr_count = local_count;
+        c.remote_journal.jr_mode = remote_mode;
+        c.remote_journal.jr_pos = remote_pos;
+        c.remote_journal.jr_count = remote_count;
+    }
+};
+
+// What a remote request is addressed with; the builder forgets the target after every request and a
+// login forgets the rest, so a remote transaction that starts over sets it again.
+struct RemoteAddressing {
+    uint16_t target_id;
+    Key remote_key;
+    uint8_t tx_retry, tx_timeout;
+
+    explicit RemoteAddressing(const ProtocolContext& c)
+        : target_id(c.target_id), remote_key(c.remote_key), tx_retry(c.tx_retry), tx_timeout(c.tx_timeout) {}
+    void Restore(ProtocolContext& c) const {
+        c.target_id = target_id;
+        c.remote_key = remote_key;
+        c.tx_retry = tx_retry;
+        c.tx_timeout = tx_timeout;
+    }
+};
+
+constexpr int64_t kLoginAnswerMs = 1000;
+constexpr int64_t kAuthReplyWatchMs = 100;
+constexpr int64_t kRemoteAcceptMs = 1000;
+constexpr int64_t kRemotePollMs = 100;
+constexpr int64_t kRemotePollPauseMs = 10;
+// A remote session that reports failure this soon after the acceptance may still be reporting the
+// previous session's end; only later is the report believed.
+constexpr int64_t kRemoteFailureGraceMs = 1000;
+// Logins one transaction tolerates before it gives up: a modem that demands a login again right after one
+// has refused the reply, and resending would go round for ever.
+constexpr int kLoginsPerTransaction = 1;
+
+}  // namespace
+
+CSerialPort::CSerialPort(ProtocolContext& context, uint8_t* imageBuffer, SerialDevice& device, Clock& clock)
+    : ctx_(context),
+      image_(imageBuffer),
+      device_(device),
+      clock_(clock),
+      receive_(std::make_unique<char[]>(kReceiveBufferSize)) {}
+
+CSerialPort::~CSerialPort() = default;
+
+std::string CSerialPort::DeviceName() const {
+    return devicePath_.empty() ? names_.DeviceName(port_) : devicePath_;
+}
+
+bool CSerialPort::Open(int port, int baud, char parity, int dataBits, int stopBits) {
+    if (port != -1) {
+        port_ = port;
+        devicePath_.clear();
+    }
+    std::lock_guard<std::mutex> guard(openLock_);
+    if (device_.IsOpen()) device_.Close();
+    char settings[64];
+    std::snprintf(settings, sizeof settings, "baud=%d parity=%c data=%d stop=%d", baud, parity, dataBits,
+                  stopBits);
+    lineSettings_ = settings;
+    if (!device_.Open(DeviceName())) return false;
+    // A refused step leaves the port as far as it got; the open stands (the line may still work).
+    device_.Configure();
+    device_.Purge();
+    return true;
+}
+
+bool CSerialPort::OpenDefault() {
+    const bool opened = Open(-1, kDefaultBaud, kDefaultParity, kDefaultDataBits, kDefaultStopBits);
+    if (observer_) observer_->OnPortState(opened);
+    return opened;
+}
+
+bool CSerialPort::IsOpen() const {
+    std::lock_guard<std::mutex> guard(openLock_);
+    return device_.IsOpen();
+}
+
+void CSerialPort::Close() {
+    std::lock_guard<std::mutex> guard(openLock_);
+    device_.Close();
+}
+
+void CSerialPort::Show(std::string_view text, std::string_view caption, MessageIcon icon, MessageOwner owner) {
+    if (operator_) operator_->ShowMessage(text, caption, icon, owner);
+}
+
+bool CSerialPort::DeviceGone() { return !device_.IsOpen() || device_.Query().gone; }
+
+void CSerialPort::BuildRequest(int32_t requestWord) {
+    // A word the builder cannot build leaves the text as it was; nothing stale may go out in its place.
+    ctx_.tx_text_len = 0;
+    MakeRequest(ctx_, requestWord);
+}
+
+bool CSerialPort::Write() {
+    if (!IsOpen()) {
+        OpenDefault();
+        return false;
+    }
+    device_.Purge();
+    const std::size_t count = ctx_.tx_text_len;
+    const long written = count ? device_.Write(ctx_.tx_text.data(), count) : 0;
+    if (written != long(count)) {
+        if (DeviceGone()) OpenDefault();
+        Show(serial_text::kPortNotFound, "", MessageIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+int32_t CSerialPort::WaitAnswer(int64_t timeoutMs, const uint32_t* expected, int count, bool showMessages,
+                                bool loginAllowed) {
+    if (!IsOpen()) return transact_result::NoAnswer;
+    int64_t noted = clock_.NowMs();
+    for (;;) {
+        const SerialDevice::Status status = device_.Query();
+        if (status.waiting > 0) {
+            noted = clock_.NowMs();
+            const long got = device_.Read(receive_.get(), std::min(status.waiting, kReceiveBufferSize));
+            if (got < 0) break;
+            if (got > 0) {
+                ComMsg(ctx_, receive_.get(), uint16_t(got));
+                uint32_t& flags = ctx_.local_answer.resp_flags;
+                for (int i = 0; i < count; ++i) {
+                    if (flags & expected[i]) {
+                        flags = 0;
+                        if (observer_) observer_->OnAnswerState(AnswerState::Arrived);
+                        return i + 1;
+                    }
+                }
+                if (flags & flag::AuthChallenge) {
+                    flags = 0;
+                    const int32_t login = Login(loginAllowed);
+                    if (login == login_result::LoggedIn) return transact_result::LoggedIn;
+                    if (login == login_result::Refused) {
+                        if (observer_) observer_->OnAnswerState(AnswerState::AuthorisationFailed);
+                        if (showMessages)
+                            Show(serial_text::kNoFurtherWork, serial_text::kAuthCaption, MessageIcon::Error);
+                        return transact_result::LoginRefused;
+                    }
+                }
+            }
+        } else if (status.gone) {
+            break;
+        }
+        // Block until the modem sends something or the silence has lasted the time-out. Bytes are tested
+        // only when they arrive; a final look at the line is taken when the wait runs out.
+        const int64_t silent = clock_.NowMs() - noted;
+        if (silent >= timeoutMs) break;
+        if (device_.WaitReadable(timeoutMs - silent) == SerialDevice::Wait::Gone) break;
+    }
+    if (DeviceGone()) OpenDefault();
+    if (showMessages) Show(serial_text::kNoAnswer, serial_text::kLinkErrorCaption, MessageIcon::Error);
+    return transact_result::NoAnswer;
+}
+
+int32_t CSerialPort::Transact(int64_t timeoutMs, int32_t requestWord, bool showMessages, bool loginAllowed) {
+    const uint32_t expected = uint32_t(requestWord);
+    for (int logins = 0;; ++logins) {
+        if (observer_) observer_->OnTransactState(TransactState::Started);
+        BuildRequest(requestWord);
+        if (!Write()) {
+            if (observer_) observer_->OnTransactState(TransactState::Failed);
+            return transact_result::WriteFailed;
+        }
+        int32_t result = WaitAnswer(timeoutMs, &expected, 1, showMessages, loginAllowed);
+        if (result == transact_result::LoggedIn) {
+            if (logins < kLoginsPerTransaction) continue;
+            if (showMessages) Show(serial_text::kNoAnswer, serial_text::kLinkErrorCaption, MessageIcon::Error);
+            result = transact_result::NoAnswer;
+        }
+        if (observer_)
+            observer_->OnTransactState(result > 0 ? TransactState::Answered : TransactState::Failed);
+        return result;
+    }
+}
+
+bool CSerialPort::AskPassword(std::string& typed, std::string& cp1251) {
+    for (;;) {
+        if (!operator_) return false;
+        std::optional<std::string> answer = operator_->AskPassword(serial_text::kAuthCaption);
+        if (!answer) return false;
+        std::string bad;
+        std::optional<std::string> converted = Utf8ToCp1251(*answer, &bad);
+        if (converted) {
+            typed = std::move(*answer);
+            cp1251 = std::move(*converted);
+            return true;
+        }
+        // The dialog refuses such characters as they are typed; this catches a front end that does not.
+        char text[512];
+        std::snprintf(text, sizeof text, serial_text::kPasswordCharacterFormat, bad.c_str());
+        Show(text, serial_text::kAuthCaption, MessageIcon::Warning);
+    }
+}
+
+int32_t CSerialPort::Login(bool dialogAllowed) {
+    if (AuthState(ctx_) == 3) {
+        if (!dialogAllowed) return login_result::Refused;
+        std::string typed, cp1251;
+        if (!AskPassword(typed, cp1251)) return login_result::Refused;
+        for (;;) {
+            const RequestFields request(ctx_);
+            ProtoInit(ctx_, KeyFromPassword(cp1251), image_);
+            request.Restore(ctx_);
+            // A request sealed under the fresh context cannot be opened by the modem, so it answers with a
+            // challenge, which tells whether the typed password opens it.
+            BuildRequest(int32_t(flag::GetProfile));
+            if (!Write()) return login_result::NoLink;
+            if (WaitAnswerFor(kLoginAnswerMs, flag::AuthChallenge, true, true) == transact_result::NoAnswer) {
+                Show(serial_text::kNoLinkToController, "", MessageIcon::None);
+                return login_result::NoLink;
+            }
+            const int state = AuthState(ctx_);
+            if (state == 0 || state == 2) {
+                if (observer_) observer_->OnPasswordChanged(PasswordSource::Login, typed);
+                break;
+            }
+            if (!AskPassword(typed, cp1251)) return login_result::Refused;
+        }
+    }
+    // The modem never answers a reply; the short watch only lets a challenge that crossed it arrive.
+    Transact(kAuthReplyWatchMs, flag::AuthReply, false, true);
+    return login_result::LoggedIn;
+}
+
+bool CSerialPort::WaitLogin(int64_t timeoutMs) {
+    if (WaitAnswerFor(timeoutMs, flag::AuthChallenge, false, true) <= 0) return false;
+    switch (Login(true)) {
+        case login_result::LoggedIn:
+            if (observer_) observer_->OnAnswerState(AnswerState::Arrived);
+            return true;
+        case login_result::Refused:
+            if (observer_) observer_->OnAnswerState(AnswerState::AuthorisationFailed);
+            return false;
+        default:
+            return false;
+    }
+}
+
+int32_t CSerialPort::SetRemoteTarget(uint16_t id, std::string_view password, uint32_t retries,
+                                     uint32_t timeoutTenths) {
+    const std::optional<std::string> cp1251 = Utf8ToCp1251(password);
+    if (!cp1251) return 0;
+    ctx_.target_id = id;
+    ctx_.remote_key = KeyFromPassword(*cp1251);
+    ctx_.tx_retry = uint8_t(retries);
+    ctx_.tx_timeout = uint8_t(timeoutTenths);
+    return 1;
+}
+
+int32_t CSerialPort::CancelRemote() {
+    remoteCancel_ = 1;
+    return 0;
+}
+
+int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWord, bool showMessages,
+                                    bool loginAllowed, LinkObserver* progress) {
+    const RemoteAddressing addressing(ctx_);
+    const uint16_t noted = addressing.target_id;
+    remoteCancel_ = 0;
+    const auto silent = [&] {
+        if (showMessages)
+            Show(serial_text::kNoAnswer, serial_text::kLinkErrorCaption, MessageIcon::Error,
+                 MessageOwner::ActiveWindow);
+        return remote_result::LocalSilent;
+    };
+
+    // A login of the local modem in the middle loses the remote addressing (and, after a restart of the
+    // local modem, the remote session): the transaction starts over with the addressing set again, once.
+    for (int logins = 0;; ++logins) {
+        if (logins > kLoginsPerTransaction) return remote_result::Failed;
+        if (logins > 0) addressing.Restore(ctx_);
+
+        BuildRequest(requestWord);
+        if (!Write()) return remote_result::WriteFailed;
+        const int32_t first = WaitAnswer(kRemoteAcceptMs, {flag::RemCfgBusy, flag::RemCfgAccept, uint32_t(requestWord)},
+                                         false, loginAllowed);
+        if (first == 1) {
+            if (showMessages) Show(serial_text::kBusy, "", MessageIcon::Error);
+            return remote_result::Busy;
+        }
+        if (first == 3) {
+            if (showMessages) {
+                char text[160];
+                if (IsBroadcastId(noted))
+                    std::snprintf(text, sizeof text, "%s", serial_text::kBroadcastTarget);
+                else
+                    std::snprintf(text, sizeof text, serial_text::kAlreadyLocalFormat, unsigned(noted));
+                Show(text, serial_text::kConnectCaption, MessageIcon::Error);
+            }
+            return remote_result::LocalTarget;
+        }
+        if (first == transact_result::LoggedIn) continue;
+        if (first != 2) return silent();
+
+        const int64_t accepted = clock_.NowMs();
+        bool startOver = false;
+        for (;;) {
+            BuildRequest(int32_t(flag::GetHwInfo));
+            if (!Write()) return remote_result::WriteFailed;
+            const int32_t poll =
+                WaitAnswer(kRemotePollMs, {flag::RemCfgData, uint32_t(requestWord), flag::GetHwInfo}, false, false);
+            if (poll == 1) return remote_result::Data;
+            if (poll == 3) {
+                const AnswerSet& local = ctx_.local_answer;
+                if (progress) progress->OnRemoteProgress({local.rc_peer_id, local.rc_count, local.rc_state});
+                if ((local.rc_state == remote_state::NoLink || local.rc_state == remote_state::WrongPassword) &&
+                    clock_.NowMs() - accepted > kRemoteFailureGraceMs)
+                    return remote_result::Failed;
+            } else if (poll == transact_result::LoggedIn) {
+                startOver = true;
+                break;
+            } else if (poll != 2) {
+                return silent();
+            }
+            if (remoteCancel_) return remote_result::Failed;
+            clock_.SleepMs(kRemotePollPauseMs);
+            if (clock_.NowMs() - accepted >= overallTimeoutMs) return remote_result::Failed;
+        }
+        if (!startOver) return remote_result::Failed;
+    }
+}
+
+}  // namespace tavik

@@ -1,0 +1,122 @@
+#pragma once
+// The port to the local modem and every exchange with it: a request goes out, the answer is awaited,
+// a login that the modem demands in the middle is carried out, and a remote modem is reached through
+// the local one. One object for the whole process; at most one thread runs a transaction at a time (the
+// callers stop the link monitor first), so only the open itself is locked.
+//
+// The conversation state lives in the ProtocolContext; the port keeps only the device, the port number
+// and the remote cancel flag.
+
+#include <atomic>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "core/protocol/ProtocolContext.h"
+#include "core/transport/Clock.h"
+#include "core/transport/LinkObserver.h"
+#include "core/transport/Operator.h"
+#include "core/transport/PortNames.h"
+#include "core/transport/SerialDevice.h"
+#include "core/transport/TransactResult.h"
+
+namespace tavik {
+
+class CSerialPort {
+public:
+    static constexpr int kDefaultBaud = 57600;
+    static constexpr char kDefaultParity = 'N';
+    static constexpr int kDefaultDataBits = 7;
+    static constexpr int kDefaultStopBits = 1;
+    static constexpr std::size_t kReceiveBufferSize = 32768;
+
+    // The port does not own the context, the image buffer, the device or the clock; they outlive it.
+    CSerialPort(ProtocolContext& context, uint8_t* imageBuffer, SerialDevice& device,
+                Clock& clock = SystemClock::Instance());
+    CSerialPort(const CSerialPort&) = delete;
+    CSerialPort& operator=(const CSerialPort&) = delete;
+    ~CSerialPort();
+
+    // The owner window's two faces: who hears the notifications and who reads the messages. Either may be
+    // null; then notifications are skipped, message boxes are not shown and no password can be asked for.
+    void SetObserver(LinkObserver* observer) { observer_ = observer; }
+    void SetOperator(Operator* person) { operator_ = person; }
+
+    void SetPortNames(PortNames names) { names_ = std::move(names); }
+    const PortNames& Names() const { return names_; }
+    int PortNumber() const { return port_; }
+    // A device opened by path rather than by number (the command line's --port). Empty: numbered ports.
+    // A numbered Open forgets it.
+    void SetDevicePath(std::string path) { devicePath_ = std::move(path); }
+    const std::string& DevicePath() const { return devicePath_; }
+    // The device name that Open uses now.
+    std::string DeviceName() const;
+    // "baud=57600 parity=N data=7 stop=1": what the last Open asked for.
+    const std::string& LineSettings() const { return lineSettings_; }
+
+    // port -1 keeps the current number. True when the device could be opened; a configuration step that
+    // the device refuses does not fail the open.
+    bool Open(int port, int baud, char parity, int dataBits, int stopBits);
+    // The current port at 57600 baud, N, 7, 1; tells the observer the outcome.
+    bool OpenDefault();
+    bool IsOpen() const;
+    void Close();
+
+    // Writes the context's request text after discarding both queues. A missing port is reopened (and the
+    // write still fails); a failed or short write reopens a vanished port and tells the operator.
+    bool Write();
+    // Results: n > 0 the n-th expected entry arrived, or one of transact_result.
+    int32_t WaitAnswer(int64_t timeoutMs, const uint32_t* expected, int count, bool showMessages,
+                       bool loginAllowed);
+    int32_t WaitAnswer(int64_t timeoutMs, std::initializer_list<uint32_t> expected, bool showMessages,
+                       bool loginAllowed) {
+        return WaitAnswer(timeoutMs, expected.begin(), int(expected.size()), showMessages, loginAllowed);
+    }
+    int32_t WaitAnswerFor(int64_t timeoutMs, uint32_t answerBit, bool showMessages, bool loginAllowed) {
+        return WaitAnswer(timeoutMs, &answerBit, 1, showMessages, loginAllowed);
+    }
+    // Builds the request for the word, writes it and waits for the same word. After a login the request is
+    // sent once more; a second login in the same transaction ends it with NoAnswer.
+    int32_t Transact(int64_t timeoutMs, int32_t requestWord, bool showMessages, bool loginAllowed);
+    // After a challenge: one of login_result.
+    int32_t Login(bool dialogAllowed);
+    // Waits for the modem to authenticate anew (after a restart) and logs in.
+    bool WaitLogin(int64_t timeoutMs);
+
+    // Addressing of the next remote request. The password is UTF-8 as typed; 0 (and nothing changed) when
+    // it holds a character the modem's character set lacks, else 1.
+    int32_t SetRemoteTarget(uint16_t id, std::string_view password, uint32_t retries, uint32_t timeoutTenths);
+    // One of remote_result. progress (may be null) hears the local modem's reports on the session.
+    int32_t RemoteTransact(int64_t overallTimeoutMs, int32_t requestWord, bool showMessages, bool loginAllowed,
+                           LinkObserver* progress);
+    // Makes a running RemoteTransact give up at its next poll. Callable from any thread.
+    int32_t CancelRemote();
+
+private:
+    void Show(std::string_view text, std::string_view caption, MessageIcon icon,
+              MessageOwner owner = MessageOwner::OwnerWindow);
+    bool DeviceGone();
+    void BuildRequest(int32_t requestWord);
+    // Asks until the operator gives a password the modem's character set can hold, or cancels. The
+    // typed text and its Windows-1251 form.
+    bool AskPassword(std::string& typed, std::string& cp1251);
+
+    ProtocolContext& ctx_;
+    uint8_t* image_;
+    SerialDevice& device_;
+    Clock& clock_;
+    LinkObserver* observer_ = nullptr;
+    Operator* operator_ = nullptr;
+    std::atomic<int32_t> remoteCancel_{0};
+    int port_ = 1;
+    PortNames names_;
+    std::string devicePath_;
+    std::string lineSettings_;
+    mutable std::mutex openLock_;
+    std::unique_ptr<char[]> receive_;
+};
+
+}  // namespace tavik

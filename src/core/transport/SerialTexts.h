@@ -1,0 +1,23 @@
+#pragma once
+// What the port tells the operator, word for word as the operators know it (typos included: the texts
+// are the product's own and the manuals quote them).
+
+namespace tavik::serial_text {
+
+inline constexpr char kPortNotFound[] = "Выбранный COM-порт не найден или занят.";
+inline constexpr char kNoAnswer[] = "Радиомодем не отвечает.";
+inline constexpr char kLinkErrorCaption[] = "Ошибка связи";
+inline constexpr char kNoFurtherWork[] = "Дальнейшая работа с радиомодемом невозможна!";
+inline constexpr char kAuthCaption[] = "Ошибка авторизации";
+inline constexpr char kNoLinkToController[] = "Нет связи с контроллером.";
+inline constexpr char kBusy[] = "Радиомодем занят. Поробуйте повторить попытку позже.";
+inline constexpr char kBroadcastTarget[] = "ID удаленного радиомодема не может быть широковещательным!";
+// printf format: the ID in four upper-case hexadecimal digits.
+inline constexpr char kAlreadyLocalFormat[] = "Радиомодем с ID=%04X уже подключен локально!";
+inline constexpr char kConnectCaption[] = "Ошибка подключения";
+// A typed password must be representable in the modem's 8-bit character set.
+inline constexpr char kPasswordCharacterFormat[] =
+    "Символ «%s» нельзя использовать в пароле. Допустимы буквы русского и латинского алфавита, цифры и "
+    "знаки.";
+
+}  // namespace tavik::serial_text

@@ -1,0 +1,36 @@
+#pragma once
+// How one simulated modem starts out: its ID, password, firmware, profile and its place on the air.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/data/Profile.h"
+#include "core/protocol/LinkConstants.h"
+
+namespace tavik::sim {
+
+struct ModemSetup {
+    uint16_t id = 0x0001;
+    std::string password;  // Windows-1251 bytes; empty: no password (the null key)
+    // Firmware major, minor, profile-format major, minor.
+    std::array<uint8_t, 4> version{1, 6, 1, 0};
+    // The stored profile; when absent a default one carrying id as MYID. When present its MYID wins.
+    std::optional<Profile> profile;
+    bool inRange = true;  // remote modems only: whether the local modem reaches it on the air
+    uint32_t seed = 1;    // random blocks, noise of the measured levels, background journal traffic
+    // Modem clock at the moment the simulation starts, seconds since 28 July 2001 00:00:00.
+    uint32_t clockStart = 24u * 365 * 86400;
+    double journalRate = 0;  // background air-journal records per second
+    uint8_t ringSize = 255;  // journal ring capacity
+};
+
+// The modem's password rule: the first 16 bytes of the password, padded with the key padding character.
+Key PasswordKey(std::string_view password1251);
+
+// The default profile a simulated modem starts with when none is given.
+Profile DefaultSimProfile(uint16_t id);
+
+}  // namespace tavik::sim
