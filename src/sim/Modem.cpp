@@ -41,6 +41,7 @@ void Modem::Restart(int64_t nowMs, bool byPower, int64_t bootMs) {
     } else {
         ++resetCount;
     }
+    ++restarts;
     if (clearStoreAtRestart_) store.Clear();
     clearStoreAtRestart_ = false;
     restartAtMs_ = INT64_MAX;

@@ -89,6 +89,7 @@ public:
     int8_t gain = 0;
     bool calibrating = false;  // a SetCCRegs since the last restart
     int rssiMeanRaw = 26;
+    uint32_t restarts = 0;  // every restart, so that owners notice one
 
 private:
     void GenerateTraffic(int64_t nowMs);

@@ -8,6 +8,7 @@
 //   tavik::sim::ModemLine line(setup);                // as set up (see ModemSetup)
 //   line.Locked([](tavik::sim::AirNetwork& net) { net.AddRemote(...); });
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -81,15 +82,18 @@ private:
         char c;
     };
     void AdvanceLocked(int64_t nowMs);
+    std::size_t AvailableLocked(int64_t nowMs) const;
     void HandleFrame(const ReadFrame& frame, int64_t nowMs);
+    void SendChallenge(int64_t nowMs, const char* why);
+    void PowerCycleLocked(int64_t nowMs);
     void Send(const std::string& text, int64_t nowMs, bool isAnswer);
-    void Trace(const std::string& line);
+    void TraceLine(const std::string& line);
 
     std::mutex mutex_;
     AirNetwork network_;
     FrameReader reader_;
     std::deque<Pending> out_;
-    int64_t lastSendEnd_ = 0;
+    double lineFreeAtMs_ = 0;
     int64_t now_ = INT64_MIN;
     long baud_ = 0;
     LineFaults faults_;

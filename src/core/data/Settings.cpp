@@ -30,7 +30,7 @@ constexpr std::size_t kMaxSettingsFileSize = 1 << 20;
 // The reader keeps lines in a fixed buffer and silently cuts longer ones, which would turn a long path
 // into a different, shorter one. Lines longer than this (without the LF) are therefore dropped before the
 // reader sees them, and nothing longer is ever written.
-constexpr std::size_t kMaxLineLength = INI_MAX_LINE - 2;
+constexpr std::size_t kMaxLineLength = INI_MAX_LINE + 300;
 
 bool SameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -99,6 +99,7 @@ int OnEntry(void* user, const char* sectionText, const char* keyText, const char
     const std::string_view key = keyText;
     const std::string_view raw = valueText;
     const std::string_view value = Unquote(raw);
+    if (key.empty()) return 1;  // a line such as "=value" names nothing
     // The first occurrence counts; this also keeps an indented line after a key (which the reader would
     // hand over as a continuation of it) from replacing the key's value.
     if (!state.seen.insert({Lower(section), Lower(key)}).second) return 1;

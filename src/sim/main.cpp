@@ -1,0 +1,207 @@
+// tavik-modem-sim: a simulated modem on a pseudo-terminal. The first line on standard output is the
+// path of the slave side, for the configurator's --port.
+
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+
+#include "core/protocol/Cp1251.h"
+#include "core/transport/Clock.h"
+#include "sim/ModemLine.h"
+#include "sim/PtyServer.h"
+#include "sim/StateFile.h"
+
+namespace {
+
+std::atomic<bool> g_stop{false};
+
+void OnSignal(int) { g_stop = true; }
+
+bool ParseHexId(const std::string& text, uint16_t& id) {
+    if (text.empty() || text.size() > 4) return false;
+    char* end = nullptr;
+    const unsigned long v = std::strtoul(text.c_str(), &end, 16);
+    if (*end != '\0') return false;
+    id = uint16_t(v);
+    return true;
+}
+
+bool ToModemText(const std::string& utf8, std::string& out) {
+    std::string bad;
+    auto converted = tavik::Utf8ToCp1251(utf8, &bad);
+    if (!converted) {
+        std::cerr << "tavik-modem-sim: the password holds a character the modem cannot take: " << bad << "\n";
+        return false;
+    }
+    out = *converted;
+    return true;
+}
+
+// Local time now, in seconds since 28 July 2001 00:00:00, as the modem's clock shows it.
+uint32_t ModemClockNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::tm epoch{};
+    epoch.tm_year = 2001 - 1900;
+    epoch.tm_mon = 6;
+    epoch.tm_mday = 28;
+    return uint32_t(timegm(&local) - timegm(&epoch));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Simulated radio modem on a pseudo-terminal"};
+    std::string link, idText = "0001", password, fw = "1.6", profilePath, statePath;
+    std::vector<std::string> remotes;
+    long baud = 0;
+    double journalRate = 0, noise = 0, corrupt = 0, drop = 0;
+    long silentAfter = -1, restartAfter = -1;
+    bool verbose = false;
+    app.add_option("--link", link, "also make PATH a symbolic link to the slave");
+    app.add_option("--id", idText, "the local modem's ID, hexadecimal")->capture_default_str();
+    app.add_option("--password", password, "the local modem's password");
+    app.add_option("--fw", fw, "firmware version MAJOR.MINOR (1.6 speaks the Text64 form)")->capture_default_str();
+    app.add_option("--profile", profilePath, "the local modem's stored profile (*.tvk)");
+    app.add_option("--remote", remotes, "a remote modem on the air: ID[:PASSWORD][:away] (repeatable)");
+    app.add_option("--baud", baud, "pace the modem's characters at N baud, 9 bits each (0: at once)")
+        ->capture_default_str();
+    app.add_option("--journal-rate", journalRate, "air-journal records per second");
+    app.add_option("--state", statePath, "keep profile, password, strings and firmware version in FILE");
+    app.add_option("--noise", noise, "chance of random characters before an answer (0..1)");
+    app.add_option("--corrupt", corrupt, "chance of one changed character in an answer (0..1)");
+    app.add_option("--drop", drop, "chance of an answer being swallowed (0..1)");
+    app.add_option("--silent-after", silentAfter, "stop answering after N requests");
+    app.add_option("--restart-after", restartAfter, "restart as after a power cut after N requests");
+    app.add_flag("--verbose", verbose, "one line per frame on standard error (never key bytes)");
+    CLI11_PARSE(app, argc, argv);
+
+    std::random_device entropy;
+    tavik::sim::ModemSetup local;
+    if (!ParseHexId(idText, local.id)) {
+        std::cerr << "tavik-modem-sim: --id takes up to four hexadecimal digits\n";
+        return 2;
+    }
+    if (!ToModemText(password, local.password)) return 2;
+    {
+        unsigned major = 0, minor = 0;
+        char dot = 0;
+        std::istringstream in(fw);
+        if (!(in >> major >> dot >> minor) || dot != '.' || major > 255 || minor > 255) {
+            std::cerr << "tavik-modem-sim: --fw takes MAJOR.MINOR\n";
+            return 2;
+        }
+        local.version = {uint8_t(major), uint8_t(minor), 1, 0};
+    }
+    if (!profilePath.empty()) {
+        std::ifstream in(profilePath, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        tavik::Profile profile;
+        if (!in.good() && !in.eof()) bytes.clear();
+        if (!tavik::ProfileFromHost(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), profile)) {
+            std::cerr << "tavik-modem-sim: cannot read the profile " << profilePath << "\n";
+            return 2;
+        }
+        local.profile = profile;
+        local.id = profile.MYID;
+    }
+    local.seed = entropy();
+    local.clockStart = ModemClockNow();
+    local.journalRate = journalRate;
+
+    tavik::sim::ModemLine line(local);
+    for (const std::string& spec : remotes) {
+        tavik::sim::ModemSetup remote;
+        std::vector<std::string> parts;
+        std::stringstream in(spec);
+        for (std::string part; std::getline(in, part, ':');) parts.push_back(part);
+        if (parts.empty() || !ParseHexId(parts[0], remote.id)) {
+            std::cerr << "tavik-modem-sim: --remote takes ID[:PASSWORD][:away]\n";
+            return 2;
+        }
+        if (parts.size() > 1 && parts.back() == "away") {
+            remote.inRange = false;
+            parts.pop_back();
+        }
+        if (parts.size() > 1 && !ToModemText(parts[1], remote.password)) return 2;
+        remote.seed = entropy();
+        remote.clockStart = local.clockStart;
+        remote.journalRate = journalRate / 2;
+        line.Locked([&](tavik::sim::AirNetwork& air) { air.AddRemote(remote); });
+    }
+    if (!statePath.empty()) {
+        if (::access(statePath.c_str(), F_OK) == 0 &&
+            !line.Locked([&](tavik::sim::AirNetwork& air) { return tavik::sim::StateFile::Load(statePath, air.Local()); })) {
+            std::cerr << "tavik-modem-sim: " << statePath << " is not a state file\n";
+            return 2;
+        }
+    }
+    line.SetBaud(baud);
+    tavik::sim::LineFaults faults;
+    faults.noise = noise;
+    faults.corrupt = corrupt;
+    faults.drop = drop;
+    faults.silentAfter = silentAfter;
+    faults.restartAfter = restartAfter;
+    faults.seed = entropy();
+    line.SetFaults(faults);
+    if (verbose) {
+        line.SetTrace([](const std::string& text) {
+            const int64_t ms = tavik::SystemClock::Instance().NowMs();
+            std::fprintf(stderr, "[%6lld.%03lld] %s\n", (long long)(ms / 1000 % 1000000), (long long)(ms % 1000),
+                         text.c_str());
+        });
+    }
+
+    tavik::SystemClock& clock = tavik::SystemClock::Instance();
+    tavik::sim::PtyServer server(line, clock);
+    std::string error;
+    if (!server.Open(error)) {
+        std::cerr << "tavik-modem-sim: " << error << "\n";
+        return 1;
+    }
+    if (!link.empty()) {
+        ::unlink(link.c_str());
+        if (::symlink(server.SlavePath().c_str(), link.c_str()) != 0) {
+            std::cerr << "tavik-modem-sim: cannot link " << link << " to " << server.SlavePath() << "\n";
+            return 1;
+        }
+    }
+    std::cout << server.SlavePath() << std::endl;
+
+    struct sigaction action{};
+    action.sa_handler = OnSignal;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::string saved;
+    if (!statePath.empty()) {
+        saved = line.Locked([](tavik::sim::AirNetwork& air) { return tavik::sim::StateFile::Snapshot(air.Local()); });
+    }
+    int64_t lastSaveCheck = 0;
+    server.Serve(g_stop, [&] {
+        if (statePath.empty()) return;
+        const int64_t now = clock.NowMs();
+        if (now - lastSaveCheck < 200) return;
+        lastSaveCheck = now;
+        std::string snapshot =
+            line.Locked([](tavik::sim::AirNetwork& air) { return tavik::sim::StateFile::Snapshot(air.Local()); });
+        if (snapshot != saved && line.Locked([&](tavik::sim::AirNetwork& air) {
+                return tavik::sim::StateFile::Save(statePath, air.Local());
+            })) {
+            saved = snapshot;
+        }
+    });
+    if (!link.empty()) ::unlink(link.c_str());
+    return 0;
+}

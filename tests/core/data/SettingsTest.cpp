@@ -1,0 +1,273 @@
+#include "core/data/Settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/data/TempFolder.h"
+
+namespace tavik {
+namespace {
+
+using testing::ReadText;
+using testing::TempFolder;
+using testing::WriteText;
+
+const std::string kDefaultFirmware = "/folder/tvk.prg";
+
+TEST(Settings, FirstStartWithoutAFileGivesTheDefaults) {
+    TempFolder folder;
+    FileResult read;
+    const Settings s = LoadSettingsFile(folder.File("tavik-setup.ini"), kDefaultFirmware, &read);
+    EXPECT_EQ(read.error, ENOENT);
+    EXPECT_EQ(s.comPort, 1);
+    EXPECT_EQ(s.updateFile, kDefaultFirmware);
+    EXPECT_EQ(s.lastProfile, "");
+    EXPECT_EQ(s.remoteId, 1);
+    EXPECT_EQ(s.txRetry, 3);
+    EXPECT_EQ(s.txTimeout, 10);
+    EXPECT_TRUE(s.ports.empty());
+    EXPECT_EQ(s, DefaultSettings(kDefaultFirmware));
+}
+
+TEST(Settings, AFolderInPlaceOfTheFileGivesTheDefaults) {
+    TempFolder folder;
+    FileResult read;
+    EXPECT_EQ(LoadSettingsFile(folder.Path(), kDefaultFirmware, &read), DefaultSettings(kDefaultFirmware));
+    EXPECT_EQ(read.error, EISDIR);
+}
+
+TEST(Settings, WritesTheKeysInOrderInWindows1251OwnerOnly) {
+    TempFolder folder;
+    const std::string path = folder.File("tavik-setup.ini");
+    Settings s = DefaultSettings(kDefaultFirmware);
+    s.comPort = 12;
+    s.lastProfile = "/home/op/профиль.tvk";
+    s.remoteId = 0x1A2B;
+    s.txRetry = 5;
+    s.txTimeout = -7;
+    s.ports[3] = "/dev/ttyUSB0";
+    s.ports[1] = "/dev/ttyACM1";
+
+    const mode_t oldMask = ::umask(0);
+    ASSERT_TRUE(SaveSettingsFile(path, s));
+    ::umask(oldMask);
+
+    EXPECT_EQ(ReadText(path),
+              "[Settings]\r\n"
+              "COM=12\r\n"
+              "UpdateFile=/folder/tvk.prg\r\n"
+              "LastProfile=/home/op/\xEF\xF0\xEE\xF4\xE8\xEB\xFC.tvk\r\n"
+              "RemoteID=6699\r\n"
+              "TxRetry=5\r\n"
+              "TxTimeout=-7\r\n"
+              "\r\n"
+              "[Ports]\r\n"
+              "COM1=/dev/ttyACM1\r\n"
+              "COM3=/dev/ttyUSB0\r\n");
+    EXPECT_EQ(testing::PermissionsOf(path), 0600u);
+    EXPECT_EQ(LoadSettingsFile(path, kDefaultFirmware), s);
+}
+
+TEST(Settings, AnExistingReadableFileBecomesOwnerOnlyWhenSaved) {
+    TempFolder folder;
+    const std::string path = folder.File("tavik-setup.ini");
+    WriteText(path, "[Settings]\nCOM=2\n");
+    ::chmod(path.c_str(), 0644);
+    ASSERT_TRUE(SaveSettingsFile(path, LoadSettingsFile(path, kDefaultFirmware)));
+    EXPECT_EQ(testing::PermissionsOf(path), 0600u);
+}
+
+struct ReadCase {
+    const char* name;
+    std::string file;
+    Settings expected;
+};
+
+Settings With(void (*change)(Settings&)) {
+    Settings s = DefaultSettings(kDefaultFirmware);
+    change(s);
+    return s;
+}
+
+std::vector<ReadCase> ReadCases() {
+    return {
+        {"com_zero_is_com1", "[Settings]\nCOM=0\n", With([](Settings&) {})},
+        {"com_negative_is_com1", "[Settings]\nCOM=-4\n", With([](Settings&) {})},
+        {"com_12", "[Settings]\r\nCOM=12\r\n", With([](Settings& s) { s.comPort = 12; })},
+        {"unreadable_numbers_are_0", "[Settings]\nCOM=abc\nRemoteID=x1\nTxRetry=\nTxTimeout=99999999999\n",
+         With([](Settings& s) { s.remoteId = s.txRetry = s.txTimeout = 0; })},
+        {"digits_then_text", "[Settings]\nTxRetry=7 tries\nTxTimeout=-15\n",
+         With([](Settings& s) {
+             s.txRetry = 7;
+             s.txTimeout = -15;
+         })},
+        {"garbage_lines_keep_the_good_keys",
+         "\x01\x02 noise\n[Settings]\nCOM=5\nthis line means nothing\n[broken section\nRemoteID=77\n=\nTxRetry=2\n",
+         With([](Settings& s) {
+             s.comPort = 5;
+             s.remoteId = 77;
+             s.txRetry = 2;
+         })},
+        {"keys_and_sections_ignore_case", "[SETTINGS]\ncom=4\nremoteid=9\n",
+         With([](Settings& s) {
+             s.comPort = 4;
+             s.remoteId = 9;
+         })},
+        {"first_occurrence_counts", "[Settings]\nCOM=3\nCOM=8\n[Settings]\nCOM=9\n",
+         With([](Settings& s) { s.comPort = 3; })},
+        {"indented_line_does_not_replace_a_value", "[Settings]\nCOM=3\n   8\n",
+         With([](Settings& s) { s.comPort = 3; })},
+        {"keys_of_other_sections_are_not_settings", "[Other]\nCOM=6\n",
+         With([](Settings& s) { s.otherEntries.push_back({"Other", "COM", "6"}); })},
+        {"empty_update_file_is_the_default", "[Settings]\nUpdateFile=\n", With([](Settings&) {})},
+        {"quoted_and_1251_paths", "[Settings]\nUpdateFile=\"C:\\\xCF\xF0\xEE\xE3\\tvk.prg\"\nLastProfile=/a b/c.tvk\n",
+         With([](Settings& s) {
+             s.updateFile = "C:\\Прог\\tvk.prg";
+             s.lastProfile = "/a b/c.tvk";
+         })},
+        {"line_too_long_is_dropped_not_cut",
+         "[Settings]\nLastProfile=/" + std::string(400, 'x') + "\nCOM=2\n",
+         With([](Settings& s) { s.comPort = 2; })},
+        {"line_with_nul_is_dropped", std::string("[Settings]\nLastProfile=/a") + '\0' + "b\nCOM=2\n",
+         With([](Settings& s) { s.comPort = 2; })},
+        {"ports", "[Ports]\nCOM2=/dev/ttyUSB3\ncom32=/dev/x\nCOM33=/dev/y\nCOM02=/dev/z\nCOM5=\n",
+         With([](Settings& s) {
+             s.ports = {{2, "/dev/ttyUSB3"}, {32, "/dev/x"}};
+             s.otherEntries = {{"Ports", "COM33", "/dev/y"}, {"Ports", "COM02", "/dev/z"}};
+         })},
+    };
+}
+
+class SettingsRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(SettingsRead, ReadsWhatItCanAndDefaultsTheRest) {
+    TempFolder folder;
+    const std::string path = folder.File("s.ini");
+    WriteText(path, GetParam().file);
+    EXPECT_EQ(LoadSettingsFile(path, kDefaultFirmware), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SettingsRead, ::testing::ValuesIn(ReadCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A path the file cannot carry unchanged is not written at all: reading it back must never give a
+// different file than the one the operator chose.
+struct UnwritableCase {
+    const char* name;
+    std::string path;
+};
+
+class SettingsUnwritable : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(SettingsUnwritable, PathIsLeftEmptyAndTheOtherKeysStay) {
+    TempFolder folder;
+    const std::string file = folder.File("s.ini");
+    Settings s = DefaultSettings(kDefaultFirmware);
+    s.comPort = 7;
+    s.lastProfile = GetParam().path;
+    ASSERT_TRUE(SaveSettingsFile(file, s));
+    EXPECT_NE(ReadText(file).find("\r\nLastProfile=\r\nRemoteID=1\r\n"), std::string::npos) << ReadText(file);
+
+    const Settings back = LoadSettingsFile(file, kDefaultFirmware);
+    EXPECT_EQ(back.lastProfile, "");
+    EXPECT_EQ(back.comPort, 7);
+    EXPECT_EQ(back.txTimeout, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SettingsUnwritable,
+    ::testing::Values(UnwritableCase{"line_break", "/tmp/a\nCOM=9"}, UnwritableCase{"carriage_return", "/tmp/a\rb"},
+                      UnwritableCase{"not_in_1251", "/tmp/\xE6\xBC\xA2.tvk"},
+                      UnwritableCase{"invalid_utf8", "/tmp/\xFF.tvk"}, UnwritableCase{"trailing_blank", "/tmp/a "},
+                      UnwritableCase{"comment_marker", "/tmp/a ;b.tvk"},
+                      UnwritableCase{"enclosing_quotes", "\"/tmp/a.tvk\""},
+                      UnwritableCase{"too_long", "/" + std::string(250, 'p') + ".tvk"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Settings, LongestPathThatFitsComesBackWhole) {
+    TempFolder folder;
+    const std::string file = folder.File("s.ini");
+    Settings s = DefaultSettings(kDefaultFirmware);
+    // "LastProfile=" + path + CR must fit the reader's line.
+    const std::size_t room = 198 - std::string("LastProfile=").size() - 1;
+    s.lastProfile = "/" + std::string(room - 1, 'q');
+    ASSERT_TRUE(SaveSettingsFile(file, s));
+    EXPECT_EQ(LoadSettingsFile(file, kDefaultFirmware).lastProfile, s.lastProfile);
+    s.lastProfile.push_back('q');
+    ASSERT_TRUE(SaveSettingsFile(file, s));
+    EXPECT_EQ(LoadSettingsFile(file, kDefaultFirmware).lastProfile, "");
+}
+
+TEST(Settings, KeysOfOtherSectionsSurviveASave) {
+    TempFolder folder;
+    const std::string file = folder.File("s.ini");
+    WriteText(file,
+              "top=1\n[Window]\nWidth=640\n[Settings]\nCOM=2\nFuture=yes\n[Ports]\nCOM40=/dev/far\n"
+              "[Window]\nHeight=480\n");
+    ASSERT_TRUE(SaveSettingsFile(file, LoadSettingsFile(file, kDefaultFirmware)));
+    EXPECT_EQ(ReadText(file),
+              "top=1\r\n"
+              "[Settings]\r\nCOM=2\r\nUpdateFile=/folder/tvk.prg\r\nLastProfile=\r\nRemoteID=1\r\nTxRetry=3\r\n"
+              "TxTimeout=10\r\nFuture=yes\r\n"
+              "\r\n[Ports]\r\nCOM40=/dev/far\r\n"
+              "\r\n[Window]\r\nWidth=640\r\nHeight=480\r\n");
+}
+
+TEST(Settings, RemoteConnectionSavesOnlyItsThreeKeys) {
+    TempFolder folder;
+    const std::string file = folder.File("s.ini");
+    WriteText(file, "[Settings]\nCOM=4\nUpdateFile=\nLastProfile=/p.tvk\nRemoteID=1\nTxRetry=3\nTxTimeout=10\n"
+                    "[Ports]\nCOM4=/dev/ttyUSB1\n");
+    ASSERT_TRUE(SaveRemoteSettings(file, 0x0203, 6, 25));
+    EXPECT_EQ(ReadText(file),
+              "[Settings]\r\nCOM=4\r\nUpdateFile=\r\nLastProfile=/p.tvk\r\nRemoteID=515\r\nTxRetry=6\r\n"
+              "TxTimeout=25\r\n\r\n[Ports]\r\nCOM4=/dev/ttyUSB1\r\n");
+}
+
+TEST(Settings, FailedSaveKeepsTheOldFile) {
+    TempFolder folder;
+    const std::string file = folder.File("s.ini");
+    WriteText(file, "[Settings]\nCOM=4\n");
+    std::filesystem::create_directory(folder.File("blocked.ini"));
+    EXPECT_FALSE(SaveSettingsFile(folder.File("blocked.ini"), DefaultSettings(kDefaultFirmware)));
+    EXPECT_FALSE(SaveSettingsFile(folder.File("no/such/folder.ini"), DefaultSettings(kDefaultFirmware)));
+    EXPECT_EQ(ReadText(file), "[Settings]\nCOM=4\n");
+}
+
+TEST(SettingsPorts, NumberWithoutEntryIsTheBuiltInSerialPort) {
+    Settings s;
+    s.ports[12] = "/dev/ttyUSB0";
+    EXPECT_EQ(PortDevicePath(s, 12), "/dev/ttyUSB0");
+    EXPECT_EQ(PortDevicePath(s, 1), "/dev/ttyS0");
+    EXPECT_EQ(PortDevicePath(s, 11), "/dev/ttyS10");
+}
+
+TEST(SettingsPorts, FoundAdaptersTakeTheFirstFreeNumbersAndKeepThem) {
+    Settings s;
+    s.ports[1] = "/dev/ttyUSB1";
+    s.ports[2] = "/dev/ttyS7";
+
+    EXPECT_TRUE(AssignFoundDevices(s, {"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyACM0"}));
+    const std::map<int, std::string> expected{
+        {1, "/dev/ttyUSB1"}, {2, "/dev/ttyS7"}, {3, "/dev/ttyUSB0"}, {4, "/dev/ttyACM0"}};
+    EXPECT_EQ(s.ports, expected);
+
+    // The next start finds the same adapters (one unplugged): nothing moves, nothing to save.
+    EXPECT_FALSE(AssignFoundDevices(s, {"/dev/ttyACM0", "/dev/ttyUSB0"}));
+    EXPECT_EQ(s.ports, expected);
+}
+
+TEST(SettingsPorts, NoNumberLeftLeavesTheAdapterUnmapped) {
+    Settings s;
+    for (int port = 1; port <= 32; ++port) s.ports[port] = "/dev/ttyS" + std::to_string(port);
+    EXPECT_FALSE(AssignFoundDevices(s, {"/dev/ttyUSB9"}));
+    EXPECT_EQ(s.ports.size(), 32u);
+}
+
+}  // namespace
+}  // namespace tavik

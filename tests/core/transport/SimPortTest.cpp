@@ -1,0 +1,404 @@
+// Logins and remote transactions against the simulated modem, on a virtual clock: 15 s and 30 s
+// time-outs take no real time, and every duration below is exact virtual time.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "core/protocol/Auth.h"
+#include "core/protocol/Commands.h"
+#include "core/protocol/Cp1251.h"
+#include "core/transport/CSerialPort.h"
+#include "core/transport/Recorders.h"
+#include "sim/ModemLine.h"
+#include "sim/SimSerialDevice.h"
+
+namespace tavik::test {
+namespace {
+
+using Events = std::vector<std::string>;
+
+// Passes everything to the simulated device and remembers the writes; can swallow authentication
+// replies, as a line that garbles them would.
+class TapDevice final : public SerialDevice {
+public:
+    explicit TapDevice(SerialDevice& inner) : inner_(inner) {}
+    bool dropReplies = false;
+    std::vector<std::string> writes;
+
+    int Replies() const {
+        return int(std::count_if(writes.begin(), writes.end(), [](const std::string& w) { return w[0] == '?'; }));
+    }
+    bool Open(const std::string& name) override { return inner_.Open(name); }
+    bool Configure() override { return inner_.Configure(); }
+    void Close() override { inner_.Close(); }
+    bool IsOpen() const override { return inner_.IsOpen(); }
+    bool Purge() override { return inner_.Purge(); }
+    long Write(const char* data, std::size_t count) override {
+        writes.emplace_back(data, count);
+        if (dropReplies && count > 0 && data[0] == '?') return long(count);
+        return inner_.Write(data, count);
+    }
+    Status Query() override { return inner_.Query(); }
+    long Read(char* out, std::size_t capacity) override { return inner_.Read(out, capacity); }
+    Wait WaitReadable(int64_t timeoutMs) override { return inner_.WaitReadable(timeoutMs); }
+
+private:
+    SerialDevice& inner_;
+};
+
+std::string Cp1251(const char* utf8) { return *Utf8ToCp1251(utf8); }
+
+class SimPortTest : public ::testing::Test {
+protected:
+    explicit SimPortTest(const sim::ModemSetup& setup = sim::ModemSetup{}) : line(setup) {
+        ProtoInit(*ctx, kNullKey, image.data());
+        ctx->crypto.time_source = &clock;
+        port.SetOperator(&person);
+        port.SetObserver(&observer);
+        port.SetDevicePath("sim");
+        EXPECT_TRUE(port.OpenDefault());
+        observer.events.clear();
+    }
+
+    static sim::ModemSetup WithPassword(const std::string& password1251) {
+        sim::ModemSetup setup;
+        setup.password = password1251;
+        return setup;
+    }
+
+    VirtualClock clock;
+    sim::ModemLine line;
+    sim::SimSerialDevice simDevice{line, clock};
+    TapDevice device{simDevice};
+    std::unique_ptr<ProtocolContext> ctx = std::make_unique<ProtocolContext>();
+    std::vector<uint8_t> image = std::vector<uint8_t>(kImageBufferSize);
+    ScriptedOperator person;
+    RecordingObserver observer;
+    CSerialPort port{*ctx, image.data(), device, clock};
+};
+
+TEST_F(SimPortTest, ModemWithoutPasswordIsLoggedInWithTheNullKeyAndTheRequestRepeated) {
+    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 1);
+    EXPECT_EQ(AuthState(*ctx), 1);
+    EXPECT_TRUE(person.passwordCaptions.empty());
+    ASSERT_EQ(device.writes.size(), 3u);  // request, reply, the same request again
+    EXPECT_EQ(device.writes[1][0], '?');
+    EXPECT_EQ(ctx->local_answer.profile_in.MYID, 0x0001);
+    // The reply is a transaction of its own that nobody answers.
+    EXPECT_EQ(observer.events,
+              (Events{"transact 0", "transact 0", "transact 2", "transact 0", "answer 1", "transact 1"}));
+    EXPECT_TRUE(person.shown.empty());
+}
+
+class PasswordModemTest : public SimPortTest {
+protected:
+    PasswordModemTest() : SimPortTest(WithPassword(Cp1251("пароль"))) {}
+};
+
+// What the password dialog would answer: a wrong password first, then the right one.
+TEST_F(PasswordModemTest, WrongPasswordThenTheRightOne) {
+    person.passwords = {"wrong", "пароль"};
+    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 1);
+    EXPECT_EQ(person.passwordCaptions, (std::vector<std::string>{"Ошибка авторизации", "Ошибка авторизации"}));
+    EXPECT_EQ(AuthState(*ctx), 0);
+    EXPECT_NE(std::find(observer.events.begin(), observer.events.end(), "password 0 пароль"), observer.events.end());
+    EXPECT_TRUE(person.shown.empty());
+
+    // Logged in: the next transaction goes straight through.
+    const std::size_t writes = device.writes.size();
+    EXPECT_EQ(port.Transact(1000, flag::GetHwInfo, false, false), 1);
+    EXPECT_EQ(device.writes.size(), writes + 1);
+}
+
+TEST_F(PasswordModemTest, PasswordWithACharacterTheModemLacksIsAskedAgain) {
+    person.passwords = {"пароль☃", "пароль"};
+    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 1);
+    ASSERT_EQ(person.shown.size(), 1u);
+    EXPECT_NE(person.shown[0].text.find("☃"), std::string::npos);
+    EXPECT_EQ(person.shown[0].icon, MessageIcon::Warning);
+}
+
+TEST_F(PasswordModemTest, RefusedLoginEndsTheTransaction) {
+    struct Case {
+        bool loginAllowed;
+        bool showMessages;
+        std::size_t asked;
+    };
+    // Cancel in the dialog, and a login that may not ask at all.
+    for (const Case c : {Case{true, true, 1}, Case{true, false, 1}, Case{false, true, 0}}) {
+        person.passwordCaptions.clear();
+        person.shown.clear();
+        observer.events.clear();
+        const std::size_t writes = device.writes.size();
+        EXPECT_EQ(port.Transact(1000, flag::GetProfile, c.showMessages, c.loginAllowed),
+                  transact_result::LoginRefused);
+        EXPECT_EQ(person.passwordCaptions.size(), c.asked);
+        EXPECT_EQ(device.writes.size(), writes + 1);  // at once: nothing more was sent
+        EXPECT_EQ(observer.events, (Events{"transact 0", "answer 2", "transact 2"}));
+        if (c.showMessages) {
+            ASSERT_EQ(person.shown.size(), 1u);
+            EXPECT_EQ(person.shown[0].text, "Дальнейшая работа с радиомодемом невозможна!");
+            EXPECT_EQ(person.shown[0].caption, "Ошибка авторизации");
+            EXPECT_EQ(person.shown[0].icon, MessageIcon::Error);
+        } else {
+            EXPECT_TRUE(person.shown.empty());
+        }
+    }
+}
+
+TEST_F(SimPortTest, KnownKeyLogsInEvenWhenNoPasswordMayBeAsked) {
+    EXPECT_EQ(port.Transact(1000, flag::GetHwInfo, false, false), 1);
+    EXPECT_EQ(device.Replies(), 1);
+}
+
+class LongPasswordModemTest : public SimPortTest {
+protected:
+    LongPasswordModemTest() : SimPortTest(WithPassword("abcdefghijklmnop")) {}
+};
+
+TEST_F(LongPasswordModemTest, OnlyTheFirstSixteenCharactersCount) {
+    person.passwords = {"abcdefghijklmnopqrst"};
+    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 1);
+    EXPECT_EQ(person.passwordCaptions.size(), 1u);
+}
+
+// A login re-initialises the context. The request sent again afterwards must still be the request the
+// caller built: a SetKey that lost its key would lock the modem for good.
+TEST_F(PasswordModemTest, RequestSentAgainAfterTheDialogKeepsItsFields) {
+    person.passwords = {"пароль"};
+    ctx->new_key = KeyFromPassword("new");
+    EXPECT_EQ(port.Transact(1000, flag::SetKey, true, true), 1);
+    EXPECT_EQ(line.Locked([](sim::AirNetwork& net) { return net.Local().session.PasswordKey(); }),
+              KeyFromPassword("new"));
+
+    // And the modem is now reached with the new password, which the login reports as changed.
+    EXPECT_EQ(port.Transact(1000, flag::GetHwInfo, true, true), 1);
+    EXPECT_EQ(AuthState(*ctx), 2);
+}
+
+TEST_F(SimPortTest, SecondLoginInOneTransactionEndsIt) {
+    device.dropReplies = true;  // the modem never gets a reply, so it demands a login again
+    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 0);
+    EXPECT_EQ(device.Replies(), 2);
+    EXPECT_EQ(line.RequestCount(), 2);  // the request and one repetition, no more
+    ASSERT_EQ(person.shown.size(), 1u);
+    EXPECT_EQ(person.shown[0].text, "Радиомодем не отвечает.");
+    EXPECT_EQ(observer.events.back(), "transact 2");
+}
+
+TEST_F(PasswordModemTest, NoLinkWhileLoggingIn) {
+    sim::LineFaults faults;
+    faults.silentAfter = 1;  // the challenge comes, then the modem falls silent
+    line.SetFaults(faults);
+    person.passwords = {"пароль"};
+    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 0);
+    std::vector<std::string> texts;
+    for (const auto& m : person.shown) texts.push_back(m.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Радиомодем не отвечает.", "Нет связи с контроллером.",
+                                               "Радиомодем не отвечает."}));
+    EXPECT_EQ(person.shown[1].icon, MessageIcon::None);
+}
+
+TEST_F(SimPortTest, WaitLoginSeesTheRestartedModemAuthenticateAnew) {
+    EXPECT_EQ(port.Transact(1000, flag::GetHwInfo, false, true), 1);
+    line.PowerCycle(clock.NowMs());
+    observer.events.clear();
+    const int64_t start = clock.NowMs();
+    EXPECT_TRUE(port.WaitLogin(15000));
+    EXPECT_LT(clock.NowMs() - start, 3000);  // the challenge comes about 2 s after the restart
+    EXPECT_EQ(observer.events.back(), "answer 1");
+    EXPECT_EQ(port.Transact(1000, flag::GetHwInfo, false, false), 1);
+
+    // Nobody restarts: the whole time-out passes, in no real time.
+    const int64_t quiet = clock.NowMs();
+    EXPECT_FALSE(port.WaitLogin(15000));
+    EXPECT_EQ(clock.NowMs() - quiet, 15000);
+}
+
+// ---- remote transactions ----
+
+constexpr uint16_t kRemoteId = 0x0102;
+
+class RemoteTest : public SimPortTest {
+protected:
+    RemoteTest() {
+        sim::ModemSetup remote;
+        remote.id = kRemoteId;
+        remote.password = "remote";
+        line.Locked([&](sim::AirNetwork& net) { net.AddRemote(remote); });
+    }
+    void LogInLocally() {
+        ASSERT_EQ(port.Transact(1000, flag::GetHwInfo, false, true), 1);
+        observer.events.clear();
+        device.writes.clear();
+    }
+    void SetRemoteInRange(bool inRange) {
+        line.Locked([&](sim::AirNetwork& net) { net.Remote(kRemoteId)->inRange = inRange; });
+    }
+    RecordingObserver progress;
+};
+
+TEST_F(RemoteTest, RemoteProfileArrivesWrappedInRemCfgData) {
+    LogInLocally();
+    EXPECT_EQ(port.SetRemoteTarget(kRemoteId, "remote", 3, 20), 1);
+    EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &progress), remote_result::Data);
+    EXPECT_EQ(ctx->remote_answer.profile_in.MYID, kRemoteId);
+    EXPECT_FALSE(progress.progress.empty());
+    EXPECT_EQ(progress.progress.front().peer_id, kRemoteId);
+    EXPECT_TRUE(person.shown.empty());
+    EXPECT_EQ(ctx->target_id, 0xFFFF);  // the addressing does not outlive the request
+}
+
+TEST_F(RemoteTest, FailedRemoteSessionEndsAboutOneSecondIntoTheWait) {
+    struct Case {
+        const char* password;
+        bool inRange;
+        uint32_t timeoutTenths;
+        int64_t atLeastMs, atMostMs;
+    };
+    // A wrong password and an absent modem are reported early; the transaction still waits out the first
+    // second. A long radio time-out reports "no link" only when it has run out.
+    for (const Case c : {Case{"wrong", true, 5, 1000, 1100}, Case{"remote", false, 5, 1000, 1100},
+                         Case{"remote", false, 30, 3000, 3100}}) {
+        SCOPED_TRACE(std::string(c.password) + (c.inRange ? " in range " : " away ") +
+                     std::to_string(c.timeoutTenths));
+        LogInLocally();
+        SetRemoteInRange(c.inRange);
+        port.SetRemoteTarget(kRemoteId, c.password, 1, c.timeoutTenths);
+        const int64_t start = clock.NowMs();
+        EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &progress), remote_result::Failed);
+        EXPECT_GE(clock.NowMs() - start, c.atLeastMs);
+        EXPECT_LE(clock.NowMs() - start, c.atMostMs);
+        EXPECT_TRUE(person.shown.empty());
+        // Let the local modem finish its session before the next case.
+        clock.Advance(10000);
+    }
+}
+
+TEST_F(RemoteTest, LocalAndBroadcastTargetsAreRefused) {
+    struct Case {
+        uint16_t id;
+        const char* text;
+    };
+    LogInLocally();
+    for (const Case c : {Case{0x01FF, "ID удаленного радиомодема не может быть широковещательным!"},
+                         Case{0xFF01, "ID удаленного радиомодема не может быть широковещательным!"},
+                         Case{0x0001, "Радиомодем с ID=0001 уже подключен локально!"}}) {
+        person.shown.clear();
+        port.SetRemoteTarget(c.id, "", 3, 20);
+        EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &progress), remote_result::LocalTarget);
+        ASSERT_EQ(person.shown.size(), 1u);
+        EXPECT_EQ(person.shown[0].text, c.text);
+        EXPECT_EQ(person.shown[0].caption, "Ошибка подключения");
+        EXPECT_EQ(person.shown[0].icon, MessageIcon::Error);
+    }
+}
+
+// Cancelled from the progress window while the local modem still works over the air; the local modem,
+// still busy with that session, turns the next job away.
+TEST_F(RemoteTest, CancelEndsTheWaitAndTheBusyModemRefusesTheNext) {
+    LogInLocally();
+    SetRemoteInRange(false);
+    struct Canceller : LinkObserver {
+        CSerialPort* port;
+        void OnRemoteProgress(const RemoteProgress&) override { port->CancelRemote(); }
+    } canceller;
+    canceller.port = &port;
+    port.SetRemoteTarget(kRemoteId, "remote", 10, 250);
+    const int64_t start = clock.NowMs();
+    EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &canceller), remote_result::Failed);
+    EXPECT_LT(clock.NowMs() - start, 200);
+    EXPECT_TRUE(person.shown.empty());
+
+    port.SetRemoteTarget(kRemoteId, "remote", 10, 250);
+    EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &progress), remote_result::Busy);
+    ASSERT_EQ(person.shown.size(), 1u);
+    EXPECT_EQ(person.shown[0].text, "Радиомодем занят. Поробуйте повторить попытку позже.");
+    EXPECT_EQ(person.shown[0].icon, MessageIcon::Error);
+}
+
+// The overall time-out runs from the acceptance. Here the acceptance comes late, after the login the
+// first request provokes (which also shows that a login before the acceptance starts the job over).
+TEST_F(RemoteTest, OverallTimeOutCountsFromTheAcceptance) {
+    SetRemoteInRange(false);
+    struct Clocked : LinkObserver {
+        VirtualClock* clock;
+        int64_t first = -1;
+        void OnRemoteProgress(const RemoteProgress&) override {
+            if (first < 0) first = clock->NowMs();
+        }
+    } clocked;
+    clocked.clock = &clock;
+    port.SetRemoteTarget(kRemoteId, "remote", 2, 250);  // 25 s per attempt: no report before the time-out
+    const int64_t start = clock.NowMs();
+    EXPECT_EQ(port.RemoteTransact(5000, flag::GetProfile, true, true, &clocked), remote_result::Failed);
+    EXPECT_EQ(device.Replies(), 1);
+    ASSERT_GE(clocked.first, 0);
+    EXPECT_GE(clock.NowMs() - start, 5000 + 100);
+    EXPECT_LE(clock.NowMs() - clocked.first, 5000);
+    EXPECT_GE(clock.NowMs() - clocked.first, 5000 - 50);
+    EXPECT_TRUE(person.shown.empty());
+}
+
+// The local modem demands a login while the transaction polls it (its session was lost). The
+// transaction sets the remote addressing again and starts over; a second login ends it.
+TEST_F(RemoteTest, LoginDuringTheWaitStartsOverOnce) {
+    struct SessionBreaker : LinkObserver {
+        ProtocolContext* ctx;
+        std::function<void()> alsoDo;
+        int breaks = 0;
+        int maxBreaks = 0;
+        void OnRemoteProgress(const RemoteProgress& p) override {
+            if (p.state != 3 || breaks >= maxBreaks) return;
+            ++breaks;
+            ctx->crypto.session_key[0] ^= 0x5A;  // the modem no longer opens our requests
+            if (alsoDo) alsoDo();
+        }
+    };
+
+    // Once: the first round ends in "no link"; meanwhile the remote modem comes into range.
+    {
+        LogInLocally();
+        SetRemoteInRange(false);
+        SessionBreaker breaker;
+        breaker.ctx = ctx.get();
+        breaker.maxBreaks = 1;
+        breaker.alsoDo = [this] { SetRemoteInRange(true); };
+        port.SetRemoteTarget(kRemoteId, "remote", 1, 1);
+        EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &breaker), remote_result::Data);
+        EXPECT_EQ(breaker.breaks, 1);
+        EXPECT_EQ(device.Replies(), 1);
+        // Addressed and sealed for the remote modem again, so its own profile came back.
+        EXPECT_EQ(ctx->remote_answer.profile_in.MYID, kRemoteId);
+        EXPECT_TRUE(person.shown.empty());
+    }
+    clock.Advance(10000);
+    // Twice in one transaction: it ends with 0 at the second login, before its second round reports.
+    {
+        LogInLocally();
+        SetRemoteInRange(false);
+        SessionBreaker breaker;
+        breaker.ctx = ctx.get();
+        breaker.maxBreaks = 2;
+        port.SetRemoteTarget(kRemoteId, "remote", 1, 1);
+        EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &breaker), remote_result::Failed);
+        EXPECT_EQ(breaker.breaks, 2);
+        EXPECT_EQ(device.Replies(), 2);
+        EXPECT_TRUE(person.shown.empty());
+    }
+}
+
+TEST_F(RemoteTest, UnrepresentablePasswordLeavesTheAddressingAlone) {
+    EXPECT_EQ(port.SetRemoteTarget(kRemoteId, "☃", 3, 20), 0);
+    EXPECT_EQ(ctx->target_id, 0xFFFF);
+    EXPECT_EQ(port.SetRemoteTarget(kRemoteId, "пароль", 3, 20), 1);
+    EXPECT_EQ(ctx->remote_key, KeyFromPassword(Cp1251("пароль")));
+    EXPECT_EQ(ctx->tx_retry, 3);
+    EXPECT_EQ(ctx->tx_timeout, 20);
+}
+
+}  // namespace
+}  // namespace tavik::test
