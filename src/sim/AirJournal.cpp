@@ -12,7 +12,8 @@ void AirJournal::Add(const Record& record) {
     ring_[next_] = record;
     next_ = uint8_t((next_ + 1) % size_);
     // One slot always stays free so that first == next means empty.
-    if (next_ == first_) first_ = uint8_t((first_ + 1) % size_);
+    if (next_ == first_)
+        first_ = uint8_t((first_ + 1) % size_);
 }
 
 AirJournal::Record AirJournal::Make(uint32_t stamp, uint16_t addrA, uint16_t addrB, Direction direction,
@@ -46,8 +47,8 @@ std::vector<uint8_t> AirJournal::Answer(uint8_t mode, uint8_t position, uint8_t 
         start = first_;
         available = used;
     }
-    const uint8_t n = uint8_t(std::min<std::size_t>({std::size_t(count), std::size_t(available),
-                                                     kMaxRecordsPerAnswer}));
+    const uint8_t n =
+        uint8_t(std::min<std::size_t>({std::size_t(count), std::size_t(available), kMaxRecordsPerAnswer}));
     std::vector<uint8_t> out{first_, next_, size_, mode, start, n};
     for (uint8_t i = 0; i < n; ++i) {
         const Record& r = ring_[(start + i) % size_];

@@ -9,7 +9,7 @@
 namespace tavik::sim {
 
 class AirJournal {
-public:
+  public:
     static constexpr std::size_t kRecordSize = 17;
     static constexpr std::size_t kMaxRecordsPerAnswer = 50;
     using Record = std::array<uint8_t, kRecordSize>;
@@ -35,7 +35,7 @@ public:
     // count and the records.
     std::vector<uint8_t> Answer(uint8_t mode, uint8_t position, uint8_t count) const;
 
-private:
+  private:
     uint8_t size_;
     uint8_t first_ = 0;
     uint8_t next_ = 0;

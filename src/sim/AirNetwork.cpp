@@ -16,7 +16,8 @@ constexpr uint8_t kCommandMarker = 0x05;
 std::size_t SealWithCountdown(Aes128& engine, const Key& key, uint8_t* area, std::size_t n) {
     const std::size_t p = SealedLength(n) - n - 4;
     uint8_t filler[16] = {};
-    for (std::size_t i = 0; i + 1 < p; ++i) filler[i] = uint8_t(p - 1 - i);
+    for (std::size_t i = 0; i + 1 < p; ++i)
+        filler[i] = uint8_t(p - 1 - i);
     return SealWith(engine, key, area, n, filler);
 }
 
@@ -26,14 +27,16 @@ AirNetwork::AirNetwork(const ModemSetup& local) : local_(std::make_unique<Modem>
 
 Modem* AirNetwork::Remote(uint16_t id) {
     for (auto& m : remotes_) {
-        if (m->Id() == id) return m.get();
+        if (m->Id() == id)
+            return m.get();
     }
     return nullptr;
 }
 
 Modem& AirNetwork::AddRemote(const ModemSetup& setup) {
     remotes_.push_back(std::make_unique<Modem>(setup));
-    if (started_) remotes_.back()->Start(now_);
+    if (started_)
+        remotes_.back()->Start(now_);
     return *remotes_.back();
 }
 
@@ -41,13 +44,16 @@ void AirNetwork::Start(int64_t nowMs) {
     now_ = nowMs;
     started_ = true;
     local_->Start(nowMs);
-    for (auto& m : remotes_) m->Start(nowMs);
+    for (auto& m : remotes_)
+        m->Start(nowMs);
 }
 
 bool AirNetwork::Advance(int64_t nowMs) {
-    if (nowMs < now_) nowMs = now_;
+    if (nowMs < now_)
+        nowMs = now_;
     now_ = nowMs;
-    for (auto& m : remotes_) m->Advance(nowMs);
+    for (auto& m : remotes_)
+        m->Advance(nowMs);
     relay_.Advance(nowMs, *this);
     const bool challenge = local_->Advance(nowMs);
     if (local_->restarts != localRestarts_) {
@@ -57,7 +63,9 @@ bool AirNetwork::Advance(int64_t nowMs) {
     return challenge;
 }
 
-int64_t AirNetwork::NextEventMs() const { return std::min(local_->NextTimerMs(), relay_.NextEventMs()); }
+int64_t AirNetwork::NextEventMs() const {
+    return std::min(local_->NextTimerMs(), relay_.NextEventMs());
+}
 
 int64_t AirNetwork::AirTimeMs(std::size_t bytes) const {
     static constexpr int64_t kBitsPerSecond[] = {4800, 9600, 14400, 19200};
@@ -73,7 +81,8 @@ bool AirNetwork::Reachable(uint16_t id, int64_t nowMs) {
 
 std::vector<uint8_t> AirNetwork::Request(const uint8_t* plain, std::size_t length, int64_t nowMs,
                                          CommandEffects& effects) {
-    if (length < 6 || plain[4] != kCommandMarker) return {};
+    if (length < 6 || plain[4] != kCommandMarker)
+        return {};
     const uint16_t target = GetBe16(plain);
     const uint8_t retry = plain[2];
     const uint8_t timeout = plain[3];
@@ -93,11 +102,12 @@ std::vector<uint8_t> AirNetwork::Request(const uint8_t* plain, std::size_t lengt
                 !OpenWith(remoteEngine_, local.session.PasswordKey(), job.data(), job.size())) {
                 return {CommandExecutor::kBadCommand};
             }
-            items = CommandExecutor::Execute(local, job.data(), job.size() - 4, nowMs, local.MaxUpdateBlocks(),
-                                             relay_.Status(), effects);
+            items = CommandExecutor::Execute(local, job.data(), job.size() - 4, nowMs,
+                                             local.MaxUpdateBlocks(), relay_.Status(), effects);
         }
         if (effects.hwInfo) {
-            if (auto delivery = relay_.TakeDelivery()) items.insert(items.end(), delivery->begin(), delivery->end());
+            if (auto delivery = relay_.TakeDelivery())
+                items.insert(items.end(), delivery->begin(), delivery->end());
         }
         return items;
     }
@@ -124,8 +134,8 @@ std::vector<uint8_t> AirNetwork::ExecuteRemote(Modem& remote, const std::vector<
     }
     CommandEffects effects;
     // Over the air a modem takes two update blocks per request.
-    std::vector<uint8_t> items = CommandExecutor::Execute(remote, open.data(), open.size() - 4, nowMs, 2,
-                                                          RelayStatus{}, effects);
+    std::vector<uint8_t> items =
+        CommandExecutor::Execute(remote, open.data(), open.size() - 4, nowMs, 2, RelayStatus{}, effects);
     if (!open.empty() && open[0] == ReqReboot) {
         // A remote modem goes off the air at once and stays away while it starts again.
         remote.Restart(nowMs, false, Modem::kRebootDelayMs);

@@ -16,7 +16,7 @@
 namespace tavik::sim {
 
 class AirNetwork {
-public:
+  public:
     explicit AirNetwork(const ModemSetup& local);
 
     Modem& Local() { return *local_; }
@@ -35,7 +35,8 @@ public:
 
     // The opened plaintext of a request to the local modem (target ID first). Returns the answer items,
     // empty when nothing is answered.
-    std::vector<uint8_t> Request(const uint8_t* plain, std::size_t length, int64_t nowMs, CommandEffects& effects);
+    std::vector<uint8_t> Request(const uint8_t* plain, std::size_t length, int64_t nowMs,
+                                 CommandEffects& effects);
 
     // A remote modem receives a job: returns its sealed answer, or empty with *wrongPassword set when
     // the job does not open under its key. Used by the relay.
@@ -45,7 +46,7 @@ public:
     int64_t AirTimeMs(std::size_t bytes) const;
     bool Reachable(uint16_t id, int64_t nowMs);
 
-private:
+  private:
     std::unique_ptr<Modem> local_;
     std::vector<std::unique_ptr<Modem>> remotes_;
     RemoteRelay relay_;

@@ -44,7 +44,8 @@ std::vector<uint8_t> CommandExecutor::Execute(Modem& modem, const uint8_t* block
                                               int64_t now, uint32_t maxUpdateBlocks, const RelayStatus& relay,
                                               CommandEffects& effects) {
     std::vector<uint8_t> out;
-    if (length == 0) return {kBadCommand};
+    if (length == 0)
+        return {kBadCommand};
     const uint8_t code = block[0];
     const uint8_t* arg = block + 1;
     const std::size_t argLength = length - 1;
@@ -62,7 +63,8 @@ std::vector<uint8_t> CommandExecutor::Execute(Modem& modem, const uint8_t* block
             return out;
         }
         case SetProfile:
-            if (!needs(kProfileWireSize) || !ProfileFromWire(arg, argLength, modem.profile)) break;
+            if (!needs(kProfileWireSize) || !ProfileFromWire(arg, argLength, modem.profile))
+                break;
             return {ack};
         case GetHwInfo:
             HwInfo(modem, now, relay, out);
@@ -71,7 +73,8 @@ std::vector<uint8_t> CommandExecutor::Execute(Modem& modem, const uint8_t* block
         case SetUpdBlk:
         case GetUpdCtx: {
             if (code == SetUpdBlk) {
-                if (!needs(3)) break;
+                if (!needs(3))
+                    break;
                 auto outcome = modem.store.Write(arg[0], GetBe16(arg + 1), arg + 3, argLength - 3,
                                                  maxUpdateBlocks, modem.version);
                 if (outcome == FirmwareStore::Outcome::Installed) {
@@ -86,7 +89,8 @@ std::vector<uint8_t> CommandExecutor::Execute(Modem& modem, const uint8_t* block
             return out;
         }
         case SetKey: {
-            if (!needs(16)) break;
+            if (!needs(16))
+                break;
             Key key{};
             std::copy(arg, arg + 16, key.begin());
             modem.session.SetPasswordKey(key);
@@ -94,7 +98,8 @@ std::vector<uint8_t> CommandExecutor::Execute(Modem& modem, const uint8_t* block
             return {ack};
         }
         case GetTechParams: {
-            if (!needs(6)) break;
+            if (!needs(6))
+                break;
             const uint8_t kind = arg[0];
             out.push_back(ack);
             out.push_back(kind);
@@ -108,37 +113,44 @@ std::vector<uint8_t> CommandExecutor::Execute(Modem& modem, const uint8_t* block
             Append(out, arg + 1, 3);
             out.push_back(uint8_t(count >> 8));
             out.push_back(uint8_t(count));
-            for (uint32_t i = 0; i < count; ++i) out.push_back(modem.MemoryByte(address + i));
+            for (uint32_t i = 0; i < count; ++i)
+                out.push_back(modem.MemoryByte(address + i));
             return out;
         }
         case ClrStat:
-            if (!needs(4)) break;
+            if (!needs(4))
+                break;
             modem.ClearStatistics(GetBe32(arg), now);
             return {ack};
         case GetAirJ: {
-            if (!needs(3)) break;
+            if (!needs(3))
+                break;
             out.push_back(ack);
             auto journal = modem.journal.Answer(arg[0], arg[1], arg[2]);
             Append(out, journal.data(), journal.size());
             return out;
         }
         case SetTestTx:
-            if (!needs(10)) break;
+            if (!needs(10))
+                break;
             modem.SetTestTransmitter(GetBe16(arg + 2), now);
             return {ack};
         case SetString:
-            if (!needs(1 + Modem::kStringBlock)) break;
+            if (!needs(1 + Modem::kStringBlock))
+                break;
             modem.SetString(arg[0], arg + 1);
             return {ack, arg[0]};
         case GetString: {
-            if (!needs(1)) break;
+            if (!needs(1))
+                break;
             auto text = modem.String(arg[0]);
             out = {ack, arg[0]};
             Append(out, text.data(), text.size());
             return out;
         }
         case SetCCRegs:
-            if (!needs(2)) break;
+            if (!needs(2))
+                break;
             modem.SetCalibrationRegisters(int8_t(arg[0]), int8_t(arg[1]));
             return {ack};
         case ReqReboot:

@@ -25,7 +25,7 @@ struct CommandEffects {
 };
 
 class CommandExecutor {
-public:
+  public:
     static constexpr uint8_t kBadCommand = 0xA3;
     static constexpr std::size_t kMaxTechData = 900;
 

@@ -8,13 +8,16 @@
 
 namespace tavik::sim {
 
-uint32_t FirmwareStore::BodyBlocks() const { return data_.empty() ? 0 : GetLe32(data_.data()); }
+uint32_t FirmwareStore::BodyBlocks() const {
+    return data_.empty() ? 0 : GetLe32(data_.data());
+}
 
 void FirmwareStore::Context(uint8_t out[kContextSize]) const {
     std::memset(out, 0, kContextSize);
     const uint32_t d = Held();
     PutBe16(out, uint16_t(d));
-    if (d == 0) return;
+    if (d == 0)
+        return;
     const uint32_t n = BodyBlocks();
     PutBe16(out + 2, uint16_t(n));
     std::memcpy(out + 4, data_.data() + 4, 16);
@@ -38,13 +41,16 @@ FirmwareStore::Outcome FirmwareStore::Write(uint8_t countByte, uint32_t first, c
         return Outcome::Stored;
     }
     for (uint32_t i = 0; i < m; ++i) {
-        if (Held() >= kCapacityBlocks) break;
+        if (Held() >= kCapacityBlocks)
+            break;
         // Nothing beyond the image the header announces.
-        if (Held() > 0 && Held() >= BodyBlocks() + 1) break;
+        if (Held() > 0 && Held() >= BodyBlocks() + 1)
+            break;
         data_.insert(data_.end(), blocks + i * kBlockSize, blocks + (i + 1) * kBlockSize);
     }
     const uint32_t n = BodyBlocks();
-    if (Held() == 0 || Held() < n + 1) return Outcome::Stored;
+    if (Held() == 0 || Held() < n + 1)
+        return Outcome::Stored;
     uint8_t digest[16];
     Md5Digest(data_.data() + kBlockSize, std::size_t(n) * kBlockSize, digest);
     if (std::memcmp(digest, data_.data() + 4, 16) != 0) {

@@ -10,7 +10,7 @@
 namespace tavik::sim {
 
 class FirmwareStore {
-public:
+  public:
     static constexpr std::size_t kBlockSize = 64;
     static constexpr std::size_t kContextSize = 36;
     // The store's flash holds an image buffer's worth of blocks; further blocks are not kept.
@@ -32,7 +32,7 @@ public:
     Outcome Write(uint8_t countByte, uint32_t first, const uint8_t* blocks, std::size_t available,
                   uint32_t maxBlocks, std::array<uint8_t, 4>& version);
 
-private:
+  private:
     std::vector<uint8_t> data_;
 };
 

@@ -20,7 +20,7 @@ struct ReadFrame {
 };
 
 class FrameReader {
-public:
+  public:
     // Longest frame text the modem buffers; a longer run of characters is noise.
     static constexpr std::size_t kMaxFrameText = 2400;
 
@@ -29,7 +29,7 @@ public:
     std::optional<ReadFrame> Next(bool text64Allowed);
     void Clear() { text_.clear(); }
 
-private:
+  private:
     std::string text_;
 };
 

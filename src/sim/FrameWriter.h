@@ -10,7 +10,7 @@
 namespace tavik::sim {
 
 class FrameWriter {
-public:
+  public:
     // "~" and Text64 when text64 is set, otherwise "!" and hexadecimal; LF CR at the end.
     static std::string Answer(uint16_t id, const uint8_t* sealed, std::size_t length, bool text64);
     // challenge: the 26 bytes of Session::MakeChallenge.

@@ -8,9 +8,13 @@ namespace tavik::sim {
 
 namespace {
 
-uint32_t FwNumber(const std::array<uint8_t, 4>& version) { return version[0] * 100u + version[1]; }
+uint32_t FwNumber(const std::array<uint8_t, 4>& version) {
+    return version[0] * 100u + version[1];
+}
 
-uint8_t RawOfCelsius(int celsius) { return uint8_t(std::clamp((celsius + 50) * 128 / 165, 0, 255)); }
+uint8_t RawOfCelsius(int celsius) {
+    return uint8_t(std::clamp((celsius + 50) * 128 / 165, 0, 255));
+}
 
 }  // namespace
 
@@ -42,7 +46,8 @@ void Modem::Restart(int64_t nowMs, bool byPower, int64_t bootMs) {
         ++resetCount;
     }
     ++restarts;
-    if (clearStoreAtRestart_) store.Clear();
+    if (clearStoreAtRestart_)
+        store.Clear();
     clearStoreAtRestart_ = false;
     restartAtMs_ = INT64_MAX;
     session.Reset();
@@ -61,7 +66,8 @@ void Modem::ScheduleRestart(int64_t atMs, bool clearStore) {
 
 bool Modem::Advance(int64_t nowMs) {
     GenerateTraffic(nowMs);
-    if (nowMs >= restartAtMs_) Restart(restartAtMs_, false);
+    if (nowMs >= restartAtMs_)
+        Restart(restartAtMs_, false);
     if (nowMs >= challengeAtMs_) {
         challengeAtMs_ = INT64_MAX;
         return true;
@@ -69,24 +75,33 @@ bool Modem::Advance(int64_t nowMs) {
     return false;
 }
 
-int64_t Modem::NextTimerMs() const { return std::min(restartAtMs_, challengeAtMs_); }
+int64_t Modem::NextTimerMs() const {
+    return std::min(restartAtMs_, challengeAtMs_);
+}
 
-uint32_t Modem::ClockSeconds(int64_t nowMs) const { return clockStart_ + uint32_t((nowMs - originMs_) / 1000); }
+uint32_t Modem::ClockSeconds(int64_t nowMs) const {
+    return clockStart_ + uint32_t((nowMs - originMs_) / 1000);
+}
 
 uint32_t Modem::JournalStamp(int64_t nowMs) const {
     return uint32_t(uint64_t(clockStart_) * 200 + uint64_t((nowMs - originMs_) / 5));
 }
 
-uint32_t Modem::RunTimeUnits(int64_t nowMs) const { return uint32_t((runBaseMs_ + nowMs - runFromMs_) / 30000); }
+uint32_t Modem::RunTimeUnits(int64_t nowMs) const {
+    return uint32_t((runBaseMs_ + nowMs - runFromMs_) / 30000);
+}
 
 void Modem::ClearStatistics(uint32_t mask, int64_t nowMs) {
     if (mask & 1) {
         runBaseMs_ = 0;
         runFromMs_ = nowMs;
     }
-    if (mask & 2) powerOnCount = 0;
-    if (mask & 4) resetCount = 0;
-    if (mask & 8) authErrorCount = 0;
+    if (mask & 2)
+        powerOnCount = 0;
+    if (mask & 4)
+        resetCount = 0;
+    if (mask & 8)
+        authErrorCount = 0;
 }
 
 uint8_t Modem::TemperatureRaw(int64_t nowMs) const {
@@ -96,14 +111,18 @@ uint8_t Modem::TemperatureRaw(int64_t nowMs) const {
 }
 
 uint8_t Modem::TempBRaw(int64_t nowMs) const {
-    return RawOfCelsius(28 + int(std::min<int64_t>((nowMs - runFromMs_) / 90000, 10)) + (Transmitting(nowMs) ? 6 : 0));
+    return RawOfCelsius(28 + int(std::min<int64_t>((nowMs - runFromMs_) / 90000, 10)) +
+                        (Transmitting(nowMs) ? 6 : 0));
 }
 
-uint8_t Modem::HwStatus(int64_t nowMs) const { return Transmitting(nowMs) ? 0x01 : 0x00; }
+uint8_t Modem::HwStatus(int64_t nowMs) const {
+    return Transmitting(nowMs) ? 0x01 : 0x00;
+}
 
 uint8_t Modem::HwLevel() {
     std::uniform_int_distribution<int> noise(-2, 2);
-    if (!calibrating) return uint8_t(std::clamp(rssiMeanRaw + noise(rng), 0, 255));
+    if (!calibrating)
+        return uint8_t(std::clamp(rssiMeanRaw + noise(rng), 0, 255));
     const int dp = phase - bestPhase;
     const int dg = gain - bestGain;
     const int level = 6 + (dp * dp + dg * dg) / 48 + noise(rng) / 2;
@@ -127,7 +146,8 @@ void Modem::SetCalibrationRegisters(int8_t p, int8_t g) {
 }
 
 uint8_t Modem::MemoryByte(uint32_t address) const {
-    if (address >= kMemorySize) return 0xFF;
+    if (address >= kMemorySize)
+        return 0xFF;
     // The modem's memory holds its stored profile at 0x0100; elsewhere a fixed pattern of its own.
     if (address >= 0x100 && address < 0x100 + kProfileHostSize) {
         uint8_t host[kProfileHostSize];
@@ -139,13 +159,15 @@ uint8_t Modem::MemoryByte(uint32_t address) const {
 
 std::array<uint8_t, 16> Modem::FixedBlock(uint8_t kind) const {
     std::array<uint8_t, 16> block{};
-    for (std::size_t i = 0; i < block.size(); ++i) block[i] = uint8_t(kind * 16 + i) ^ uint8_t(Id() >> (i % 2 * 8));
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = uint8_t(kind * 16 + i) ^ uint8_t(Id() >> (i % 2 * 8));
     return block;
 }
 
 std::array<uint8_t, Modem::kStringBlock> Modem::String(uint8_t selector) const {
     auto it = strings.find(selector & 0x77);
-    if (it == strings.end()) return {};
+    if (it == strings.end())
+        return {};
     return it->second;
 }
 
@@ -154,7 +176,8 @@ void Modem::SetString(uint8_t selector, const uint8_t* text) {
     std::memcpy(block.data(), text, block.size());
 }
 
-void Modem::Journal(AirJournal::Direction direction, uint8_t type, uint16_t peer, uint8_t length, int64_t nowMs) {
+void Modem::Journal(AirJournal::Direction direction, uint8_t type, uint16_t peer, uint8_t length,
+                    int64_t nowMs) {
     const bool sent = direction != AirJournal::Received;
     std::uniform_int_distribution<int> level(-100, -60);
     journal.Add(AirJournal::Make(JournalStamp(nowMs), sent ? Id() : peer, sent ? peer : Id(), direction, type,
@@ -164,7 +187,8 @@ void Modem::Journal(AirJournal::Direction direction, uint8_t type, uint16_t peer
 }
 
 void Modem::GenerateTraffic(int64_t nowMs) {
-    if (journalRate_ <= 0) return;
+    if (journalRate_ <= 0)
+        return;
     const double period = 1000.0 / journalRate_;
     // More than a ring's worth at once would only overwrite itself.
     int64_t due = int64_t((nowMs - trafficFromMs_) / period);

@@ -17,9 +17,9 @@
 namespace tavik::sim {
 
 class Modem {
-public:
-    static constexpr int64_t kBootMs = 2000;         // restart until the modem hears again
-    static constexpr int64_t kRebootDelayMs = 5000;  // ReqReboot acknowledgement until the restart
+  public:
+    static constexpr int64_t kBootMs = 2000;          // restart until the modem hears again
+    static constexpr int64_t kRebootDelayMs = 5000;   // ReqReboot acknowledgement until the restart
     static constexpr int64_t kInstallDelayMs = 3000;  // installed firmware until the restart
     static constexpr std::size_t kStringBlock = 128;
     static constexpr uint32_t kMemorySize = 0x10000;
@@ -91,7 +91,7 @@ public:
     int rssiMeanRaw = 26;
     uint32_t restarts = 0;  // every restart, so that owners notice one
 
-private:
+  private:
     void GenerateTraffic(int64_t nowMs);
 
     uint32_t clockStart_;

@@ -45,7 +45,8 @@ long ModemLine::RequestCount() {
 
 bool ModemLine::Claim() {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (claimed_) return false;
+    if (claimed_)
+        return false;
     claimed_ = true;
     return true;
 }
@@ -75,7 +76,8 @@ void ModemLine::Receive(const char* data, std::size_t count, int64_t nowMs) {
     Modem& local = network_.Local();
     while (auto frame = reader_.Next(local.RunningFwNumber() >= kFwNumberText64)) {
         // A modem that is starting hears nothing.
-        if (local.Booting(nowMs)) continue;
+        if (local.Booting(nowMs))
+            continue;
         HandleFrame(*frame, nowMs);
     }
 }
@@ -86,16 +88,21 @@ void ModemLine::Advance(int64_t nowMs) {
 }
 
 void ModemLine::AdvanceLocked(int64_t nowMs) {
-    if (!network_.Started()) network_.Start(nowMs);
-    if (nowMs < now_) nowMs = now_;
+    if (!network_.Started())
+        network_.Start(nowMs);
+    if (nowMs < now_)
+        nowMs = now_;
     now_ = nowMs;
     // Timers fire at their own time, so that what they send is stamped (and paced) from then on.
     for (;;) {
         const int64_t next = network_.NextEventMs();
-        if (next > nowMs) break;
-        if (network_.Advance(next)) SendChallenge(next, "restart");
+        if (next > nowMs)
+            break;
+        if (network_.Advance(next))
+            SendChallenge(next, "restart");
     }
-    if (network_.Advance(nowMs)) SendChallenge(nowMs, "restart");
+    if (network_.Advance(nowMs))
+        SendChallenge(nowMs, "restart");
 }
 
 void ModemLine::SendChallenge(int64_t nowMs, const char* why) {
@@ -125,12 +132,13 @@ void ModemLine::HandleFrame(const ReadFrame& frame, int64_t nowMs) {
     }
 
     ++requests_;
-    if (faults_.silentAfter >= 0 && requests_ > faults_.silentAfter) silent_ = true;
+    if (faults_.silentAfter >= 0 && requests_ > faults_.silentAfter)
+        silent_ = true;
     const bool restartAfter = faults_.restartAfter >= 0 && requests_ == faults_.restartAfter;
 
     std::vector<uint8_t> area(frame.bytes.begin() + 2, frame.bytes.end());
-    std::string what = std::string("-> ") + frame.start + " request " + std::to_string(frame.bytes.size() + 2) +
-                       " bytes";
+    std::string what =
+        std::string("-> ") + frame.start + " request " + std::to_string(frame.bytes.size() + 2) + " bytes";
     if (!silent_) {
         if (!local.session.Authenticated() || !local.session.Open(area.data(), area.size())) {
             TraceLine(what + (local.session.Authenticated() ? ", does not open" : ", not authenticated"));
@@ -159,16 +167,19 @@ void ModemLine::HandleFrame(const ReadFrame& frame, int64_t nowMs) {
             } else {
                 TraceLine("   (no answer)");
             }
-            if (effects.endSession) local.session.Reset();
+            if (effects.endSession)
+                local.session.Reset();
         }
     } else {
         TraceLine(what + " (silent)");
     }
-    if (restartAfter) PowerCycleLocked(nowMs);
+    if (restartAfter)
+        PowerCycleLocked(nowMs);
 }
 
 void ModemLine::Send(const std::string& text, int64_t nowMs, bool isAnswer) {
-    if (silent_) return;
+    if (silent_)
+        return;
     std::string out = text;
     if (isAnswer) {
         std::uniform_real_distribution<double> chance(0.0, 1.0);
@@ -176,10 +187,12 @@ void ModemLine::Send(const std::string& text, int64_t nowMs, bool isAnswer) {
             TraceLine("   (fault: answer dropped)");
             return;
         }
-        if (faults_.corrupt > 0 && chance(faultRng_) < faults_.corrupt && out.size() > 3) {
-            // A character inside the encoded frame, swapped for another one of the same kind, so that
-            // only the checksum can tell.
-            const std::size_t pos = 1 + faultRng_() % (out.size() - 3);
+        if (faults_.corrupt > 0 && chance(faultRng_) < faults_.corrupt && out.size() > 16) {
+            // A character of the sealed area or its checksum, swapped for another one of the same kind,
+            // so that only the checksum can tell. Not the ID, which no checksum covers, and not the last
+            // Text64 group, part of which lies past the frame.
+            const std::size_t characters = out.size() - 3 - 4 - (out[0] == '~' ? 4 : 0);
+            const std::size_t pos = 1 + 4 + faultRng_() % characters;
             const char c = out[pos];
             out[pos] = (c == '0') ? '1' : '0';
             TraceLine("   (fault: answer corrupted)");
@@ -188,7 +201,8 @@ void ModemLine::Send(const std::string& text, int64_t nowMs, bool isAnswer) {
             static constexpr char kNoise[] = "0123456789ABCDEFabcxyz\r\n #*%$";
             std::string noise;
             const int n = 1 + int(faultRng_() % 12);
-            for (int i = 0; i < n; ++i) noise += kNoise[faultRng_() % (sizeof kNoise - 1)];
+            for (int i = 0; i < n; ++i)
+                noise += kNoise[faultRng_() % (sizeof kNoise - 1)];
             out = noise + "\n\r" + out;
         }
     }
@@ -210,7 +224,8 @@ std::size_t ModemLine::Available(int64_t nowMs) {
 
 std::size_t ModemLine::AvailableLocked(int64_t nowMs) const {
     std::size_t n = 0;
-    while (n < out_.size() && out_[n].at <= nowMs) ++n;
+    while (n < out_.size() && out_[n].at <= nowMs)
+        ++n;
     return n;
 }
 
@@ -228,18 +243,21 @@ std::size_t ModemLine::Take(char* out, std::size_t capacity, int64_t nowMs) {
 void ModemLine::DiscardArrived(int64_t nowMs) {
     std::lock_guard<std::mutex> guard(mutex_);
     AdvanceLocked(nowMs);
-    while (!out_.empty() && out_.front().at <= nowMs) out_.pop_front();
+    while (!out_.empty() && out_.front().at <= nowMs)
+        out_.pop_front();
 }
 
 int64_t ModemLine::NextEventMs() {
     std::lock_guard<std::mutex> guard(mutex_);
     int64_t next = network_.NextEventMs();
-    if (!out_.empty()) next = std::min(next, out_.front().at);
+    if (!out_.empty())
+        next = std::min(next, out_.front().at);
     return next;
 }
 
 void ModemLine::TraceLine(const std::string& line) {
-    if (trace_) trace_(line);
+    if (trace_)
+        trace_(line);
 }
 
 }  // namespace tavik::sim

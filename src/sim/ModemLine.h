@@ -26,16 +26,16 @@ namespace tavik::sim {
 
 // Faults for robustness tests. Rates are probabilities in 0..1 per frame.
 struct LineFaults {
-    double noise = 0;         // random characters (never a frame start) before an answer
-    double corrupt = 0;       // one character of an answer changed
-    double drop = 0;          // an answer swallowed
-    long silentAfter = -1;    // after N requests nothing is answered any more (-1: never)
-    long restartAfter = -1;   // after N requests the modem restarts as after a power cut (-1: never)
+    double noise = 0;        // random characters (never a frame start) before an answer
+    double corrupt = 0;      // one character of an answer changed
+    double drop = 0;         // an answer swallowed
+    long silentAfter = -1;   // after N requests nothing is answered any more (-1: never)
+    long restartAfter = -1;  // after N requests the modem restarts as after a power cut (-1: never)
     uint32_t seed = 1;
 };
 
 class ModemLine {
-public:
+  public:
     explicit ModemLine(const ModemSetup& local = ModemSetup{});
     ModemLine(const ModemLine&) = delete;
     ModemLine& operator=(const ModemLine&) = delete;
@@ -69,14 +69,15 @@ public:
     // Requests seen so far (well-formed frames of any kind).
     long RequestCount();
 
-    // Runs f with the line locked, on the air network.
+    // Runs f with the line locked, on the air network. It does not move the line's time: call Advance
+    // first when what f changes must not apply to events that are already due.
     template <class F>
     auto Locked(F&& f) {
         std::lock_guard<std::mutex> guard(mutex_);
         return f(network_);
     }
 
-private:
+  private:
     struct Pending {
         int64_t at;
         char c;

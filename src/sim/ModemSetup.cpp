@@ -4,7 +4,8 @@ namespace tavik::sim {
 
 Key PasswordKey(std::string_view password1251) {
     Key key = kNullKey;
-    for (std::size_t i = 0; i < key.size() && i < password1251.size(); ++i) key[i] = uint8_t(password1251[i]);
+    for (std::size_t i = 0; i < key.size() && i < password1251.size(); ++i)
+        key[i] = uint8_t(password1251[i]);
     return key;
 }
 

@@ -15,7 +15,8 @@ namespace tavik::sim {
 PtyServer::PtyServer(ModemLine& line, Clock& clock) : line_(line), clock_(clock) {}
 
 PtyServer::~PtyServer() {
-    if (master_ >= 0) ::close(master_);
+    if (master_ >= 0)
+        ::close(master_);
 }
 
 bool PtyServer::Open(std::string& error) {
@@ -63,31 +64,37 @@ void PtyServer::Serve(const std::atomic<bool>& stop, const std::function<void()>
         }
         pollfd p{master_, POLLIN, 0};
         const int ready = ::poll(&p, 1, timeout);
-        if (ready < 0 && errno != EINTR) break;
+        if (ready < 0 && errno != EINTR)
+            break;
         const int64_t after = clock_.NowMs();
         if (ready > 0 && (p.revents & POLLIN)) {
             const ssize_t n = ::read(master_, buffer, sizeof buffer);
-            if (n > 0) line_.Receive(buffer, std::size_t(n), after);
+            if (n > 0)
+                line_.Receive(buffer, std::size_t(n), after);
         }
         if (ready > 0 && (p.revents & POLLHUP) && !(p.revents & POLLIN)) {
             // Nobody holds the slave: what the modem sends goes nowhere.
             pending.clear();
             line_.DiscardArrived(after);
-            if (idle) idle();
+            if (idle)
+                idle();
             clock_.SleepMs(20);
             continue;
         }
         for (;;) {
             const std::size_t n = line_.Take(buffer, sizeof buffer, clock_.NowMs());
-            if (n == 0) break;
+            if (n == 0)
+                break;
             pending.append(buffer, n);
         }
         while (!pending.empty()) {
             const ssize_t n = ::write(master_, pending.data(), pending.size());
-            if (n <= 0) break;
+            if (n <= 0)
+                break;
             pending.erase(0, std::size_t(n));
         }
-        if (idle) idle();
+        if (idle)
+            idle();
     }
 }
 

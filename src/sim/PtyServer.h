@@ -13,7 +13,7 @@
 namespace tavik::sim {
 
 class PtyServer {
-public:
+  public:
     PtyServer(ModemLine& line, Clock& clock);
     ~PtyServer();
     PtyServer(const PtyServer&) = delete;
@@ -25,7 +25,7 @@ public:
     // Serves until stop is set; idle runs between rounds (at least every 50 ms).
     void Serve(const std::atomic<bool>& stop, const std::function<void()>& idle);
 
-private:
+  private:
     ModemLine& line_;
     Clock& clock_;
     int master_ = -1;

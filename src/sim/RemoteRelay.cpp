@@ -13,7 +13,8 @@ constexpr uint8_t kRemoteRequestType = 18;  // "CReq"
 constexpr uint8_t kRemoteAnswerType = 19;   // "CAns"
 }  // namespace
 
-void RemoteRelay::Start(uint16_t peer, uint8_t retry, uint8_t timeout, std::vector<uint8_t> job, int64_t nowMs) {
+void RemoteRelay::Start(uint16_t peer, uint8_t retry, uint8_t timeout, std::vector<uint8_t> job,
+                        int64_t nowMs) {
     status_ = RelayStatus{peer, 0, retry, 1};
     retry_ = retry;
     timeout_ = timeout;
@@ -69,7 +70,8 @@ void RemoteRelay::Advance(int64_t nowMs, AirNetwork& air) {
                     break;
                 }
                 bool wrongPassword = false;
-                remote->Journal(AirJournal::Received, kRemoteRequestType, air.Local().Id(), uint8_t(job_.size()), at);
+                remote->Journal(AirJournal::Received, kRemoteRequestType, air.Local().Id(),
+                                uint8_t(job_.size()), at);
                 answer_ = air.ExecuteRemote(*remote, job_, at + kProcessingMs, wrongPassword);
                 answerState_ = wrongPassword ? 4 : 2;
                 remote->Journal(AirJournal::Transmitted, kRemoteAnswerType, air.Local().Id(),
@@ -79,7 +81,8 @@ void RemoteRelay::Advance(int64_t nowMs, AirNetwork& air) {
                 break;
             }
             case Phase::Returning:
-                air.Local().Journal(AirJournal::Received, kRemoteAnswerType, status_.peer, uint8_t(answer_.size()), at);
+                air.Local().Journal(AirJournal::Received, kRemoteAnswerType, status_.peer,
+                                    uint8_t(answer_.size()), at);
                 status_.state = answerState_;
                 if (answerState_ == 2) {
                     std::vector<uint8_t> item{0x80 | RemCfgData, 0, 0, 0, 0, 0};
@@ -97,7 +100,9 @@ void RemoteRelay::Advance(int64_t nowMs, AirNetwork& air) {
     }
 }
 
-int64_t RemoteRelay::NextEventMs() const { return phase_ == Phase::Idle ? INT64_MAX : eventAt_; }
+int64_t RemoteRelay::NextEventMs() const {
+    return phase_ == Phase::Idle ? INT64_MAX : eventAt_;
+}
 
 std::optional<std::vector<uint8_t>> RemoteRelay::TakeDelivery() {
     auto item = std::move(delivery_);

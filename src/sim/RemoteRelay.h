@@ -13,7 +13,7 @@ namespace tavik::sim {
 class AirNetwork;
 
 class RemoteRelay {
-public:
+  public:
     static constexpr int64_t kChannelAccessMs = 10;  // acceptance until the first transmission
     static constexpr int64_t kProcessingMs = 5;      // a remote modem's time to execute a job
 
@@ -32,7 +32,7 @@ public:
     // A restart of the local modem loses the session and anything undelivered.
     void Reset();
 
-private:
+  private:
     enum class Phase { Idle, Attempt, Travelling, Returning };
     void BeginAttempt(int64_t at, AirNetwork& air);
 

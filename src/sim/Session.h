@@ -13,7 +13,7 @@
 namespace tavik::sim {
 
 class Session {
-public:
+  public:
     enum class Reply { Ignored, Accepted, Refused };
     static constexpr std::size_t kChallengeBytes = 26;  // without the CRC-16
 
@@ -34,7 +34,7 @@ public:
     // Seals n plaintext bytes in place under S with random filler; the area must hold the sealed length.
     std::size_t Seal(uint8_t* area, std::size_t n, std::mt19937& rng);
 
-private:
+  private:
     Key key_ = kNullKey;
     Key sessionKey_{};
     std::array<uint8_t, 16> challengeBlock_{};

@@ -28,7 +28,7 @@ namespace tavik::sim {
 class ModemLine;
 
 class SimSerialDevice final : public SerialDevice {
-public:
+  public:
     SimSerialDevice(ModemLine& line, Clock& clock);
     ~SimSerialDevice() override;
 
@@ -48,7 +48,7 @@ public:
     void FailWrites(bool fail) { failWrites_ = fail; }
     void Unplug(bool gone = true) { gone_ = gone; }
 
-private:
+  private:
     ModemLine& line_;
     Clock& clock_;
     std::string name_;

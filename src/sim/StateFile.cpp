@@ -24,12 +24,14 @@ std::string Hex(const uint8_t* data, std::size_t n) {
 }
 
 bool FromHex(const std::string& text, std::vector<uint8_t>& out) {
-    if (text.size() % 2 != 0) return false;
+    if (text.size() % 2 != 0)
+        return false;
     out.resize(text.size() / 2);
     for (std::size_t i = 0; i < out.size(); ++i) {
         const int hi = HexDigitValue(text[2 * i]);
         const int lo = HexDigitValue(text[2 * i + 1]);
-        if (hi < 0 || lo < 0) return false;
+        if (hi < 0 || lo < 0)
+            return false;
         out[i] = uint8_t(hi << 4 | lo);
     }
     return true;
@@ -54,7 +56,8 @@ std::string StateFile::Snapshot(const Modem& modem) {
 bool StateFile::Load(const std::string& path, Modem& modem) {
     std::ifstream in(path);
     std::string line;
-    if (!std::getline(in, line) || line != kMagic) return false;
+    if (!std::getline(in, line) || line != kMagic)
+        return false;
     std::array<uint8_t, 4> version = modem.version;
     Key key = modem.session.PasswordKey();
     Profile profile = modem.profile;
@@ -64,15 +67,18 @@ bool StateFile::Load(const std::string& path, Modem& modem) {
         std::string name, a, b;
         fields >> name >> a >> b;
         std::vector<uint8_t> bytes, text;
-        if (name.empty()) continue;
-        if (!FromHex(a, bytes)) return false;
+        if (name.empty())
+            continue;
+        if (!FromHex(a, bytes))
+            return false;
         if (name == "version" && bytes.size() == 4) {
             std::copy(bytes.begin(), bytes.end(), version.begin());
         } else if (name == "key" && bytes.size() == 16) {
             std::copy(bytes.begin(), bytes.end(), key.begin());
         } else if (name == "profile" && bytes.size() == kProfileHostSize) {
             ProfileFromHost(bytes.data(), bytes.size(), profile);
-        } else if (name == "string" && bytes.size() == 1 && FromHex(b, text) && text.size() == Modem::kStringBlock) {
+        } else if (name == "string" && bytes.size() == 1 && FromHex(b, text) &&
+                   text.size() == Modem::kStringBlock) {
             std::copy(text.begin(), text.end(), strings[bytes[0]].begin());
         } else {
             return false;
@@ -90,7 +96,8 @@ bool StateFile::Save(const std::string& path, const Modem& modem) {
     const std::string temporary = path + ".tmp";
     // It holds the password key: owner only.
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
     ok = ::close(fd) == 0 && ok;
     if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {

@@ -9,7 +9,7 @@
 namespace tavik::sim {
 
 class StateFile {
-public:
+  public:
     // The kept state as text; the same text means nothing to save.
     static std::string Snapshot(const Modem& modem);
     // False when the file cannot be read or is not a state file; the modem is then unchanged.

@@ -23,13 +23,17 @@ namespace {
 
 std::atomic<bool> g_stop{false};
 
-void OnSignal(int) { g_stop = true; }
+void OnSignal(int) {
+    g_stop = true;
+}
 
 bool ParseHexId(const std::string& text, uint16_t& id) {
-    if (text.empty() || text.size() > 4) return false;
+    if (text.empty() || text.size() > 4)
+        return false;
     char* end = nullptr;
     const unsigned long v = std::strtoul(text.c_str(), &end, 16);
-    if (*end != '\0') return false;
+    if (*end != '\0')
+        return false;
     id = uint16_t(v);
     return true;
 }
@@ -70,7 +74,8 @@ int main(int argc, char** argv) {
     app.add_option("--link", link, "also make PATH a symbolic link to the slave");
     app.add_option("--id", idText, "the local modem's ID, hexadecimal")->capture_default_str();
     app.add_option("--password", password, "the local modem's password");
-    app.add_option("--fw", fw, "firmware version MAJOR.MINOR (1.6 speaks the Text64 form)")->capture_default_str();
+    app.add_option("--fw", fw, "firmware version MAJOR.MINOR (1.6 speaks the Text64 form)")
+        ->capture_default_str();
     app.add_option("--profile", profilePath, "the local modem's stored profile (*.tvk)");
     app.add_option("--remote", remotes, "a remote modem on the air: ID[:PASSWORD][:away] (repeatable)");
     app.add_option("--baud", baud, "pace the modem's characters at N baud, 9 bits each (0: at once)")
@@ -91,7 +96,8 @@ int main(int argc, char** argv) {
         std::cerr << "tavik-modem-sim: --id takes up to four hexadecimal digits\n";
         return 2;
     }
-    if (!ToModemText(password, local.password)) return 2;
+    if (!ToModemText(password, local.password))
+        return 2;
     {
         unsigned major = 0, minor = 0;
         char dot = 0;
@@ -106,7 +112,8 @@ int main(int argc, char** argv) {
         std::ifstream in(profilePath, std::ios::binary);
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         tavik::Profile profile;
-        if (!in.good() && !in.eof()) bytes.clear();
+        if (!in.good() && !in.eof())
+            bytes.clear();
         if (!tavik::ProfileFromHost(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), profile)) {
             std::cerr << "tavik-modem-sim: cannot read the profile " << profilePath << "\n";
             return 2;
@@ -123,7 +130,8 @@ int main(int argc, char** argv) {
         tavik::sim::ModemSetup remote;
         std::vector<std::string> parts;
         std::stringstream in(spec);
-        for (std::string part; std::getline(in, part, ':');) parts.push_back(part);
+        for (std::string part; std::getline(in, part, ':');)
+            parts.push_back(part);
         if (parts.empty() || !ParseHexId(parts[0], remote.id)) {
             std::cerr << "tavik-modem-sim: --remote takes ID[:PASSWORD][:away]\n";
             return 2;
@@ -132,15 +140,17 @@ int main(int argc, char** argv) {
             remote.inRange = false;
             parts.pop_back();
         }
-        if (parts.size() > 1 && !ToModemText(parts[1], remote.password)) return 2;
+        if (parts.size() > 1 && !ToModemText(parts[1], remote.password))
+            return 2;
         remote.seed = entropy();
         remote.clockStart = local.clockStart;
         remote.journalRate = journalRate / 2;
         line.Locked([&](tavik::sim::AirNetwork& air) { air.AddRemote(remote); });
     }
     if (!statePath.empty()) {
-        if (::access(statePath.c_str(), F_OK) == 0 &&
-            !line.Locked([&](tavik::sim::AirNetwork& air) { return tavik::sim::StateFile::Load(statePath, air.Local()); })) {
+        if (::access(statePath.c_str(), F_OK) == 0 && !line.Locked([&](tavik::sim::AirNetwork& air) {
+                return tavik::sim::StateFile::Load(statePath, air.Local());
+            })) {
             std::cerr << "tavik-modem-sim: " << statePath << " is not a state file\n";
             return 2;
         }
@@ -157,8 +167,8 @@ int main(int argc, char** argv) {
     if (verbose) {
         line.SetTrace([](const std::string& text) {
             const int64_t ms = tavik::SystemClock::Instance().NowMs();
-            std::fprintf(stderr, "[%6lld.%03lld] %s\n", (long long)(ms / 1000 % 1000000), (long long)(ms % 1000),
-                         text.c_str());
+            std::fprintf(stderr, "[%6lld.%03lld] %s\n", (long long)(ms / 1000 % 1000000),
+                         (long long)(ms % 1000), text.c_str());
         });
     }
 
@@ -178,7 +188,7 @@ int main(int argc, char** argv) {
     }
     std::cout << server.SlavePath() << std::endl;
 
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = OnSignal;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
@@ -186,22 +196,26 @@ int main(int argc, char** argv) {
 
     std::string saved;
     if (!statePath.empty()) {
-        saved = line.Locked([](tavik::sim::AirNetwork& air) { return tavik::sim::StateFile::Snapshot(air.Local()); });
+        saved = line.Locked(
+            [](tavik::sim::AirNetwork& air) { return tavik::sim::StateFile::Snapshot(air.Local()); });
     }
     int64_t lastSaveCheck = 0;
     server.Serve(g_stop, [&] {
-        if (statePath.empty()) return;
+        if (statePath.empty())
+            return;
         const int64_t now = clock.NowMs();
-        if (now - lastSaveCheck < 200) return;
+        if (now - lastSaveCheck < 200)
+            return;
         lastSaveCheck = now;
-        std::string snapshot =
-            line.Locked([](tavik::sim::AirNetwork& air) { return tavik::sim::StateFile::Snapshot(air.Local()); });
+        std::string snapshot = line.Locked(
+            [](tavik::sim::AirNetwork& air) { return tavik::sim::StateFile::Snapshot(air.Local()); });
         if (snapshot != saved && line.Locked([&](tavik::sim::AirNetwork& air) {
                 return tavik::sim::StateFile::Save(statePath, air.Local());
             })) {
             saved = snapshot;
         }
     });
-    if (!link.empty()) ::unlink(link.c_str());
+    if (!link.empty())
+        ::unlink(link.c_str());
     return 0;
 }

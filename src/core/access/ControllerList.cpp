@@ -21,11 +21,13 @@ constexpr std::size_t kLengthField = 10;
 
 // Plaintext that held passwords is wiped before its memory is given back.
 void Wipe(std::string& text) {
-    if (!text.empty()) OPENSSL_cleanse(text.data(), text.size());
+    if (!text.empty())
+        OPENSSL_cleanse(text.data(), text.size());
     text.clear();
 }
 void Wipe(std::vector<uint8_t>& bytes) {
-    if (!bytes.empty()) OPENSSL_cleanse(bytes.data(), bytes.size());
+    if (!bytes.empty())
+        OPENSSL_cleanse(bytes.data(), bytes.size());
     bytes.clear();
 }
 
@@ -33,27 +35,36 @@ void Wipe(std::vector<uint8_t>& bytes) {
 // A number that does not fit 32 bits reads as 0.
 int64_t ReadDecimal(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
+        ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
     int64_t value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         value = value * 10 + (text[i] - '0');
-        if (value > int64_t(1) << 32) return 0;
+        if (value > int64_t(1) << 32)
+            return 0;
     }
     value = negative ? -value : value;
     return (value > INT32_MAX || value < INT32_MIN) ? 0 : value;
 }
 
-bool HoldsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+bool HoldsLineBreak(std::string_view text) {
+    return text.find_first_of("\r\n") != std::string_view::npos;
+}
 
 bool ValidPassword(std::string_view password) {
     return password.size() <= kEntryPasswordMax && !HoldsLineBreak(password);
 }
 
-bool ValidName(std::string_view name) { return !name.empty() && !HoldsLineBreak(name); }
+bool ValidName(std::string_view name) {
+    return !name.empty() && !HoldsLineBreak(name);
+}
 
-bool UsableValue(uint16_t id) { return id != 0 && !IsBroadcastId(id); }
+bool UsableValue(uint16_t id) {
+    return id != 0 && !IsBroadcastId(id);
+}
 
 std::size_t EntrySize(std::string_view name, std::string_view password, int32_t id) {
     return name.size() + password.size() + std::to_string(id).size() + 8;  // "[" "]\r\n" "\r\n" "\r\n"
@@ -62,7 +73,8 @@ std::size_t EntrySize(std::string_view name, std::string_view password, int32_t 
 }  // namespace
 
 std::optional<uint16_t> UsableId(std::string_view text) {
-    if (text.empty() || text.size() > 4) return std::nullopt;
+    if (text.empty() || text.size() > 4)
+        return std::nullopt;
     uint16_t value = 0;
     for (char c : text) {
         int digit;
@@ -77,7 +89,8 @@ std::optional<uint16_t> UsableId(std::string_view text) {
         }
         value = static_cast<uint16_t>(value * 16 + digit);
     }
-    if (!UsableValue(value)) return std::nullopt;
+    if (!UsableValue(value))
+        return std::nullopt;
     return value;
 }
 
@@ -89,7 +102,8 @@ ControllerList::~ControllerList() {
 }
 
 void ControllerList::Clear() {
-    for (auto& password : passwords_) Wipe(password);
+    for (auto& password : passwords_)
+        Wipe(password);
     names_.clear();
     passwords_.clear();
     ids_.clear();
@@ -122,7 +136,8 @@ ControllerList::LoadResult ControllerList::Load() {
     list_protected_ = list_key_ != kNullKey;
     list_open_ = true;
 
-    const std::size_t plain = sealed.size() - 4;  // padding included; the length field says where the body ends
+    // The plaintext includes the padding; the length field says where the body ends.
+    const std::size_t plain = sealed.size() - 4;
     const std::string_view text(reinterpret_cast<const char*>(sealed.data()), plain);
     const std::size_t lengthChars = std::min(kLengthField, plain);
     const int64_t declared = ReadDecimal(text.substr(0, lengthChars));
@@ -136,7 +151,8 @@ ControllerList::LoadResult ControllerList::Load() {
     int lineIndex = 0;
     std::string current;
     for (char c : body) {
-        if (c == '\n') continue;
+        if (c == '\n')
+            continue;
         if (c != '\r') {
             current.push_back(c);
             continue;
@@ -151,11 +167,13 @@ ControllerList::LoadResult ControllerList::Load() {
             names_.push_back(lines[0].substr(1, lines[0].size() - 2));
             passwords_.push_back(std::move(lines[1]));
             ids_.push_back(static_cast<int32_t>(ReadDecimal(lines[2])));
-            for (auto& line : lines) Wipe(line);
+            for (auto& line : lines)
+                Wipe(line);
             lineIndex = 0;
         }
     }
-    for (auto& line : lines) Wipe(line);
+    for (auto& line : lines)
+        Wipe(line);
     Wipe(current);
     Wipe(sealed);
     return last_load_ = complete ? LoadResult::Opened : LoadResult::Partial;
@@ -177,7 +195,8 @@ std::string ControllerList::Plaintext() const {
 }
 
 FileResult ControllerList::Save() const {
-    if (!list_open_) return FileResult::Failure(EPERM);
+    if (!list_open_)
+        return FileResult::Failure(EPERM);
     std::string plaintext = Plaintext();
     const std::size_t plainLength = plaintext.size();
     const std::size_t sealedLength = SealedLength(plainLength);
@@ -194,7 +213,8 @@ FileResult ControllerList::Save() const {
 
 bool ControllerList::Unlock(std::string_view password) {
     const Key key = KeyFromPassword(password);
-    if (list_open_) return key == list_key_;
+    if (list_open_)
+        return key == list_key_;
     SetListPassword(password);
     return Load() == LoadResult::Opened;
 }
@@ -208,15 +228,18 @@ bool ControllerList::FitsAfterChange(int index, std::string_view name, std::stri
                                      int32_t id) const {
     std::size_t body = 0;
     for (int i = 0; i < count(); ++i) {
-        if (i != index) body += EntrySize(names_[i], passwords_[i], ids_[i]);
+        if (i != index)
+            body += EntrySize(names_[i], passwords_[i], ids_[i]);
     }
     body += EntrySize(name, password, id);
     return SealedLength(kLengthField + body) <= kMaxSealedListSize;
 }
 
 bool ControllerList::Add(std::string_view name, std::string_view password, uint16_t id) {
-    if (!list_open_ || !ValidName(name) || !ValidPassword(password) || !UsableValue(id)) return false;
-    if (!FitsAfterChange(-1, name, password, id)) return false;
+    if (!list_open_ || !ValidName(name) || !ValidPassword(password) || !UsableValue(id))
+        return false;
+    if (!FitsAfterChange(-1, name, password, id))
+        return false;
     names_.emplace_back(name);
     passwords_.emplace_back(password);
     ids_.push_back(id);
@@ -224,10 +247,12 @@ bool ControllerList::Add(std::string_view name, std::string_view password, uint1
 }
 
 bool ControllerList::Update(int index, std::string_view name, std::string_view password, uint16_t id) {
-    if (!list_open_ || !ValidIndex(index) || !ValidName(name) || !ValidPassword(password) || !UsableValue(id)) {
+    if (!list_open_ || !ValidIndex(index) || !ValidName(name) || !ValidPassword(password) ||
+        !UsableValue(id)) {
         return false;
     }
-    if (!FitsAfterChange(index, name, password, id)) return false;
+    if (!FitsAfterChange(index, name, password, id))
+        return false;
     names_[index] = std::string(name);
     Wipe(passwords_[index]);
     passwords_[index] = std::string(password);
@@ -236,61 +261,75 @@ bool ControllerList::Update(int index, std::string_view name, std::string_view p
 }
 
 bool ControllerList::SetEntryPassword(int index, std::string_view password) {
-    if (!list_open_ || !ValidIndex(index) || !ValidPassword(password)) return false;
-    if (!FitsAfterChange(index, names_[index], password, ids_[index])) return false;
+    if (!list_open_ || !ValidIndex(index) || !ValidPassword(password))
+        return false;
+    if (!FitsAfterChange(index, names_[index], password, ids_[index]))
+        return false;
     Wipe(passwords_[index]);
     passwords_[index] = std::string(password);
     return true;
 }
 
 bool ControllerList::Remove(int index) {
-    if (!list_open_ || !ValidIndex(index)) return false;
+    if (!list_open_ || !ValidIndex(index))
+        return false;
     Wipe(passwords_[index]);
     names_.erase(names_.begin() + index);
     passwords_.erase(passwords_.begin() + index);
     ids_.erase(ids_.begin() + index);
     // An empty list keeps no password: nothing is left to protect, and nobody has to remember it.
-    if (names_.empty()) SetListPassword({});
+    if (names_.empty())
+        SetListPassword("");  // not a null view: the key maker copies from it
     return true;
 }
 
 int ControllerList::FindById(int32_t id) const {
     for (int i = 0; i < count(); ++i) {
-        if (ids_[i] == id) return i;
+        if (ids_[i] == id)
+            return i;
     }
     return -1;
 }
 
 int ControllerList::FindByName(std::string_view name) const {
     for (int i = 0; i < count(); ++i) {
-        if (names_[i] == name) return i;
+        if (names_[i] == name)
+            return i;
     }
     return -1;
 }
 
-ControllerList::Conflict ControllerList::FindConflict(std::string_view name, int32_t id, int editedIndex) const {
+ControllerList::Conflict ControllerList::FindConflict(std::string_view name, int32_t id,
+                                                      int editedIndex) const {
     for (int i = 0; i < count(); ++i) {
-        if (i != editedIndex && names_[i] == name) return Conflict::SameName;
+        if (i != editedIndex && names_[i] == name)
+            return Conflict::SameName;
     }
     for (int i = 0; i < count(); ++i) {
-        if (i != editedIndex && ids_[i] == id) return Conflict::SameId;
+        if (i != editedIndex && ids_[i] == id)
+            return Conflict::SameId;
     }
     return Conflict::None;
 }
 
-std::string ControllerList::Name(int index) const { return ValidIndex(index) ? names_[index] : std::string(); }
+std::string ControllerList::Name(int index) const {
+    return ValidIndex(index) ? names_[index] : std::string();
+}
 
 std::string ControllerList::Password(int index) const {
     return ValidIndex(index) ? passwords_[index] : std::string();
 }
 
 std::string ControllerList::IdText(int index) const {
-    if (!ValidIndex(index)) return {};
+    if (!ValidIndex(index))
+        return {};
     char text[16];
     std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(ids_[index]));
     return text;
 }
 
-int32_t ControllerList::Id(int index) const { return ValidIndex(index) ? ids_[index] : 0; }
+int32_t ControllerList::Id(int index) const {
+    return ValidIndex(index) ? ids_[index] : 0;
+}
 
 }  // namespace tavik

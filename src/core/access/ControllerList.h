@@ -29,7 +29,7 @@ inline constexpr std::size_t kMaxSealedListSize = 65535;
 std::optional<uint16_t> UsableId(std::string_view text);
 
 class ControllerList {
-public:
+  public:
     // What Load found.
     enum class LoadResult {
         Opened,      // the file opened under the list key and its body parsed completely
@@ -90,7 +90,7 @@ public:
     // "[name]\r\n" "password\r\n" "id\r\n" with the ID in signed decimal.
     std::string Plaintext() const;
 
-private:
+  private:
     bool ValidIndex(int index) const { return index >= 0 && index < count(); }
     bool FitsAfterChange(int index, std::string_view name, std::string_view password, int32_t id) const;
     void Clear();

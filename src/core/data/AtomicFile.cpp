@@ -19,7 +19,7 @@ std::atomic<unsigned> g_tempCounter{0};
 
 // A symbolic link is followed, so that the file it points to is replaced and the link stays a link.
 std::string ResolveTarget(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         char resolved[PATH_MAX];
         if (::realpath(path.c_str(), resolved) != nullptr) {
@@ -31,8 +31,10 @@ std::string ResolveTarget(const std::string& path) {
 
 std::string FolderOf(const std::string& path) {
     const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
     return path.substr(0, slash);
 }
 
@@ -45,7 +47,8 @@ bool WriteAll(int fd, const uint8_t* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, data, size);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         if (n == 0) {
@@ -70,8 +73,9 @@ void SyncFolder(const std::string& folder) {
 FileResult ReadLimited(const std::string& path, std::size_t limit, bool failWhenLonger,
                        std::vector<uint8_t>& out) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return FileResult::Failure(errno);
-    struct stat st{};
+    if (fd < 0)
+        return FileResult::Failure(errno);
+    struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int e = errno;
         ::close(fd);
@@ -89,16 +93,19 @@ FileResult ReadLimited(const std::string& path, std::size_t limit, bool failWhen
         const std::size_t ask = std::min(sizeof chunk, want - bytes.size());
         const ssize_t n = ::read(fd, chunk, ask);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             const int e = errno;
             ::close(fd);
             return FileResult::Failure(e);
         }
-        if (n == 0) break;
+        if (n == 0)
+            break;
         bytes.insert(bytes.end(), chunk, chunk + n);
     }
     ::close(fd);
-    if (failWhenLonger && bytes.size() > limit) return FileResult::Failure(EFBIG);
+    if (failWhenLonger && bytes.size() > limit)
+        return FileResult::Failure(EFBIG);
     out = std::move(bytes);
     return FileResult::Success();
 }
@@ -106,18 +113,23 @@ FileResult ReadLimited(const std::string& path, std::size_t limit, bool failWhen
 }  // namespace
 
 std::string FileResult::Describe() const {
-    if (ok()) return {};
-    if (error < 0) return "unknown error";
+    if (ok())
+        return {};
+    if (error < 0)
+        return "unknown error";
     return std::strerror(error);
 }
 
-FileResult WriteFileAtomically(const std::string& path, const uint8_t* data, std::size_t size, FileMode mode) {
-    if (path.empty()) return FileResult::Failure(ENOENT);
+FileResult WriteFileAtomically(const std::string& path, const uint8_t* data, std::size_t size,
+                               FileMode mode) {
+    if (path.empty())
+        return FileResult::Failure(ENOENT);
     const std::string target = ResolveTarget(path);
 
-    struct stat old{};
+    struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && S_ISDIR(old.st_mode)) return FileResult::Failure(EISDIR);
+    if (exists && S_ISDIR(old.st_mode))
+        return FileResult::Failure(EISDIR);
 
     const std::string folder = FolderOf(target);
     const std::string stem = folder + "/." + NameOf(target) + ".tmp-" + std::to_string(::getpid()) + "-";
@@ -128,28 +140,37 @@ FileResult WriteFileAtomically(const std::string& path, const uint8_t* data, std
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temp = stem + std::to_string(g_tempCounter.fetch_add(1));
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
-        if (fd < 0 && errno != EEXIST) return FileResult::Failure(errno);
+        if (fd < 0 && errno != EEXIST)
+            return FileResult::Failure(errno);
     }
-    if (fd < 0) return FileResult::Failure(EEXIST);
+    if (fd < 0)
+        return FileResult::Failure(EEXIST);
 
     auto fail = [&](int e) {
-        if (fd >= 0) ::close(fd);
+        if (fd >= 0)
+            ::close(fd);
         ::unlink(temp.c_str());
         return FileResult::Failure(e);
     };
 
     // Permissions are settled before a single byte is written, so a secret never sits in a readable file.
     if (mode == FileMode::OwnerOnly) {
-        if (::fchmod(fd, 0600) != 0) return fail(errno);
+        if (::fchmod(fd, 0600) != 0)
+            return fail(errno);
     } else if (exists) {
-        if (::fchmod(fd, old.st_mode & 07777) != 0) return fail(errno);
+        if (::fchmod(fd, old.st_mode & 07777) != 0)
+            return fail(errno);
     }
-    if (!WriteAll(fd, data, size)) return fail(errno);
-    if (::fsync(fd) != 0) return fail(errno);
+    if (!WriteAll(fd, data, size))
+        return fail(errno);
+    if (::fsync(fd) != 0)
+        return fail(errno);
     const int closed = ::close(fd);
     fd = -1;
-    if (closed != 0) return fail(errno);
-    if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno);
+    if (closed != 0)
+        return fail(errno);
+    if (::rename(temp.c_str(), target.c_str()) != 0)
+        return fail(errno);
     SyncFolder(folder);
     return FileResult::Success();
 }

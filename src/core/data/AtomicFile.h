@@ -32,7 +32,8 @@ struct FileResult {
 
 [[nodiscard]] FileResult WriteFileAtomically(const std::string& path, const uint8_t* data, std::size_t size,
                                              FileMode mode);
-[[nodiscard]] FileResult WriteFileAtomically(const std::string& path, const std::string& bytes, FileMode mode);
+[[nodiscard]] FileResult WriteFileAtomically(const std::string& path, const std::string& bytes,
+                                             FileMode mode);
 
 // Reads at most limit bytes from the start of the file into out (fewer when the file is shorter); out is
 // untouched on failure. A folder fails with EISDIR.
@@ -40,6 +41,7 @@ struct FileResult {
 
 // Reads the whole file into out; out is untouched on failure. A file larger than maxSize fails with EFBIG,
 // so nothing unexpectedly huge is read into memory.
-[[nodiscard]] FileResult ReadWholeFile(const std::string& path, std::size_t maxSize, std::vector<uint8_t>& out);
+[[nodiscard]] FileResult ReadWholeFile(const std::string& path, std::size_t maxSize,
+                                       std::vector<uint8_t>& out);
 
 }  // namespace tavik

@@ -18,7 +18,7 @@ inline constexpr const char* kDefaultFirmwareFileName = "tvk.prg";
 inline constexpr const char* kAirLogFileName = "log_air.txt";
 
 class ProgramFolder {
-public:
+  public:
     // Where the folder is, without touching the disk. dataDir is the --data-dir value (empty when not
     // given); xdgConfigHome and home are the environment's values (empty when unset). An XDG_CONFIG_HOME
     // that is not an absolute path is ignored, as the base-directory rules ask. Empty when neither gives
@@ -40,7 +40,7 @@ public:
     std::string DefaultFirmwareFile() const { return File(kDefaultFirmwareFileName); }
     std::string AirLogFile() const { return File(kAirLogFileName); }
 
-private:
+  private:
     explicit ProgramFolder(std::string path) : path_(std::move(path)) {}
     std::string path_;
 };

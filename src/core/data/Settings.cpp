@@ -30,7 +30,7 @@ constexpr std::size_t kMaxSettingsFileSize = 1 << 20;
 // The reader keeps lines in a fixed buffer and silently cuts longer ones, which would turn a long path
 // into a different, shorter one. Lines longer than this (without the LF) are therefore dropped before the
 // reader sees them, and nothing longer is ever written.
-constexpr std::size_t kMaxLineLength = INI_MAX_LINE + 300;
+constexpr std::size_t kMaxLineLength = INI_MAX_LINE - 2;
 
 bool SameText(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -53,11 +53,15 @@ int ReadInt(std::string_view text) {
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         digits = true;
         value = value * 10 + (text[i] - '0');
-        if (value > int64_t(INT_MAX) + 1) return 0;
+        if (value > int64_t(INT_MAX) + 1)
+            return 0;
     }
-    if (!digits) return 0;
-    if (negative) value = -value;
-    if (value > INT_MAX || value < INT_MIN) return 0;
+    if (!digits)
+        return 0;
+    if (negative)
+        value = -value;
+    if (value > INT_MAX || value < INT_MIN)
+        return 0;
     return static_cast<int>(value);
 }
 
@@ -71,10 +75,12 @@ std::string_view Unquote(std::string_view value) {
 
 // "COM1".."COM32" (no leading zeros) to the number, else 0.
 int PortKeyNumber(std::string_view key) {
-    if (key.size() < 4 || key.size() > 5 || !SameText(key.substr(0, 3), "COM") || key[3] == '0') return 0;
+    if (key.size() < 4 || key.size() > 5 || !SameText(key.substr(0, 3), "COM") || key[3] == '0')
+        return 0;
     int n = 0;
     for (char c : key.substr(3)) {
-        if (c < '0' || c > '9') return 0;
+        if (c < '0' || c > '9')
+            return 0;
         n = n * 10 + (c - '0');
     }
     return n >= kFirstComPort && n <= kLastComPort ? n : 0;
@@ -88,7 +94,8 @@ struct ReadState {
 std::string Lower(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
     }
     return out;
 }
@@ -99,10 +106,12 @@ int OnEntry(void* user, const char* sectionText, const char* keyText, const char
     const std::string_view key = keyText;
     const std::string_view raw = valueText;
     const std::string_view value = Unquote(raw);
-    if (key.empty()) return 1;  // a line such as "=value" names nothing
+    if (key.empty())
+        return 1;  // a line such as "=value" names nothing
     // The first occurrence counts; this also keeps an indented line after a key (which the reader would
     // hand over as a continuation of it) from replacing the key's value.
-    if (!state.seen.insert({Lower(section), Lower(key)}).second) return 1;
+    if (!state.seen.insert({Lower(section), Lower(key)}).second)
+        return 1;
 
     Settings& s = state.settings;
     if (SameText(section, kSettingsSection)) {
@@ -125,7 +134,8 @@ int OnEntry(void* user, const char* sectionText, const char* keyText, const char
     }
     if (SameText(section, kPortsSection)) {
         if (const int port = PortKeyNumber(key); port != 0) {
-            if (!value.empty()) s.ports[port] = Cp1251ToUtf8(value);
+            if (!value.empty())
+                s.ports[port] = Cp1251ToUtf8(value);
             return 1;
         }
     }
@@ -143,10 +153,13 @@ std::string WithoutUnreadableLines(const std::vector<uint8_t>& bytes) {
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         const bool last = end == std::string::npos;
-        if (last) end = text.size();
+        if (last)
+            end = text.size();
         const std::string_view line(text.data() + start, end - start);
-        if (line.size() <= kMaxLineLength && line.find('\0') == std::string_view::npos) out.append(line);
-        if (last) break;
+        if (line.size() <= kMaxLineLength && line.find('\0') == std::string_view::npos)
+            out.append(line);
+        if (last)
+            break;
         out.push_back('\n');
         start = end + 1;
     }
@@ -156,15 +169,21 @@ std::string WithoutUnreadableLines(const std::vector<uint8_t>& bytes) {
 // The value as it goes into the file, or nothing when the file cannot carry it unchanged.
 std::optional<std::string> FileValue(std::string_view key, const std::string& utf8) {
     std::optional<std::string> value = Utf8ToCp1251(utf8);
-    if (!value) return std::nullopt;
+    if (!value)
+        return std::nullopt;
     const std::string& v = *value;
-    if (v.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) return std::nullopt;
+    if (v.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos)
+        return std::nullopt;
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; };
-    if (!v.empty() && (blank(v.front()) || blank(v.back()))) return std::nullopt;
+    if (!v.empty() && (blank(v.front()) || blank(v.back())))
+        return std::nullopt;
     // The reader takes " ;" as the start of a comment and drops a pair of enclosing quotes.
-    if (v.find(" ;") != std::string::npos || v.find("\t;") != std::string::npos) return std::nullopt;
-    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') return std::nullopt;
-    if (key.size() + 1 + v.size() + 1 > kMaxLineLength) return std::nullopt;  // key=value CR
+    if (v.find(" ;") != std::string::npos || v.find("\t;") != std::string::npos)
+        return std::nullopt;
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"')
+        return std::nullopt;
+    if (key.size() + 1 + v.size() + 1 > kMaxLineLength)
+        return std::nullopt;  // key=value CR
     return value;
 }
 
@@ -181,7 +200,8 @@ void AppendText(std::string& out, std::string_view key, const std::string& utf8)
 
 void AppendOthers(std::string& out, const Settings& settings, std::string_view section) {
     for (const auto& e : settings.otherEntries) {
-        if (SameText(e.section, section)) AppendLine(out, e.key, e.value);
+        if (SameText(e.section, section))
+            AppendLine(out, e.key, e.value);
     }
 }
 
@@ -197,7 +217,8 @@ Settings LoadSettingsFile(const std::string& path, const std::string& defaultUpd
                           FileResult* readResult) {
     std::vector<uint8_t> bytes;
     const FileResult read = ReadWholeFile(path, kMaxSettingsFileSize, bytes);
-    if (readResult != nullptr) *readResult = read;
+    if (readResult != nullptr)
+        *readResult = read;
 
     ReadState state;
     state.settings.updateFile.clear();
@@ -207,8 +228,10 @@ Settings LoadSettingsFile(const std::string& path, const std::string& defaultUpd
         ini_parse_string(text.c_str(), &OnEntry, &state);
     }
     Settings s = std::move(state.settings);
-    if (s.comPort < kFirstComPort) s.comPort = kFirstComPort;
-    if (s.updateFile.empty()) s.updateFile = defaultUpdateFile;
+    if (s.comPort < kFirstComPort)
+        s.comPort = kFirstComPort;
+    if (s.updateFile.empty())
+        s.updateFile = defaultUpdateFile;
     return s;
 }
 
@@ -232,9 +255,11 @@ std::string SettingsText(const Settings& settings) {
     if (!settings.ports.empty() || portEntries) {
         out.append("\r\n[Ports]\r\n");
         for (const auto& [port, device] : settings.ports) {
-            if (port < kFirstComPort || port > kLastComPort) continue;
+            if (port < kFirstComPort || port > kLastComPort)
+                continue;
             const std::string key = "COM" + std::to_string(port);
-            if (const auto value = FileValue(key, device); value && !value->empty()) AppendLine(out, key, *value);
+            if (const auto value = FileValue(key, device); value && !value->empty())
+                AppendLine(out, key, *value);
         }
         AppendOthers(out, settings, kPortsSection);
     }
@@ -242,12 +267,14 @@ std::string SettingsText(const Settings& settings) {
     // The remaining sections in the order they first appeared.
     std::vector<std::string> sections;
     for (const auto& e : settings.otherEntries) {
-        if (e.section.empty() || SameText(e.section, kSettingsSection) || SameText(e.section, kPortsSection)) {
+        if (e.section.empty() || SameText(e.section, kSettingsSection) ||
+            SameText(e.section, kPortsSection)) {
             continue;
         }
         const bool known = std::any_of(sections.begin(), sections.end(),
                                        [&](const std::string& s) { return SameText(s, e.section); });
-        if (!known) sections.push_back(e.section);
+        if (!known)
+            sections.push_back(e.section);
     }
     for (const auto& section : sections) {
         out.append("\r\n[").append(section).append("]\r\n");
@@ -267,30 +294,6 @@ FileResult SaveRemoteSettings(const std::string& path, int remoteId, int txRetry
     settings.txRetry = txRetry;
     settings.txTimeout = txTimeout;
     return SaveSettingsFile(path, settings);
-}
-
-std::string PortDevicePath(const Settings& settings, int port) {
-    if (const auto it = settings.ports.find(port); it != settings.ports.end() && !it->second.empty()) {
-        return it->second;
-    }
-    return "/dev/ttyS" + std::to_string(port - 1);
-}
-
-bool AssignFoundDevices(Settings& settings, const std::vector<std::string>& found) {
-    bool changed = false;
-    for (const auto& device : found) {
-        const bool mapped = std::any_of(settings.ports.begin(), settings.ports.end(),
-                                        [&](const auto& entry) { return entry.second == device; });
-        if (mapped || device.empty()) continue;
-        for (int port = kFirstComPort; port <= kLastComPort; ++port) {
-            if (settings.ports.count(port) == 0) {
-                settings.ports[port] = device;
-                changed = true;
-                break;
-            }
-        }
-    }
-    return changed;
 }
 
 }  // namespace tavik

@@ -27,13 +27,13 @@ struct SettingsEntry {
 };
 
 struct Settings {
-    int comPort = 1;          // "COM": 1 is COM1; 0 (or anything below 1) is taken as 1
-    std::string updateFile;   // "UpdateFile": last firmware image; empty means the default file
-    std::string lastProfile;  // "LastProfile": last profile file opened or saved; empty means none
-    int remoteId = 1;         // "RemoteID"
-    int txRetry = 3;          // "TxRetry": attempts over the air for remote requests
-    int txTimeout = 10;       // "TxTimeout": answer time-out over the air, tenths of a second
-    std::map<int, std::string> ports;  // "Ports": COM number (1..32) to device path
+    int comPort = 1;                   // "COM": 1 is COM1; 0 (or anything below 1) is taken as 1
+    std::string updateFile;            // "UpdateFile": last firmware image; empty means the default file
+    std::string lastProfile;           // "LastProfile": last profile file opened or saved; empty means none
+    int remoteId = 1;                  // "RemoteID"
+    int txRetry = 3;                   // "TxRetry": attempts over the air for remote requests
+    int txTimeout = 10;                // "TxTimeout": answer time-out over the air, tenths of a second
+    std::map<int, std::string> ports;  // "Ports": COM number (1..32) to device path (the transport's PortMap)
     std::vector<SettingsEntry> otherEntries;
 
     bool operator==(const Settings&) const = default;
@@ -58,17 +58,10 @@ Settings LoadSettingsFile(const std::string& path, const std::string& defaultUpd
 
 // The remote connection dialog's save: only "RemoteID", "TxRetry" and "TxTimeout" change; every other
 // key stays as the file has it.
-[[nodiscard]] FileResult SaveRemoteSettings(const std::string& path, int remoteId, int txRetry, int txTimeout);
+[[nodiscard]] FileResult SaveRemoteSettings(const std::string& path, int remoteId, int txRetry,
+                                            int txTimeout);
 
 // The file's text as SaveSettingsFile writes it.
 std::string SettingsText(const Settings& settings);
-
-// Device path of COM number port: its "Ports" entry, else /dev/ttyS<port-1>.
-std::string PortDevicePath(const Settings& settings, int port);
-
-// Gives every device in found (adapters seen at start, e.g. /dev/ttyUSB0) that has no "Ports" entry yet
-// the lowest free COM number, in the order given. Devices that find no free number stay unmapped.
-// True when an entry was added (the caller then saves the settings).
-bool AssignFoundDevices(Settings& settings, const std::vector<std::string>& found);
 
 }  // namespace tavik

@@ -11,7 +11,7 @@ namespace tavik {
 void KeyFromPassword(Key& out, std::string_view password1251) {
     out = kNullKey;
     const std::size_t n = std::min<std::size_t>(password1251.size(), out.size());
-    std::memcpy(out.data(), password1251.data(), n);
+    if (n > 0) std::memcpy(out.data(), password1251.data(), n);
 }
 
 Key KeyFromPassword(std::string_view password1251) {

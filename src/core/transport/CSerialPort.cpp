@@ -91,8 +91,8 @@ constexpr int64_t kAuthReplyWatchMs = 100;
 constexpr int64_t kRemoteAcceptMs = 1000;
 constexpr int64_t kRemotePollMs = 100;
 constexpr int64_t kRemotePollPauseMs = 10;
-// A remote session that reports failure this soon after the acceptance may still be reporting the
-// previous session's end; only later is the report believed.
+// A failed remote session ends the wait only after this much of it: the progress window gets to show
+// the failure before it closes, and a report that comes early does not cut the wait short.
 constexpr int64_t kRemoteFailureGraceMs = 1000;
 // Logins one transaction tolerates before it gives up: a modem that demands a login again right after one
 // has refused the reply, and resending would go round for ever.
@@ -119,12 +119,14 @@ bool CSerialPort::Open(int port, int baud, char parity, int dataBits, int stopBi
         devicePath_.clear();
     }
     std::lock_guard<std::mutex> guard(openLock_);
-    if (device_.IsOpen()) device_.Close();
+    if (device_.IsOpen())
+        device_.Close();
     char settings[64];
     std::snprintf(settings, sizeof settings, "baud=%d parity=%c data=%d stop=%d", baud, parity, dataBits,
                   stopBits);
     lineSettings_ = settings;
-    if (!device_.Open(DeviceName())) return false;
+    if (!device_.Open(DeviceName()))
+        return false;
     // A refused step leaves the port as far as it got; the open stands (the line may still work).
     device_.Configure();
     device_.Purge();
@@ -133,7 +135,8 @@ bool CSerialPort::Open(int port, int baud, char parity, int dataBits, int stopBi
 
 bool CSerialPort::OpenDefault() {
     const bool opened = Open(-1, kDefaultBaud, kDefaultParity, kDefaultDataBits, kDefaultStopBits);
-    if (observer_) observer_->OnPortState(opened);
+    if (observer_)
+        observer_->OnPortState(opened);
     return opened;
 }
 
@@ -147,11 +150,15 @@ void CSerialPort::Close() {
     device_.Close();
 }
 
-void CSerialPort::Show(std::string_view text, std::string_view caption, MessageIcon icon, MessageOwner owner) {
-    if (operator_) operator_->ShowMessage(text, caption, icon, owner);
+void CSerialPort::Show(std::string_view text, std::string_view caption, MessageIcon icon,
+                       MessageOwner owner) {
+    if (operator_)
+        operator_->ShowMessage(text, caption, icon, owner);
 }
 
-bool CSerialPort::DeviceGone() { return !device_.IsOpen() || device_.Query().gone; }
+bool CSerialPort::DeviceGone() {
+    return !device_.IsOpen() || device_.Query().gone;
+}
 
 void CSerialPort::BuildRequest(int32_t requestWord) {
     // A word the builder cannot build leaves the text as it was; nothing stale may go out in its place.
@@ -168,7 +175,8 @@ bool CSerialPort::Write() {
     const std::size_t count = ctx_.tx_text_len;
     const long written = count ? device_.Write(ctx_.tx_text.data(), count) : 0;
     if (written != long(count)) {
-        if (DeviceGone()) OpenDefault();
+        if (DeviceGone())
+            OpenDefault();
         Show(serial_text::kPortNotFound, "", MessageIcon::Error);
         return false;
     }
@@ -177,30 +185,35 @@ bool CSerialPort::Write() {
 
 int32_t CSerialPort::WaitAnswer(int64_t timeoutMs, const uint32_t* expected, int count, bool showMessages,
                                 bool loginAllowed) {
-    if (!IsOpen()) return transact_result::NoAnswer;
+    if (!IsOpen())
+        return transact_result::NoAnswer;
     int64_t noted = clock_.NowMs();
     for (;;) {
         const SerialDevice::Status status = device_.Query();
         if (status.waiting > 0) {
             noted = clock_.NowMs();
             const long got = device_.Read(receive_.get(), std::min(status.waiting, kReceiveBufferSize));
-            if (got < 0) break;
+            if (got < 0)
+                break;
             if (got > 0) {
                 ComMsg(ctx_, receive_.get(), uint16_t(got));
                 uint32_t& flags = ctx_.local_answer.resp_flags;
                 for (int i = 0; i < count; ++i) {
                     if (flags & expected[i]) {
                         flags = 0;
-                        if (observer_) observer_->OnAnswerState(AnswerState::Arrived);
+                        if (observer_)
+                            observer_->OnAnswerState(AnswerState::Arrived);
                         return i + 1;
                     }
                 }
                 if (flags & flag::AuthChallenge) {
                     flags = 0;
                     const int32_t login = Login(loginAllowed);
-                    if (login == login_result::LoggedIn) return transact_result::LoggedIn;
+                    if (login == login_result::LoggedIn)
+                        return transact_result::LoggedIn;
                     if (login == login_result::Refused) {
-                        if (observer_) observer_->OnAnswerState(AnswerState::AuthorisationFailed);
+                        if (observer_)
+                            observer_->OnAnswerState(AnswerState::AuthorisationFailed);
                         if (showMessages)
                             Show(serial_text::kNoFurtherWork, serial_text::kAuthCaption, MessageIcon::Error);
                         return transact_result::LoginRefused;
@@ -213,27 +226,35 @@ int32_t CSerialPort::WaitAnswer(int64_t timeoutMs, const uint32_t* expected, int
         // Block until the modem sends something or the silence has lasted the time-out. Bytes are tested
         // only when they arrive; a final look at the line is taken when the wait runs out.
         const int64_t silent = clock_.NowMs() - noted;
-        if (silent >= timeoutMs) break;
-        if (device_.WaitReadable(timeoutMs - silent) == SerialDevice::Wait::Gone) break;
+        if (silent >= timeoutMs)
+            break;
+        if (device_.WaitReadable(timeoutMs - silent) == SerialDevice::Wait::Gone)
+            break;
     }
-    if (DeviceGone()) OpenDefault();
-    if (showMessages) Show(serial_text::kNoAnswer, serial_text::kLinkErrorCaption, MessageIcon::Error);
+    if (DeviceGone())
+        OpenDefault();
+    if (showMessages)
+        Show(serial_text::kNoAnswer, serial_text::kLinkErrorCaption, MessageIcon::Error);
     return transact_result::NoAnswer;
 }
 
 int32_t CSerialPort::Transact(int64_t timeoutMs, int32_t requestWord, bool showMessages, bool loginAllowed) {
     const uint32_t expected = uint32_t(requestWord);
     for (int logins = 0;; ++logins) {
-        if (observer_) observer_->OnTransactState(TransactState::Started);
+        if (observer_)
+            observer_->OnTransactState(TransactState::Started);
         BuildRequest(requestWord);
         if (!Write()) {
-            if (observer_) observer_->OnTransactState(TransactState::Failed);
+            if (observer_)
+                observer_->OnTransactState(TransactState::Failed);
             return transact_result::WriteFailed;
         }
         int32_t result = WaitAnswer(timeoutMs, &expected, 1, showMessages, loginAllowed);
         if (result == transact_result::LoggedIn) {
-            if (logins < kLoginsPerTransaction) continue;
-            if (showMessages) Show(serial_text::kNoAnswer, serial_text::kLinkErrorCaption, MessageIcon::Error);
+            if (logins < kLoginsPerTransaction)
+                continue;
+            if (showMessages)
+                Show(serial_text::kNoAnswer, serial_text::kLinkErrorCaption, MessageIcon::Error);
             result = transact_result::NoAnswer;
         }
         if (observer_)
@@ -244,9 +265,11 @@ int32_t CSerialPort::Transact(int64_t timeoutMs, int32_t requestWord, bool showM
 
 bool CSerialPort::AskPassword(std::string& typed, std::string& cp1251) {
     for (;;) {
-        if (!operator_) return false;
+        if (!operator_)
+            return false;
         std::optional<std::string> answer = operator_->AskPassword(serial_text::kAuthCaption);
-        if (!answer) return false;
+        if (!answer)
+            return false;
         std::string bad;
         std::optional<std::string> converted = Utf8ToCp1251(*answer, &bad);
         if (converted) {
@@ -263,9 +286,11 @@ bool CSerialPort::AskPassword(std::string& typed, std::string& cp1251) {
 
 int32_t CSerialPort::Login(bool dialogAllowed) {
     if (AuthState(ctx_) == 3) {
-        if (!dialogAllowed) return login_result::Refused;
+        if (!dialogAllowed)
+            return login_result::Refused;
         std::string typed, cp1251;
-        if (!AskPassword(typed, cp1251)) return login_result::Refused;
+        if (!AskPassword(typed, cp1251))
+            return login_result::Refused;
         for (;;) {
             const RequestFields request(ctx_);
             ProtoInit(ctx_, KeyFromPassword(cp1251), image_);
@@ -273,17 +298,20 @@ int32_t CSerialPort::Login(bool dialogAllowed) {
             // A request sealed under the fresh context cannot be opened by the modem, so it answers with a
             // challenge, which tells whether the typed password opens it.
             BuildRequest(int32_t(flag::GetProfile));
-            if (!Write()) return login_result::NoLink;
+            if (!Write())
+                return login_result::NoLink;
             if (WaitAnswerFor(kLoginAnswerMs, flag::AuthChallenge, true, true) == transact_result::NoAnswer) {
                 Show(serial_text::kNoLinkToController, "", MessageIcon::None);
                 return login_result::NoLink;
             }
             const int state = AuthState(ctx_);
             if (state == 0 || state == 2) {
-                if (observer_) observer_->OnPasswordChanged(PasswordSource::Login, typed);
+                if (observer_)
+                    observer_->OnPasswordChanged(PasswordSource::Login, typed);
                 break;
             }
-            if (!AskPassword(typed, cp1251)) return login_result::Refused;
+            if (!AskPassword(typed, cp1251))
+                return login_result::Refused;
         }
     }
     // The modem never answers a reply; the short watch only lets a challenge that crossed it arrive.
@@ -292,13 +320,16 @@ int32_t CSerialPort::Login(bool dialogAllowed) {
 }
 
 bool CSerialPort::WaitLogin(int64_t timeoutMs) {
-    if (WaitAnswerFor(timeoutMs, flag::AuthChallenge, false, true) <= 0) return false;
+    if (WaitAnswerFor(timeoutMs, flag::AuthChallenge, false, true) <= 0)
+        return false;
     switch (Login(true)) {
         case login_result::LoggedIn:
-            if (observer_) observer_->OnAnswerState(AnswerState::Arrived);
+            if (observer_)
+                observer_->OnAnswerState(AnswerState::Arrived);
             return true;
         case login_result::Refused:
-            if (observer_) observer_->OnAnswerState(AnswerState::AuthorisationFailed);
+            if (observer_)
+                observer_->OnAnswerState(AnswerState::AuthorisationFailed);
             return false;
         default:
             return false;
@@ -308,7 +339,8 @@ bool CSerialPort::WaitLogin(int64_t timeoutMs) {
 int32_t CSerialPort::SetRemoteTarget(uint16_t id, std::string_view password, uint32_t retries,
                                      uint32_t timeoutTenths) {
     const std::optional<std::string> cp1251 = Utf8ToCp1251(password);
-    if (!cp1251) return 0;
+    if (!cp1251)
+        return 0;
     ctx_.target_id = id;
     ctx_.remote_key = KeyFromPassword(*cp1251);
     ctx_.tx_retry = uint8_t(retries);
@@ -336,15 +368,20 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
     // A login of the local modem in the middle loses the remote addressing (and, after a restart of the
     // local modem, the remote session): the transaction starts over with the addressing set again, once.
     for (int logins = 0;; ++logins) {
-        if (logins > kLoginsPerTransaction) return remote_result::Failed;
-        if (logins > 0) addressing.Restore(ctx_);
+        if (logins > kLoginsPerTransaction)
+            return remote_result::Failed;
+        if (logins > 0)
+            addressing.Restore(ctx_);
 
         BuildRequest(requestWord);
-        if (!Write()) return remote_result::WriteFailed;
-        const int32_t first = WaitAnswer(kRemoteAcceptMs, {flag::RemCfgBusy, flag::RemCfgAccept, uint32_t(requestWord)},
-                                         false, loginAllowed);
+        if (!Write())
+            return remote_result::WriteFailed;
+        const int32_t first =
+            WaitAnswer(kRemoteAcceptMs, {flag::RemCfgBusy, flag::RemCfgAccept, uint32_t(requestWord)}, false,
+                       loginAllowed);
         if (first == 1) {
-            if (showMessages) Show(serial_text::kBusy, "", MessageIcon::Error);
+            if (showMessages)
+                Show(serial_text::kBusy, "", MessageIcon::Error);
             return remote_result::Busy;
         }
         if (first == 3) {
@@ -358,21 +395,27 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
             }
             return remote_result::LocalTarget;
         }
-        if (first == transact_result::LoggedIn) continue;
-        if (first != 2) return silent();
+        if (first == transact_result::LoggedIn)
+            continue;
+        if (first != 2)
+            return silent();
 
         const int64_t accepted = clock_.NowMs();
         bool startOver = false;
         for (;;) {
             BuildRequest(int32_t(flag::GetHwInfo));
-            if (!Write()) return remote_result::WriteFailed;
-            const int32_t poll =
-                WaitAnswer(kRemotePollMs, {flag::RemCfgData, uint32_t(requestWord), flag::GetHwInfo}, false, false);
-            if (poll == 1) return remote_result::Data;
+            if (!Write())
+                return remote_result::WriteFailed;
+            const int32_t poll = WaitAnswer(
+                kRemotePollMs, {flag::RemCfgData, uint32_t(requestWord), flag::GetHwInfo}, false, false);
+            if (poll == 1)
+                return remote_result::Data;
             if (poll == 3) {
                 const AnswerSet& local = ctx_.local_answer;
-                if (progress) progress->OnRemoteProgress({local.rc_peer_id, local.rc_count, local.rc_state});
-                if ((local.rc_state == remote_state::NoLink || local.rc_state == remote_state::WrongPassword) &&
+                if (progress)
+                    progress->OnRemoteProgress({local.rc_peer_id, local.rc_count, local.rc_state});
+                if ((local.rc_state == remote_state::NoLink ||
+                     local.rc_state == remote_state::WrongPassword) &&
                     clock_.NowMs() - accepted > kRemoteFailureGraceMs)
                     return remote_result::Failed;
             } else if (poll == transact_result::LoggedIn) {
@@ -381,11 +424,14 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
             } else if (poll != 2) {
                 return silent();
             }
-            if (remoteCancel_) return remote_result::Failed;
+            if (remoteCancel_)
+                return remote_result::Failed;
             clock_.SleepMs(kRemotePollPauseMs);
-            if (clock_.NowMs() - accepted >= overallTimeoutMs) return remote_result::Failed;
+            if (clock_.NowMs() - accepted >= overallTimeoutMs)
+                return remote_result::Failed;
         }
-        if (!startOver) return remote_result::Failed;
+        if (!startOver)
+            return remote_result::Failed;
     }
 }
 

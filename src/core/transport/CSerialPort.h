@@ -26,7 +26,7 @@
 namespace tavik {
 
 class CSerialPort {
-public:
+  public:
     static constexpr int kDefaultBaud = 57600;
     static constexpr char kDefaultParity = 'N';
     static constexpr int kDefaultDataBits = 7;
@@ -90,12 +90,12 @@ public:
     // it holds a character the modem's character set lacks, else 1.
     int32_t SetRemoteTarget(uint16_t id, std::string_view password, uint32_t retries, uint32_t timeoutTenths);
     // One of remote_result. progress (may be null) hears the local modem's reports on the session.
-    int32_t RemoteTransact(int64_t overallTimeoutMs, int32_t requestWord, bool showMessages, bool loginAllowed,
-                           LinkObserver* progress);
+    int32_t RemoteTransact(int64_t overallTimeoutMs, int32_t requestWord, bool showMessages,
+                           bool loginAllowed, LinkObserver* progress);
     // Makes a running RemoteTransact give up at its next poll. Callable from any thread.
     int32_t CancelRemote();
 
-private:
+  private:
     void Show(std::string_view text, std::string_view caption, MessageIcon icon,
               MessageOwner owner = MessageOwner::OwnerWindow);
     bool DeviceGone();

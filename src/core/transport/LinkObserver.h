@@ -23,7 +23,7 @@ struct RemoteProgress {
 };
 
 class LinkObserver {
-public:
+  public:
     virtual ~LinkObserver() = default;
     virtual void OnPortState(bool opened) { (void)opened; }
     virtual void OnTransactState(TransactState state) { (void)state; }

@@ -16,7 +16,7 @@ enum class MessageIcon { None, Error, Warning, Information, Question };
 enum class MessageOwner { OwnerWindow, ActiveWindow };
 
 class Operator {
-public:
+  public:
     virtual ~Operator() = default;
     // Texts are UTF-8. An empty caption means the application's title.
     virtual void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,

@@ -11,7 +11,8 @@ bool IsAdapterName(const std::string& name) {
     for (const char* prefix : {"ttyUSB", "ttyACM"}) {
         const std::string_view p(prefix);
         if (name.size() > p.size() && name.compare(0, p.size(), p) == 0 &&
-            std::all_of(name.begin() + long(p.size()), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            std::all_of(name.begin() + long(p.size()), name.end(),
+                        [](char c) { return c >= '0' && c <= '9'; }))
             return true;
     }
     return false;
@@ -42,11 +43,14 @@ std::string PortNames::WindowsName(int port) {
 
 std::string PortNames::LinuxPath(int port) const {
     const auto it = map_.find(port);
-    if (it != map_.end() && !it->second.empty()) return it->second;
+    if (it != map_.end() && !it->second.empty())
+        return it->second;
     return DefaultLinuxPath(port);
 }
 
-std::string PortNames::DefaultLinuxPath(int port) { return "/dev/ttyS" + std::to_string(port - 1); }
+std::string PortNames::DefaultLinuxPath(int port) {
+    return "/dev/ttyS" + std::to_string(port - 1);
+}
 
 std::string PortNames::DisplayName(int port) const {
 #ifdef _WIN32
@@ -57,22 +61,27 @@ std::string PortNames::DisplayName(int port) const {
 }
 
 int PortNames::PortFromDisplayName(std::string_view text) {
-    if (text.size() <= 3) return 0;
+    if (text.size() <= 3)
+        return 0;
     int port = 0;
     const char* begin = text.data() + 3;
     const auto [end, error] = std::from_chars(begin, text.data() + text.size(), port);
-    if (error != std::errc() || end == begin || port < 1) return 0;
+    if (error != std::errc() || end == begin || port < 1)
+        return 0;
     return port;
 }
 
-std::string PortNames::SettingsKey(int port) { return "COM" + std::to_string(port); }
+std::string PortNames::SettingsKey(int port) {
+    return "COM" + std::to_string(port);
+}
 
 std::vector<std::string> PortNames::FindAdapters(const std::string& devDir) {
     std::vector<std::string> found;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(devDir, error)) {
         const std::string name = entry.path().filename().string();
-        if (IsAdapterName(name)) found.push_back(entry.path().string());
+        if (IsAdapterName(name))
+            found.push_back(entry.path().string());
     }
     std::sort(found.begin(), found.end(), AdapterLess);
     return found;
@@ -84,10 +93,12 @@ bool PortNames::AssignAdapters(const std::vector<std::string>& adapters,
     for (const std::string& adapter : adapters) {
         const bool known =
             std::any_of(map_.begin(), map_.end(), [&](const auto& entry) { return entry.second == adapter; });
-        if (known) continue;
+        if (known)
+            continue;
         for (int port = 1; port <= kMaxPort; ++port) {
             const auto it = map_.find(port);
-            if ((it != map_.end() && !it->second.empty()) || deviceExists(DefaultLinuxPath(port))) continue;
+            if ((it != map_.end() && !it->second.empty()) || deviceExists(DefaultLinuxPath(port)))
+                continue;
             map_[port] = adapter;
             changed = true;
             break;

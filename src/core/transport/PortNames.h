@@ -16,7 +16,7 @@ namespace tavik {
 using PortMap = std::map<int, std::string>;
 
 class PortNames {
-public:
+  public:
     static constexpr int kMaxPort = 32;
 
     PortNames() = default;
@@ -47,7 +47,7 @@ public:
     bool AssignAdapters(const std::vector<std::string>& adapters,
                         const std::function<bool(const std::string&)>& deviceExists);
 
-private:
+  private:
     PortMap map_;
 };
 

@@ -19,15 +19,20 @@ constexpr int64_t kWriteConstantMs = 100;
 constexpr int64_t kWritePerCharMs = 100;
 
 int64_t SteadyMs() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
-bool HungUp(short revents) { return (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0; }
+bool HungUp(short revents) {
+    return (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
 
 }  // namespace
 
-PosixSerialDevice::~PosixSerialDevice() { Close(); }
+PosixSerialDevice::~PosixSerialDevice() {
+    Close();
+}
 
 bool PosixSerialDevice::Open(const std::string& name) {
     Close();
@@ -57,18 +62,22 @@ bool PosixSerialDevice::Open(const std::string& name) {
 
 bool PosixSerialDevice::Configure() {
     steps_ = {};
-    if (fd_ < 0) return false;
+    if (fd_ < 0)
+        return false;
 
     termios t{};
-    if (::tcgetattr(fd_, &t) != 0) return false;
+    if (::tcgetattr(fd_, &t) != 0)
+        return false;
     ::cfmakeraw(&t);
     t.c_cflag |= CLOCAL | CREAD;
     t.c_cflag &= ~CRTSCTS;
     t.c_iflag &= ~(IXON | IXOFF | IXANY);
     t.c_cc[VMIN] = 0;
     t.c_cc[VTIME] = 0;
-    if (::cfsetispeed(&t, B57600) != 0 || ::cfsetospeed(&t, B57600) != 0) return false;
-    if (::tcsetattr(fd_, TCSANOW, &t) != 0) return false;
+    if (::cfsetispeed(&t, B57600) != 0 || ::cfsetospeed(&t, B57600) != 0)
+        return false;
+    if (::tcsetattr(fd_, TCSANOW, &t) != 0)
+        return false;
     // tcsetattr succeeds when any part was taken; the line counts as raw only if it reads back raw.
     termios check{};
     if (::tcgetattr(fd_, &check) != 0 || (check.c_lflag & (ECHO | ICANON | ISIG | IEXTEN)) ||
@@ -77,28 +86,35 @@ bool PosixSerialDevice::Configure() {
     steps_.raw = true;
 
     int lines = TIOCM_DTR | TIOCM_RTS;
-    if (::ioctl(fd_, TIOCMBIC, &lines) != 0 && errno != ENOTTY && errno != EINVAL) return false;
+    if (::ioctl(fd_, TIOCMBIC, &lines) != 0 && errno != ENOTTY && errno != EINVAL)
+        return false;
     steps_.modemLines = true;
 
     t = check;
     t.c_cflag = (t.c_cflag & ~(CSIZE | PARENB | CSTOPB)) | CS7;
-    if (::tcsetattr(fd_, TCSANOW, &t) != 0) return false;
-    if (::tcgetattr(fd_, &check) != 0 || (check.c_cflag & CSIZE) != CS7) return false;
+    if (::tcsetattr(fd_, TCSANOW, &t) != 0)
+        return false;
+    if (::tcgetattr(fd_, &check) != 0 || (check.c_cflag & CSIZE) != CS7)
+        return false;
     steps_.sevenBits = true;
     return true;
 }
 
 void PosixSerialDevice::Close() {
-    if (fd_ < 0) return;
+    if (fd_ < 0)
+        return;
     ::ioctl(fd_, TIOCNXCL);
     ::close(fd_);  // also drops the advisory lock
     fd_ = -1;
 }
 
-bool PosixSerialDevice::Purge() { return fd_ >= 0 && ::tcflush(fd_, TCIOFLUSH) == 0; }
+bool PosixSerialDevice::Purge() {
+    return fd_ >= 0 && ::tcflush(fd_, TCIOFLUSH) == 0;
+}
 
 long PosixSerialDevice::Write(const char* data, std::size_t count) {
-    if (fd_ < 0) return -1;
+    if (fd_ < 0)
+        return -1;
     const int64_t deadline = SteadyMs() + kWriteConstantMs + kWritePerCharMs * int64_t(count);
     std::size_t written = 0;
     while (written < count) {
@@ -107,14 +123,19 @@ long PosixSerialDevice::Write(const char* data, std::size_t count) {
             written += std::size_t(n);
             continue;
         }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno != EAGAIN) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno != EAGAIN)
+            break;
         const int64_t left = deadline - SteadyMs();
-        if (left <= 0) break;
+        if (left <= 0)
+            break;
         pollfd p{fd_, POLLOUT, 0};
         const int r = ::poll(&p, 1, int(left));
-        if (r < 0 && errno != EINTR) break;
-        if (r > 0 && HungUp(p.revents)) break;
+        if (r < 0 && errno != EINTR)
+            break;
+        if (r > 0 && HungUp(p.revents))
+            break;
     }
     return written == 0 && count > 0 ? -1 : long(written);
 }
@@ -132,37 +153,45 @@ SerialDevice::Status PosixSerialDevice::Query() {
     }
     status.waiting = waiting > 0 ? std::size_t(waiting) : 0;
     pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, 0) > 0 && HungUp(p.revents)) status.gone = true;
+    if (::poll(&p, 1, 0) > 0 && HungUp(p.revents))
+        status.gone = true;
     status.error = LineErrorsSinceLastQuery();
     return status;
 }
 
 long PosixSerialDevice::Read(char* out, std::size_t capacity) {
-    if (fd_ < 0) return -1;
+    if (fd_ < 0)
+        return -1;
     for (;;) {
         const ssize_t n = ::read(fd_, out, capacity);
-        if (n >= 0) return long(n);
-        if (errno == EINTR) continue;
+        if (n >= 0)
+            return long(n);
+        if (errno == EINTR)
+            continue;
         return errno == EAGAIN ? 0 : -1;
     }
 }
 
 SerialDevice::Wait PosixSerialDevice::WaitReadable(int64_t timeoutMs) {
-    if (fd_ < 0) return Wait::Gone;
+    if (fd_ < 0)
+        return Wait::Gone;
     const int64_t deadline = SteadyMs() + (timeoutMs > 0 ? timeoutMs : 0);
     for (;;) {
         const int64_t left = deadline - SteadyMs();
         pollfd p{fd_, POLLIN, 0};
         const int r = ::poll(&p, 1, int(left > 0 ? left : 0));
         if (r < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return Wait::Gone;
         }
-        if (r == 0) return Wait::Timeout;
+        if (r == 0)
+            return Wait::Timeout;
         if (HungUp(p.revents)) {
             // A hung-up terminal polls readable for ever; it is readable only while bytes are left.
             int waiting = 0;
-            if (::ioctl(fd_, FIONREAD, &waiting) == 0 && waiting > 0) return Wait::Readable;
+            if (::ioctl(fd_, FIONREAD, &waiting) == 0 && waiting > 0)
+                return Wait::Readable;
             return Wait::Gone;
         }
         return Wait::Readable;
@@ -172,7 +201,8 @@ SerialDevice::Wait PosixSerialDevice::WaitReadable(int64_t timeoutMs) {
 bool PosixSerialDevice::LineErrorsSinceLastQuery() {
     serial_icounter_struct counts{};
     // Only real UARTs and most USB adapters count errors; a device that cannot tell reports none.
-    if (::ioctl(fd_, TIOCGICOUNT, &counts) != 0) return false;
+    if (::ioctl(fd_, TIOCGICOUNT, &counts) != 0)
+        return false;
     const uint64_t total = uint64_t(counts.frame) + uint64_t(counts.overrun) + uint64_t(counts.parity) +
                            uint64_t(counts.brk) + uint64_t(counts.buf_overrun);
     const bool more = total != lineErrors_;

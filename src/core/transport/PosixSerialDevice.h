@@ -16,7 +16,7 @@
 namespace tavik {
 
 class PosixSerialDevice final : public SerialDevice {
-public:
+  public:
     // Which steps the last Configure got through.
     struct ConfigureSteps {
         bool raw = false;         // raw line, 57600 baud, receiver on, no flow control
@@ -43,7 +43,7 @@ public:
     // errno of the last Open that failed, 0 after a successful one.
     int LastOpenError() const { return openError_; }
 
-private:
+  private:
     bool LineErrorsSinceLastQuery();
 
     int fd_ = -1;

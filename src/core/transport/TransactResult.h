@@ -20,8 +20,8 @@ inline constexpr int32_t Refused = 2;  // refused, cancelled, or no password may
 }  // namespace login_result
 
 namespace remote_result {
-inline constexpr int32_t Failed = 0;  // time-out, cancel, remote session failed, repeated login
-inline constexpr int32_t Data = 1;    // RemCfgData arrived; remote_answer holds the unwrapped answer
+inline constexpr int32_t Failed = 0;       // time-out, cancel, remote session failed, repeated login
+inline constexpr int32_t Data = 1;         // RemCfgData arrived; remote_answer holds the unwrapped answer
 inline constexpr int32_t LocalTarget = 2;  // the target is the local modem itself or a broadcast ID
 inline constexpr int32_t Busy = 3;         // the local modem is busy with another remote session
 inline constexpr int32_t LocalSilent = -2;

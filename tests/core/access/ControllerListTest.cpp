@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,14 +27,16 @@ uint32_t BitwiseCrc32Mpeg2(const Bytes& data) {
     uint32_t crc = 0xFFFFFFFF;
     for (uint8_t byte : data) {
         crc ^= uint32_t(byte) << 24;
-        for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
     }
     return crc;
 }
 
 Key PaddedKey(const std::string& password) {
     Key key = kNullKey;
-    for (std::size_t i = 0; i < password.size() && i < key.size(); ++i) key[i] = uint8_t(password[i]);
+    for (std::size_t i = 0; i < password.size() && i < key.size(); ++i)
+        key[i] = uint8_t(password[i]);
     return key;
 }
 
@@ -43,10 +46,12 @@ Bytes HandSeal(const std::string& plaintext, const std::string& password) {
     const std::size_t padding = sealed - area.size() - 4;
     if (padding > 0) {
         area.push_back(0xFF);
-        for (std::size_t k = padding - 1; k >= 1; --k) area.push_back(uint8_t(k));
+        for (std::size_t k = padding - 1; k >= 1; --k)
+            area.push_back(uint8_t(k));
     }
     const uint32_t crc = BitwiseCrc32Mpeg2(area);
-    for (int shift = 24; shift >= 0; shift -= 8) area.push_back(uint8_t(crc >> shift));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        area.push_back(uint8_t(crc >> shift));
 
     const Key key = PaddedKey(password);
     Bytes out(area.size());
@@ -109,6 +114,10 @@ struct ParseCase {
     std::vector<std::string> passwords;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) {
+    *os << "\"" << c.name << "\"";
+}
+
 std::vector<ParseCase> ParseCases() {
     using R = ControllerList::LoadResult;
     const std::string two = "[A]\r\np1\r\n10\r\n[B]\r\np2\r\n20\r\n";
@@ -116,19 +125,28 @@ std::vector<ParseCase> ParseCases() {
         {"two_entries", WithLength(two), R::Opened, {{"A", 10}, {"B", 20}}, {"p1", "p2"}},
         {"line_feeds_are_ignored", WithLength("[A]\n\rp\n1\r\n-5\r\n"), R::Opened, {{"A", -5}}, {"p1"}},
         {"bare_cr_lines", WithLength("[A]\rp\r7\r"), R::Opened, {{"A", 7}}, {"p"}},
-        {"unbracketed_name_stops_with_the_entries_so_far", WithLength("[A]\r\np\r\n1\r\nB\r\nq\r\n2\r\n"),
-         R::Partial, {{"A", 1}}, {"p"}},
+        {"unbracketed_name_stops_with_the_entries_so_far",
+         WithLength("[A]\r\np\r\n1\r\nB\r\nq\r\n2\r\n"),
+         R::Partial,
+         {{"A", 1}},
+         {"p"}},
         {"empty_name_line_stops", WithLength("\r\n[A]\r\np\r\n1\r\n"), R::Partial, {}, {}},
         {"half_bracketed_stops", WithLength("[A\r\np\r\n1\r\n"), R::Partial, {}, {}},
         {"empty_brackets_are_a_name", WithLength("[]\r\np\r\n1\r\n"), R::Opened, {{"", 1}}, {"p"}},
-        {"last_line_without_cr_is_ignored", WithLength("[A]\r\np\r\n1\r\n[B]\r\nq\r\n2"), R::Opened, {{"A", 1}},
+        {"last_line_without_cr_is_ignored",
+         WithLength("[A]\r\np\r\n1\r\n[B]\r\nq\r\n2"),
+         R::Opened,
+         {{"A", 1}},
          {"p"}},
         {"length_cuts_the_body", "        13" + two, R::Opened, {{"A", 10}}, {"p1"}},
         {"length_beyond_the_data_is_cut_to_it", "     60000[A]\r\np\r\n3\r\n", R::Opened, {{"A", 3}}, {"p"}},
         {"length_without_blanks", "0000000012[A]\r\np\r\n3\r\n", R::Opened, {{"A", 3}}, {"p"}},
         {"unreadable_length_is_empty", "abcdefghij[A]\r\np\r\n3\r\n", R::Opened, {}, {}},
-        {"id_is_decimal_with_text_after", WithLength("[A]\r\np\r\n  42xyz\r\n[B]\r\nq\r\nnone\r\n"), R::Opened,
-         {{"A", 42}, {"B", 0}}, {"p", "q"}},
+        {"id_is_decimal_with_text_after",
+         WithLength("[A]\r\np\r\n  42xyz\r\n[B]\r\nq\r\nnone\r\n"),
+         R::Opened,
+         {{"A", 42}, {"B", 0}},
+         {"p", "q"}},
     };
 }
 
@@ -155,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Bodies, ControllerListParse, ::testing::ValuesIn(ParseC
                          [](const auto& info) { return std::string(info.param.name); });
 
 class ControllerListStates : public ::testing::Test {
-protected:
+  protected:
     void WriteProtected(const std::string& password) {
         WriteBytes(path, HandSeal(WithLength("[Base]\r\nbasepw\r\n4660\r\n"), password));
     }
@@ -324,10 +342,11 @@ TEST(ControllerListEntries, RefusesWhatTheFileCannotHold) {
         std::string name, password;
         uint16_t id;
     };
-    for (const Case& c : {Case{"empty name", "", "p", 1}, Case{"CR in name", "a\rb", "p", 1},
-                          Case{"LF in name", "a\nb", "p", 1}, Case{"LF in password", "n", "p\nq", 1},
-                          Case{"password of 17", "n", "0123456789abcdefX", 1}, Case{"ID 0", "n", "p", 0},
-                          Case{"broadcast low byte", "n", "p", 0x12FF}, Case{"broadcast high byte", "n", "p", 0xFF12}}) {
+    for (const Case& c :
+         {Case{"empty name", "", "p", 1}, Case{"CR in name", "a\rb", "p", 1},
+          Case{"LF in name", "a\nb", "p", 1}, Case{"LF in password", "n", "p\nq", 1},
+          Case{"password of 17", "n", "0123456789abcdefX", 1}, Case{"ID 0", "n", "p", 0},
+          Case{"broadcast low byte", "n", "p", 0x12FF}, Case{"broadcast high byte", "n", "p", 0xFF12}}) {
         SCOPED_TRACE(c.why);
         EXPECT_FALSE(list.Add(c.name, c.password, c.id));
         EXPECT_FALSE(list.Update(0, c.name, c.password, c.id));
@@ -351,7 +370,8 @@ TEST(ControllerListEntries, ListStopsGrowingWhereTheSealEnds) {
         } while ((id & 0xFF) == 0xFF || (id >> 8) == 0xFF);  // broadcast IDs are refused
         return id;
     };
-    while (list.Add(name + std::to_string(added), "0123456789abcdef", nextUsable())) ++added;
+    while (list.Add(name + std::to_string(added), "0123456789abcdef", nextUsable()))
+        ++added;
     EXPECT_GT(added, 250);
     ASSERT_TRUE(list.Save());
     const auto size = std::filesystem::file_size(list.file_path());
@@ -374,7 +394,7 @@ TEST(ControllerListEntries, ConflictsWithOtherEntriesOnly) {
     EXPECT_EQ(list.FindConflict("Beta", 0x33, -1), C::SameName);
     EXPECT_EQ(list.FindConflict("Gamma", 0x22, -1), C::SameId);
     EXPECT_EQ(list.FindConflict("Beta", 0x11, -1), C::SameName);  // the name is checked first
-    EXPECT_EQ(list.FindConflict("Alpha", 0x11, 0), C::None);       // an entry keeps its own name and ID
+    EXPECT_EQ(list.FindConflict("Alpha", 0x11, 0), C::None);      // an entry keeps its own name and ID
     EXPECT_EQ(list.FindConflict("Alpha", 0x22, 0), C::SameId);
     EXPECT_EQ(list.FindConflict("Beta", 0x11, 0), C::SameName);
 }
@@ -384,24 +404,30 @@ struct IdCase {
     std::optional<uint16_t> id;
 };
 
+void PrintTo(const IdCase& c, std::ostream* os) {
+    *os << "\"" << c.text << "\"";
+}
+
 class UsableIdRule : public ::testing::TestWithParam<IdCase> {};
 
-TEST_P(UsableIdRule, Decides) { EXPECT_EQ(UsableId(GetParam().text), GetParam().id); }
+TEST_P(UsableIdRule, Decides) {
+    EXPECT_EQ(UsableId(GetParam().text), GetParam().id);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, UsableIdRule,
-    ::testing::Values(IdCase{"12", 0x0012}, IdCase{"1A2B", 0x1A2B}, IdCase{"1a2b", 0x1A2B}, IdCase{"F", 0x000F},
-                      IdCase{"00FE", 0x00FE}, IdCase{"FEFE", 0xFEFE},
+    ::testing::Values(IdCase{"12", 0x0012}, IdCase{"1A2B", 0x1A2B}, IdCase{"1a2b", 0x1A2B},
+                      IdCase{"F", 0x000F}, IdCase{"00FE", 0x00FE}, IdCase{"FEFE", 0xFEFE},
                       // 0x0FF0: neither byte is 0xFF, so it is a modem's own address.
-                      IdCase{"FF0", 0x0FF0},
-                      IdCase{"FF", std::nullopt}, IdCase{"ff", std::nullopt}, IdCase{"1FF", std::nullopt},
-                      IdCase{"FF00", std::nullopt}, IdCase{"FFFF", std::nullopt}, IdCase{"0", std::nullopt},
-                      IdCase{"0000", std::nullopt}, IdCase{"", std::nullopt}, IdCase{"12345", std::nullopt},
-                      IdCase{"G1", std::nullopt}, IdCase{" 12", std::nullopt}),
+                      IdCase{"FF0", 0x0FF0}, IdCase{"FF", std::nullopt}, IdCase{"ff", std::nullopt},
+                      IdCase{"1FF", std::nullopt}, IdCase{"FF00", std::nullopt}, IdCase{"FFFF", std::nullopt},
+                      IdCase{"0", std::nullopt}, IdCase{"0000", std::nullopt}, IdCase{"", std::nullopt},
+                      IdCase{"12345", std::nullopt}, IdCase{"G1", std::nullopt}, IdCase{" 12", std::nullopt}),
     [](const auto& info) {
         std::string name = std::string("t_") + info.param.text;
         for (char& c : name) {
-            if (c == ' ') c = '_';
+            if (c == ' ')
+                c = '_';
         }
         return name;
     });

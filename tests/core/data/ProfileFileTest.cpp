@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <ostream>
 #include <vector>
 
 #include "core/data/TempFolder.h"
@@ -51,7 +52,8 @@ Profile SampleProfile() {
     p.RssiThr = 30;
     p.TxFreqCorr = -3;
     p.RxFreqCorr = 0xFD;
-    for (int i = 0; i < 8; ++i) p.PowerCal[i] = static_cast<uint8_t>(0x40 + i);
+    for (int i = 0; i < 8; ++i)
+        p.PowerCal[i] = static_cast<uint8_t>(0x40 + i);
     p.Phase = 0x5A;
     p.Gain = 0xA5;
     return p;
@@ -65,7 +67,8 @@ Bytes SampleFileBytes() {
         b[at + 1] = uint8_t(v >> 8);
     };
     auto le32 = [&](std::size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = uint8_t(v >> (8 * i));
     };
     le16(0, 0xFE60);
     le16(2, 0x19C8);
@@ -86,8 +89,10 @@ Bytes SampleFileBytes() {
         b[68 + i] = uint8_t(0x80 + i);
     }
     const uint8_t bytes84[] = {0, 30, 1, 2, 50, 10, 7, 30, 0xFD, 0xFD};
-    for (std::size_t i = 0; i < sizeof bytes84; ++i) b[84 + i] = bytes84[i];
-    for (int i = 0; i < 8; ++i) b[94 + i] = uint8_t(0x40 + i);
+    for (std::size_t i = 0; i < sizeof bytes84; ++i)
+        b[84 + i] = bytes84[i];
+    for (int i = 0; i < 8; ++i)
+        b[94 + i] = uint8_t(0x40 + i);
     b[102] = 0x5A;
     b[103] = 0xA5;
     return b;
@@ -117,6 +122,10 @@ struct LoadCase {
     std::size_t fileLength;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* os) {
+    *os << "\"" << c.name << "\"";
+}
+
 class ProfileFileLoad : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(ProfileFileLoad, TakesTheFilesBytesOverTheRecordUpTo104) {
@@ -124,7 +133,8 @@ TEST_P(ProfileFileLoad, TakesTheFilesBytesOverTheRecordUpTo104) {
     TempFolder folder;
     const std::string path = folder.File("p.tvk");
     Bytes file(c.fileLength);
-    for (std::size_t i = 0; i < file.size(); ++i) file[i] = uint8_t(0x80 | (i * 7));
+    for (std::size_t i = 0; i < file.size(); ++i)
+        file[i] = uint8_t(0x80 | (i * 7));
     WriteBytes(path, file);
 
     const Profile before = SampleProfile();
@@ -132,13 +142,15 @@ TEST_P(ProfileFileLoad, TakesTheFilesBytesOverTheRecordUpTo104) {
     ASSERT_TRUE(LoadProfileFile(path, record));
 
     Bytes expected = HostBytes(before);
-    for (std::size_t i = 0; i < std::min(c.fileLength, kProfileHostSize); ++i) expected[i] = file[i];
+    for (std::size_t i = 0; i < std::min(c.fileLength, kProfileHostSize); ++i)
+        expected[i] = file[i];
     EXPECT_EQ(HostBytes(record), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, ProfileFileLoad,
-                         ::testing::Values(LoadCase{"empty", 0}, LoadCase{"half", 50}, LoadCase{"one_short", 103},
-                                           LoadCase{"exact", 104}, LoadCase{"longer", 300}),
+                         ::testing::Values(LoadCase{"empty", 0}, LoadCase{"half", 50},
+                                           LoadCase{"one_short", 103}, LoadCase{"exact", 104},
+                                           LoadCase{"longer", 300}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProfileFile, FailedOpenReportsTheErrorAndLeavesTheRecord) {
@@ -183,7 +195,7 @@ TEST(ProfileFile, WriteFailingHalfWayKeepsTheOldFile) {
     ASSERT_TRUE(SaveProfileFile(path, old));
     const Bytes oldBytes = ReadBytes(path);
 
-    struct rlimit saved{};
+    struct rlimit saved {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = saved;

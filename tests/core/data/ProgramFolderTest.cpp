@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "core/data/TempFolder.h"
@@ -22,6 +23,10 @@ struct LocateCase {
     std::string dataDir, xdg, home, expected;
 };
 
+void PrintTo(const LocateCase& c, std::ostream* os) {
+    *os << "\"" << c.name << "\"";
+}
+
 class ProgramFolderLocate : public ::testing::TestWithParam<LocateCase> {};
 
 TEST_P(ProgramFolderLocate, PicksTheFolder) {
@@ -33,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramFolderLocate,
     ::testing::Values(LocateCase{"data_dir_wins", "/srv/tavik/", "/x/config", "/home/u", "/srv/tavik"},
                       LocateCase{"xdg_config_home", "", "/x/config", "/home/u", "/x/config/tavik-setup"},
-                      LocateCase{"xdg_relative_is_ignored", "", "config", "/home/u", "/home/u/.config/tavik-setup"},
+                      LocateCase{"xdg_relative_is_ignored", "", "config", "/home/u",
+                                 "/home/u/.config/tavik-setup"},
                       LocateCase{"home", "", "", "/home/u/", "/home/u/.config/tavik-setup"},
                       LocateCase{"nothing", "", "", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -70,9 +76,10 @@ TEST(ProgramFolder, AFileInTheWayIsAnError) {
 
 // Open reads the environment; the test sets it and puts it back.
 class EnvironmentOverride {
-public:
+  public:
     EnvironmentOverride(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
+        if (const char* old = std::getenv(name))
+            old_ = old;
         ::setenv(name, value.c_str(), 1);
     }
     ~EnvironmentOverride() {
@@ -83,7 +90,7 @@ public:
         }
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };

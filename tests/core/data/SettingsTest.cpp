@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,10 @@ struct ReadCase {
     Settings expected;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << "\"" << c.name << "\"";
+}
+
 Settings With(void (*change)(Settings&)) {
     Settings s = DefaultSettings(kDefaultFirmware);
     change(s);
@@ -101,20 +106,19 @@ std::vector<ReadCase> ReadCases() {
         {"com_12", "[Settings]\r\nCOM=12\r\n", With([](Settings& s) { s.comPort = 12; })},
         {"unreadable_numbers_are_0", "[Settings]\nCOM=abc\nRemoteID=x1\nTxRetry=\nTxTimeout=99999999999\n",
          With([](Settings& s) { s.remoteId = s.txRetry = s.txTimeout = 0; })},
-        {"digits_then_text", "[Settings]\nTxRetry=7 tries\nTxTimeout=-15\n",
-         With([](Settings& s) {
+        {"digits_then_text", "[Settings]\nTxRetry=7 tries\nTxTimeout=-15\n", With([](Settings& s) {
              s.txRetry = 7;
              s.txTimeout = -15;
          })},
         {"garbage_lines_keep_the_good_keys",
-         "\x01\x02 noise\n[Settings]\nCOM=5\nthis line means nothing\n[broken section\nRemoteID=77\n=\nTxRetry=2\n",
+         "\x01\x02 noise\n[Settings]\nCOM=5\nthis line means nothing\n[broken "
+         "section\nRemoteID=77\n=\nTxRetry=2\n",
          With([](Settings& s) {
              s.comPort = 5;
              s.remoteId = 77;
              s.txRetry = 2;
          })},
-        {"keys_and_sections_ignore_case", "[SETTINGS]\ncom=4\nremoteid=9\n",
-         With([](Settings& s) {
+        {"keys_and_sections_ignore_case", "[SETTINGS]\ncom=4\nremoteid=9\n", With([](Settings& s) {
              s.comPort = 4;
              s.remoteId = 9;
          })},
@@ -122,10 +126,12 @@ std::vector<ReadCase> ReadCases() {
          With([](Settings& s) { s.comPort = 3; })},
         {"indented_line_does_not_replace_a_value", "[Settings]\nCOM=3\n   8\n",
          With([](Settings& s) { s.comPort = 3; })},
-        {"keys_of_other_sections_are_not_settings", "[Other]\nCOM=6\n",
-         With([](Settings& s) { s.otherEntries.push_back({"Other", "COM", "6"}); })},
+        {"keys_of_other_sections_are_not_settings", "[Other]\nCOM=6\n", With([](Settings& s) {
+             s.otherEntries.push_back({"Other", "COM", "6"});
+         })},
         {"empty_update_file_is_the_default", "[Settings]\nUpdateFile=\n", With([](Settings&) {})},
-        {"quoted_and_1251_paths", "[Settings]\nUpdateFile=\"C:\\\xCF\xF0\xEE\xE3\\tvk.prg\"\nLastProfile=/a b/c.tvk\n",
+        {"quoted_and_1251_paths",
+         "[Settings]\nUpdateFile=\"C:\\\xCF\xF0\xEE\xE3\\tvk.prg\"\nLastProfile=/a b/c.tvk\n",
          With([](Settings& s) {
              s.updateFile = "C:\\Прог\\tvk.prg";
              s.lastProfile = "/a b/c.tvk";
@@ -162,6 +168,10 @@ struct UnwritableCase {
     std::string path;
 };
 
+void PrintTo(const UnwritableCase& c, std::ostream* os) {
+    *os << "\"" << c.name << "\"";
+}
+
 class SettingsUnwritable : public ::testing::TestWithParam<UnwritableCase> {};
 
 TEST_P(SettingsUnwritable, PathIsLeftEmptyAndTheOtherKeysStay) {
@@ -179,15 +189,16 @@ TEST_P(SettingsUnwritable, PathIsLeftEmptyAndTheOtherKeysStay) {
     EXPECT_EQ(back.txTimeout, 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Paths, SettingsUnwritable,
-    ::testing::Values(UnwritableCase{"line_break", "/tmp/a\nCOM=9"}, UnwritableCase{"carriage_return", "/tmp/a\rb"},
-                      UnwritableCase{"not_in_1251", "/tmp/\xE6\xBC\xA2.tvk"},
-                      UnwritableCase{"invalid_utf8", "/tmp/\xFF.tvk"}, UnwritableCase{"trailing_blank", "/tmp/a "},
-                      UnwritableCase{"comment_marker", "/tmp/a ;b.tvk"},
-                      UnwritableCase{"enclosing_quotes", "\"/tmp/a.tvk\""},
-                      UnwritableCase{"too_long", "/" + std::string(250, 'p') + ".tvk"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, SettingsUnwritable,
+                         ::testing::Values(UnwritableCase{"line_break", "/tmp/a\nCOM=9"},
+                                           UnwritableCase{"carriage_return", "/tmp/a\rb"},
+                                           UnwritableCase{"not_in_1251", "/tmp/\xE6\xBC\xA2.tvk"},
+                                           UnwritableCase{"invalid_utf8", "/tmp/\xFF.tvk"},
+                                           UnwritableCase{"trailing_blank", "/tmp/a "},
+                                           UnwritableCase{"comment_marker", "/tmp/a ;b.tvk"},
+                                           UnwritableCase{"enclosing_quotes", "\"/tmp/a.tvk\""},
+                                           UnwritableCase{"too_long", "/" + std::string(250, 'p') + ".tvk"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Settings, LongestPathThatFitsComesBackWhole) {
     TempFolder folder;
@@ -210,19 +221,21 @@ TEST(Settings, KeysOfOtherSectionsSurviveASave) {
               "top=1\n[Window]\nWidth=640\n[Settings]\nCOM=2\nFuture=yes\n[Ports]\nCOM40=/dev/far\n"
               "[Window]\nHeight=480\n");
     ASSERT_TRUE(SaveSettingsFile(file, LoadSettingsFile(file, kDefaultFirmware)));
-    EXPECT_EQ(ReadText(file),
-              "top=1\r\n"
-              "[Settings]\r\nCOM=2\r\nUpdateFile=/folder/tvk.prg\r\nLastProfile=\r\nRemoteID=1\r\nTxRetry=3\r\n"
-              "TxTimeout=10\r\nFuture=yes\r\n"
-              "\r\n[Ports]\r\nCOM40=/dev/far\r\n"
-              "\r\n[Window]\r\nWidth=640\r\nHeight=480\r\n");
+    EXPECT_EQ(
+        ReadText(file),
+        "top=1\r\n"
+        "[Settings]\r\nCOM=2\r\nUpdateFile=/folder/tvk.prg\r\nLastProfile=\r\nRemoteID=1\r\nTxRetry=3\r\n"
+        "TxTimeout=10\r\nFuture=yes\r\n"
+        "\r\n[Ports]\r\nCOM40=/dev/far\r\n"
+        "\r\n[Window]\r\nWidth=640\r\nHeight=480\r\n");
 }
 
 TEST(Settings, RemoteConnectionSavesOnlyItsThreeKeys) {
     TempFolder folder;
     const std::string file = folder.File("s.ini");
-    WriteText(file, "[Settings]\nCOM=4\nUpdateFile=\nLastProfile=/p.tvk\nRemoteID=1\nTxRetry=3\nTxTimeout=10\n"
-                    "[Ports]\nCOM4=/dev/ttyUSB1\n");
+    WriteText(file,
+              "[Settings]\nCOM=4\nUpdateFile=\nLastProfile=/p.tvk\nRemoteID=1\nTxRetry=3\nTxTimeout=10\n"
+              "[Ports]\nCOM4=/dev/ttyUSB1\n");
     ASSERT_TRUE(SaveRemoteSettings(file, 0x0203, 6, 25));
     EXPECT_EQ(ReadText(file),
               "[Settings]\r\nCOM=4\r\nUpdateFile=\r\nLastProfile=/p.tvk\r\nRemoteID=515\r\nTxRetry=6\r\n"
@@ -237,36 +250,6 @@ TEST(Settings, FailedSaveKeepsTheOldFile) {
     EXPECT_FALSE(SaveSettingsFile(folder.File("blocked.ini"), DefaultSettings(kDefaultFirmware)));
     EXPECT_FALSE(SaveSettingsFile(folder.File("no/such/folder.ini"), DefaultSettings(kDefaultFirmware)));
     EXPECT_EQ(ReadText(file), "[Settings]\nCOM=4\n");
-}
-
-TEST(SettingsPorts, NumberWithoutEntryIsTheBuiltInSerialPort) {
-    Settings s;
-    s.ports[12] = "/dev/ttyUSB0";
-    EXPECT_EQ(PortDevicePath(s, 12), "/dev/ttyUSB0");
-    EXPECT_EQ(PortDevicePath(s, 1), "/dev/ttyS0");
-    EXPECT_EQ(PortDevicePath(s, 11), "/dev/ttyS10");
-}
-
-TEST(SettingsPorts, FoundAdaptersTakeTheFirstFreeNumbersAndKeepThem) {
-    Settings s;
-    s.ports[1] = "/dev/ttyUSB1";
-    s.ports[2] = "/dev/ttyS7";
-
-    EXPECT_TRUE(AssignFoundDevices(s, {"/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyACM0"}));
-    const std::map<int, std::string> expected{
-        {1, "/dev/ttyUSB1"}, {2, "/dev/ttyS7"}, {3, "/dev/ttyUSB0"}, {4, "/dev/ttyACM0"}};
-    EXPECT_EQ(s.ports, expected);
-
-    // The next start finds the same adapters (one unplugged): nothing moves, nothing to save.
-    EXPECT_FALSE(AssignFoundDevices(s, {"/dev/ttyACM0", "/dev/ttyUSB0"}));
-    EXPECT_EQ(s.ports, expected);
-}
-
-TEST(SettingsPorts, NoNumberLeftLeavesTheAdapterUnmapped) {
-    Settings s;
-    for (int port = 1; port <= 32; ++port) s.ports[port] = "/dev/ttyS" + std::to_string(port);
-    EXPECT_FALSE(AssignFoundDevices(s, {"/dev/ttyUSB9"}));
-    EXPECT_EQ(s.ports.size(), 32u);
 }
 
 }  // namespace

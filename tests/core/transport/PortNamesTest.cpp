@@ -38,11 +38,13 @@ TEST(PortNamesTest, AdaptersGetTheFirstFreeNumbersOnce) {
     PortNames names(PortMap{{3, "/dev/ttyUSB0"}});
     const std::set<std::string> present{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS4"};
     const auto exists = [&](const std::string& p) { return present.count(p) > 0; };
-    EXPECT_TRUE(names.AssignAdapters({"/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB2"}, exists));
-    EXPECT_EQ(names.Map(), (PortMap{{3, "/dev/ttyUSB0"}, {4, "/dev/ttyACM0"}, {6, "/dev/ttyUSB1"},
-                                    {7, "/dev/ttyUSB2"}}));
+    EXPECT_TRUE(
+        names.AssignAdapters({"/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB2"}, exists));
+    EXPECT_EQ(names.Map(),
+              (PortMap{{3, "/dev/ttyUSB0"}, {4, "/dev/ttyACM0"}, {6, "/dev/ttyUSB1"}, {7, "/dev/ttyUSB2"}}));
     // Remembered: a second start changes nothing.
-    EXPECT_FALSE(names.AssignAdapters({"/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB2"}, exists));
+    EXPECT_FALSE(
+        names.AssignAdapters({"/dev/ttyACM0", "/dev/ttyUSB0", "/dev/ttyUSB1", "/dev/ttyUSB2"}, exists));
 
     // No free number: the adapter stays without one.
     PortNames full;

@@ -20,7 +20,7 @@ struct ShownMessage {
 };
 
 class ScriptedOperator final : public Operator {
-public:
+  public:
     // Answers to password questions in order; nullopt is Cancel, and so is running out of answers.
     std::deque<std::optional<std::string>> passwords;
     std::vector<ShownMessage> shown;
@@ -32,7 +32,8 @@ public:
     }
     std::optional<std::string> AskPassword(std::string_view caption) override {
         passwordCaptions.emplace_back(caption);
-        if (passwords.empty()) return std::nullopt;
+        if (passwords.empty())
+            return std::nullopt;
         auto answer = passwords.front();
         passwords.pop_front();
         return answer;
@@ -41,7 +42,7 @@ public:
 };
 
 class RecordingObserver final : public LinkObserver {
-public:
+  public:
     // "port 1", "transact 0", "answer 2", "password <text>", "progress <state>"
     std::vector<std::string> events;
     std::vector<RemoteProgress> progress;

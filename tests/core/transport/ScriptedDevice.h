@@ -16,7 +16,7 @@
 namespace tavik::test {
 
 class ScriptedDevice final : public SerialDevice {
-public:
+  public:
     explicit ScriptedDevice(VirtualClock& clock) : clock_(clock) {}
 
     // text arrives character by character from atMs on, gapMs apart.
@@ -41,7 +41,7 @@ public:
     long Read(char* out, std::size_t capacity) override;
     Wait WaitReadable(int64_t timeoutMs) override;
 
-private:
+  private:
     struct Pending {
         int64_t at;
         char c;
@@ -55,7 +55,8 @@ private:
 
 // The text of an answer frame from the modem with the given ID, its items sealed under sessionKey (all
 // zero before the first login).
-std::string AnswerFrame(const std::vector<uint8_t>& items, uint16_t id = 0x0001, const Key& sessionKey = Key{});
+std::string AnswerFrame(const std::vector<uint8_t>& items, uint16_t id = 0x0001,
+                        const Key& sessionKey = Key{});
 // Answer items.
 std::vector<uint8_t> ProfileItem();
 std::vector<uint8_t> HwInfoItem(uint8_t rcState = 0);

@@ -23,13 +23,14 @@ using Events = std::vector<std::string>;
 // Passes everything to the simulated device and remembers the writes; can swallow authentication
 // replies, as a line that garbles them would.
 class TapDevice final : public SerialDevice {
-public:
+  public:
     explicit TapDevice(SerialDevice& inner) : inner_(inner) {}
     bool dropReplies = false;
     std::vector<std::string> writes;
 
     int Replies() const {
-        return int(std::count_if(writes.begin(), writes.end(), [](const std::string& w) { return w[0] == '?'; }));
+        return int(
+            std::count_if(writes.begin(), writes.end(), [](const std::string& w) { return w[0] == '?'; }));
     }
     bool Open(const std::string& name) override { return inner_.Open(name); }
     bool Configure() override { return inner_.Configure(); }
@@ -38,21 +39,24 @@ public:
     bool Purge() override { return inner_.Purge(); }
     long Write(const char* data, std::size_t count) override {
         writes.emplace_back(data, count);
-        if (dropReplies && count > 0 && data[0] == '?') return long(count);
+        if (dropReplies && count > 0 && data[0] == '?')
+            return long(count);
         return inner_.Write(data, count);
     }
     Status Query() override { return inner_.Query(); }
     long Read(char* out, std::size_t capacity) override { return inner_.Read(out, capacity); }
     Wait WaitReadable(int64_t timeoutMs) override { return inner_.WaitReadable(timeoutMs); }
 
-private:
+  private:
     SerialDevice& inner_;
 };
 
-std::string Cp1251(const char* utf8) { return *Utf8ToCp1251(utf8); }
+std::string Cp1251(const char* utf8) {
+    return *Utf8ToCp1251(utf8);
+}
 
 class SimPortTest : public ::testing::Test {
-protected:
+  protected:
     explicit SimPortTest(const sim::ModemSetup& setup = sim::ModemSetup{}) : line(setup) {
         ProtoInit(*ctx, kNullKey, image.data());
         ctx->crypto.time_source = &clock;
@@ -94,7 +98,7 @@ TEST_F(SimPortTest, ModemWithoutPasswordIsLoggedInWithTheNullKeyAndTheRequestRep
 }
 
 class PasswordModemTest : public SimPortTest {
-protected:
+  protected:
     PasswordModemTest() : SimPortTest(WithPassword(Cp1251("пароль"))) {}
 };
 
@@ -102,9 +106,11 @@ protected:
 TEST_F(PasswordModemTest, WrongPasswordThenTheRightOne) {
     person.passwords = {"wrong", "пароль"};
     EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 1);
-    EXPECT_EQ(person.passwordCaptions, (std::vector<std::string>{"Ошибка авторизации", "Ошибка авторизации"}));
+    EXPECT_EQ(person.passwordCaptions,
+              (std::vector<std::string>{"Ошибка авторизации", "Ошибка авторизации"}));
     EXPECT_EQ(AuthState(*ctx), 0);
-    EXPECT_NE(std::find(observer.events.begin(), observer.events.end(), "password 0 пароль"), observer.events.end());
+    EXPECT_NE(std::find(observer.events.begin(), observer.events.end(), "password 0 пароль"),
+              observer.events.end());
     EXPECT_TRUE(person.shown.empty());
 
     // Logged in: the next transaction goes straight through.
@@ -155,7 +161,7 @@ TEST_F(SimPortTest, KnownKeyLogsInEvenWhenNoPasswordMayBeAsked) {
 }
 
 class LongPasswordModemTest : public SimPortTest {
-protected:
+  protected:
     LongPasswordModemTest() : SimPortTest(WithPassword("abcdefghijklmnop")) {}
 };
 
@@ -196,7 +202,8 @@ TEST_F(PasswordModemTest, NoLinkWhileLoggingIn) {
     person.passwords = {"пароль"};
     EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 0);
     std::vector<std::string> texts;
-    for (const auto& m : person.shown) texts.push_back(m.text);
+    for (const auto& m : person.shown)
+        texts.push_back(m.text);
     EXPECT_EQ(texts, (std::vector<std::string>{"Радиомодем не отвечает.", "Нет связи с контроллером.",
                                                "Радиомодем не отвечает."}));
     EXPECT_EQ(person.shown[1].icon, MessageIcon::None);
@@ -223,7 +230,7 @@ TEST_F(SimPortTest, WaitLoginSeesTheRestartedModemAuthenticateAnew) {
 constexpr uint16_t kRemoteId = 0x0102;
 
 class RemoteTest : public SimPortTest {
-protected:
+  protected:
     RemoteTest() {
         sim::ModemSetup remote;
         remote.id = kRemoteId;
@@ -289,7 +296,8 @@ TEST_F(RemoteTest, LocalAndBroadcastTargetsAreRefused) {
                          Case{0x0001, "Радиомодем с ID=0001 уже подключен локально!"}}) {
         person.shown.clear();
         port.SetRemoteTarget(c.id, "", 3, 20);
-        EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &progress), remote_result::LocalTarget);
+        EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &progress),
+                  remote_result::LocalTarget);
         ASSERT_EQ(person.shown.size(), 1u);
         EXPECT_EQ(person.shown[0].text, c.text);
         EXPECT_EQ(person.shown[0].caption, "Ошибка подключения");
@@ -328,7 +336,8 @@ TEST_F(RemoteTest, OverallTimeOutCountsFromTheAcceptance) {
         VirtualClock* clock;
         int64_t first = -1;
         void OnRemoteProgress(const RemoteProgress&) override {
-            if (first < 0) first = clock->NowMs();
+            if (first < 0)
+                first = clock->NowMs();
         }
     } clocked;
     clocked.clock = &clock;
@@ -352,10 +361,12 @@ TEST_F(RemoteTest, LoginDuringTheWaitStartsOverOnce) {
         int breaks = 0;
         int maxBreaks = 0;
         void OnRemoteProgress(const RemoteProgress& p) override {
-            if (p.state != 3 || breaks >= maxBreaks) return;
+            if (p.state != 3 || breaks >= maxBreaks)
+                return;
             ++breaks;
             ctx->crypto.session_key[0] ^= 0x5A;  // the modem no longer opens our requests
-            if (alsoDo) alsoDo();
+            if (alsoDo)
+                alsoDo();
         }
     };
 

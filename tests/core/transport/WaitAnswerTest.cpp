@@ -19,7 +19,7 @@ namespace {
 using Events = std::vector<std::string>;
 
 class ScriptedPortTest : public ::testing::Test {
-protected:
+  protected:
     ScriptedPortTest() {
         ProtoInit(*ctx, kNullKey, image.data());
         ctx->crypto.time_source = &clock;
@@ -102,8 +102,9 @@ TEST_F(ScriptedPortTest, EarlierListEntryWinsAndTheWholeWordIsCleared) {
         int32_t result;
     };
     const std::string both = AnswerFrame(Concat({AckItem(16), AckItem(21)}));  // SetProfile and SetKey acks
-    for (const Case& c : {Case{{flag::SetKey, flag::SetProfile}, 1}, Case{{flag::SetProfile, flag::SetKey}, 1},
-                          Case{{flag::GetProfile, flag::SetKey, flag::SetProfile}, 2}}) {
+    for (const Case& c :
+         {Case{{flag::SetKey, flag::SetProfile}, 1}, Case{{flag::SetProfile, flag::SetKey}, 1},
+          Case{{flag::GetProfile, flag::SetKey, flag::SetProfile}, 2}}) {
         device.Deliver(clock.NowMs() + 5, both);
         EXPECT_EQ(port.WaitAnswer(1000, c.list.data(), int(c.list.size()), false, false), c.result);
         // The other answer is lost with the word.

@@ -1,0 +1,165 @@
+// The in-process serial device, line pacing, the faults and the kept state.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "sim/SimClient.h"
+#include "sim/StateFile.h"
+
+namespace tavik::sim::test {
+namespace {
+
+TEST(SimSerialDevice, WaitJumpsTheVirtualClockToTheRestartChallenge) {
+    VirtualClock clock(1000);
+    ModemLine line;
+    SimSerialDevice device(line, clock);
+    ASSERT_TRUE(device.Open("sim"));
+    line.PowerCycle(clock.NowMs());
+    // Nothing for 1.5 s: the clock moves to the time-out and no further.
+    EXPECT_EQ(device.WaitReadable(1500), SerialDevice::Wait::Timeout);
+    EXPECT_EQ(clock.NowMs(), 2500);
+    // Then the challenge, 2 s after the restart, wakes the wait at once.
+    EXPECT_EQ(device.WaitReadable(30000), SerialDevice::Wait::Readable);
+    EXPECT_EQ(clock.NowMs(), 3000);
+    EXPECT_EQ(device.Query().waiting, 59u);  // "?", 56 digits, LF CR
+    char text[128];
+    ASSERT_EQ(device.Read(text, sizeof text), 59);
+    EXPECT_EQ(text[0], '?');
+    EXPECT_EQ(device.Query().waiting, 0u);
+}
+
+TEST(SimSerialDevice, OneDeviceAtATimeAndUnplugging) {
+    VirtualClock clock;
+    ModemLine line;
+    SimSerialDevice a(line, clock), b(line, clock);
+    ASSERT_TRUE(a.Open("one"));
+    EXPECT_FALSE(b.Open("two"));
+    a.Close();
+    EXPECT_TRUE(b.Open("two"));
+    EXPECT_EQ(b.Name(), "two");
+    b.Unplug();
+    EXPECT_TRUE(b.Query().gone);
+    EXPECT_EQ(b.Write("!", 1), -1);
+    EXPECT_EQ(b.Read(nullptr, 0), -1);
+    EXPECT_EQ(b.WaitReadable(100), SerialDevice::Wait::Gone);
+    SimSerialDevice refused(line, clock);
+    refused.RefuseOpen(true);
+    b.Close();
+    EXPECT_FALSE(refused.Open("x"));
+}
+
+TEST(SimSerialDevice, ExchangesFromAnotherThreadWhileTheLineIsInspected) {
+    SimClient c;
+    std::atomic<int> answered{0};
+    std::thread worker([&] {
+        for (int i = 0; i < 50; ++i) {
+            if (c.Call(flag::GetHwInfo) == SimClient::Result::Answered)
+                ++answered;
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        c.line.Locked([](AirNetwork& air) { return air.Local().store.Held(); });
+    }
+    worker.join();
+    EXPECT_EQ(answered, 50);
+}
+
+TEST(SimLine, PacingSpreadsAnAnswerOverItsLineTime) {
+    SimClient c;
+    c.line.SetBaud(57600);
+    ASSERT_EQ(c.Call(flag::GetProfile), SimClient::Result::Answered);
+    const int64_t start = c.clock.NowMs();
+    ASSERT_EQ(c.Send(flag::GetProfile), SimClient::Result::Answered);
+    const double chars = double(c.lastText.size());
+    // 6400 characters a second at 57600 baud with 9 bits each.
+    EXPECT_NEAR(double(c.clock.NowMs() - start), chars / 6.4, 3.0);
+}
+
+struct FaultCase {
+    const char* what;
+    LineFaults faults;
+    int answered;  // of 10 GetHwInfo requests after login
+};
+
+class SimFaults : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(SimFaults, AnswersThatSurvive) {
+    const FaultCase& k = GetParam();
+    SimClient c;
+    ASSERT_EQ(c.Call(flag::GetHwInfo), SimClient::Result::Answered);
+    c.line.SetFaults(k.faults);
+    int answered = 0;
+    for (int i = 0; i < 10; ++i) {
+        if (c.Send(flag::GetHwInfo, 300) == SimClient::Result::Answered)
+            ++answered;
+    }
+    EXPECT_EQ(answered, k.answered) << k.what;
+}
+
+LineFaults Make(double noise, double corrupt, double drop, long silentAfter = -1) {
+    LineFaults f;
+    f.noise = noise;
+    f.corrupt = corrupt;
+    f.drop = drop;
+    f.silentAfter = silentAfter;
+    return f;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SimFaults,
+    ::testing::Values(FaultCase{"none", Make(0, 0, 0), 10}, FaultCase{"noise only", Make(1, 0, 0), 10},
+                      FaultCase{"every answer corrupted", Make(0, 1, 0), 0},
+                      FaultCase{"every answer dropped", Make(0, 0, 1), 0},
+                      FaultCase{"silent after 5 requests (2 were the login)", Make(0, 0, 0, 5), 3}));
+
+TEST(SimFaults, RestartAfterNRequestsIsAPowerCut) {
+    SimClient c;
+    ASSERT_EQ(c.Call(flag::GetHwInfo), SimClient::Result::Answered);
+    LineFaults f;
+    f.restartAfter = 4;  // the login took two requests
+    c.line.SetFaults(f);
+    EXPECT_EQ(c.Send(flag::GetHwInfo), SimClient::Result::Answered);
+    EXPECT_EQ(c.Send(flag::GetHwInfo), SimClient::Result::Answered);  // answered, then the power goes
+    EXPECT_EQ(c.Wait(0, 3000), SimClient::Result::Challenged);
+    ASSERT_TRUE(c.Reply());
+    ASSERT_EQ(c.Send(flag::GetHwInfo), SimClient::Result::Answered);
+    EXPECT_EQ(c.ctx->local_answer.power_on_count, 2);
+}
+
+TEST(SimStateFile, KeepsProfilePasswordStringsAndVersion) {
+    const std::string path = (std::filesystem::temp_directory_path() / "tavik-sim-state-test.txt").string();
+    ModemSetup first;
+    first.id = 0x0456;
+    first.password = "p@ss";
+    Modem a(first);
+    a.version = {2, 3, 1, 1};
+    uint8_t text[128];
+    for (int i = 0; i < 128; ++i)
+        text[i] = uint8_t(i);
+    a.SetString(0x12, text);
+    a.profile.TxFreq = 123;
+    ASSERT_TRUE(StateFile::Save(path, a));
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::group_read,
+              std::filesystem::perms::none);
+
+    Modem b{ModemSetup{}};
+    ASSERT_TRUE(StateFile::Load(path, b));
+    EXPECT_EQ(StateFile::Snapshot(b), StateFile::Snapshot(a));
+    EXPECT_EQ(b.Id(), 0x0456);
+    EXPECT_EQ(b.session.PasswordKey(), PasswordKey("p@ss"));
+    EXPECT_EQ(b.String(0x12), a.String(0x12));
+
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    std::fputs("not a state file\n", f);
+    std::fclose(f);
+    Modem d{ModemSetup{}};
+    EXPECT_FALSE(StateFile::Load(path, d));
+    EXPECT_EQ(d.Id(), 0x0001);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace tavik::sim::test

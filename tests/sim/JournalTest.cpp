@@ -1,0 +1,120 @@
+// The air journal ring and its GetAirJ answers.
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+#include "core/protocol/Journal.h"
+#include "sim/AirJournal.h"
+#include "sim/SimClient.h"
+
+namespace tavik::sim::test {
+namespace {
+
+// A ring of the given size with `added` records whose address word A is their sequence number.
+AirJournal Filled(uint8_t size, int added) {
+    AirJournal j(size);
+    for (int i = 0; i < added; ++i) {
+        j.Add(AirJournal::Make(uint32_t(i), uint16_t(i), 0, AirJournal::Received, 1, 10, 0, 0, -80, 0, 0,
+                               0xFF));
+    }
+    return j;
+}
+
+struct Read {
+    uint8_t mode, pos, count;
+    uint8_t expectPos, expectCount;
+    int firstSequence;  // address word of the first record returned, -1 for none
+};
+
+struct RingCase {
+    const char* what;
+    uint8_t size;
+    int added;
+    uint8_t first, next;
+    std::vector<Read> reads;
+};
+
+class SimJournalRing : public ::testing::TestWithParam<RingCase> {};
+
+TEST_P(SimJournalRing, ModesPositionsAndCaps) {
+    const RingCase& k = GetParam();
+    const AirJournal j = Filled(k.size, k.added);
+    EXPECT_EQ(j.First(), k.first);
+    EXPECT_EQ(j.Next(), k.next);
+    for (const Read& r : k.reads) {
+        auto data = j.Answer(r.mode, r.pos, r.count);
+        JournalState state;
+        ASSERT_NE(ParseAirJ(data.data(), state, data.size()), nullptr);
+        EXPECT_EQ(state.ring_first, k.first);
+        EXPECT_EQ(state.ring_next, k.next);
+        EXPECT_EQ(state.ring_size, k.size);
+        EXPECT_EQ(state.ja_mode, r.mode);
+        EXPECT_EQ(state.ja_pos, r.expectPos) << k.what << " mode " << int(r.mode) << " pos " << int(r.pos);
+        EXPECT_EQ(state.ja_count, r.expectCount)
+            << k.what << " mode " << int(r.mode) << " pos " << int(r.pos);
+        if (r.firstSequence >= 0 && state.ja_count > 0) {
+            EXPECT_EQ(state.entries[0].je_addr_a, r.firstSequence) << k.what;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rings, SimJournalRing,
+    ::testing::Values(RingCase{"empty", 255, 0, 0, 0, {{1, 0, 10, 0, 0, -1}, {0, 0, 10, 0, 0, -1}}},
+                      RingCase{"partly filled",
+                               255,
+                               30,
+                               0,
+                               30,
+                               {{1, 0, 0, 0, 0, -1},  // count 0: the ring state only
+                                {1, 5, 10, 5, 10, 5},
+                                {1, 25, 10, 25, 5, 25},  // stops at ring_next
+                                {0, 30, 10, 30, 0, -1},  // caught up: nothing new
+                                {1, 40, 10, 40, 0, -1},  // mode 1 where nothing is
+                                {0, 40, 10, 0, 10, 0},   // mode 0 there: from the oldest, which it reports
+                                {1, 0, 255, 0, 30, 0}}},
+                      RingCase{"wrapped",
+                               10,
+                               25,
+                               6,
+                               5,
+                               {{1, 6, 9, 6, 9, 16},  // oldest to newest across the end of the ring
+                                {1, 9, 3, 9, 3, 19},
+                                {1, 2, 9, 2, 3, 22},
+                                {1, 5, 9, 5, 0, -1},   // the free slot holds nothing
+                                {0, 5, 9, 5, 0, -1},   // mode 0 at ring_next: nothing new yet
+                                {0, 12, 9, 6, 9, 16},  // mode 0 outside the ring starts again at the oldest
+                                {0, 3, 9, 3, 2, 23}}},
+                      RingCase{"answers stop at 50 records",
+                               255,
+                               300,
+                               46,
+                               45,
+                               {{1, 46, 200, 46, 50, 46}, {0, 46, 254, 46, 50, 46}}}));
+
+TEST(SimJournal, BackgroundTrafficAndRemoteSessionsAreJournalled) {
+    ModemSetup s;
+    s.journalRate = 20;
+    SimClient c(s);
+    ASSERT_EQ(c.Call(flag::GetProfile), SimClient::Result::Answered);
+    c.clock.Advance(2000);
+    c.ctx->local_journal = JournalState{};
+    c.ctx->local_journal.jr_mode = 1;
+    c.ctx->local_journal.jr_pos = 0;
+    c.ctx->local_journal.jr_count = 100;
+    ASSERT_EQ(c.Send(flag::GetAirJ), SimClient::Result::Answered);
+    const JournalState& j = c.ctx->local_journal;
+    EXPECT_NEAR(j.ring_used, 40, 1);
+    EXPECT_EQ(j.ja_count, 40);  // capped at 50 per answer, here all of them
+    // Time stamps go forward with the modem's clock.
+    for (int i = 1; i < j.ja_count; ++i) {
+        const auto& a = j.entries[i - 1];
+        const auto& b = j.entries[i];
+        EXPECT_LE(std::tie(a.je_date.day, a.je_date.hour, a.je_date.minute, a.je_date.second, a.je_ms),
+                  std::tie(b.je_date.day, b.je_date.hour, b.je_date.minute, b.je_date.second, b.je_ms));
+    }
+}
+
+}  // namespace
+}  // namespace tavik::sim::test
