@@ -1,0 +1,50 @@
+#pragma once
+// Firmware update of the local modem or, through it, of a remote one: loading the image file, the local
+// poll, the block loop with its progress, the restart confirmation, and cancellation.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/protocol/ProtocolContext.h"
+#include "core/service/WakeEvent.h"
+
+namespace tavik {
+
+class CSerialPort;
+class LinkObserver;
+
+enum class ImageLoad { Ok, NotFound, FileError };
+
+struct ImageFile {
+    ImageLoad status = ImageLoad::NotFound;
+    std::string version;  // "mcv.. prf.." when Ok
+};
+
+// Reads the whole file into the image buffer (kImageBufferSize bytes) and checks it. A file larger than
+// the buffer is a file error; nothing is read past the buffer.
+ImageFile LoadImageFile(const std::string& path, UpdateState& update);
+// The path as the dialogs show it: whole up to 20 characters, else ".." and its last 20.
+std::string ShortPathText(const std::string& path);
+// "Передача...", "OK", "Нет связи", "Ошибка пароля", or "Error".
+const char* RemoteStateText(uint8_t rcState);
+
+enum class UpdateOutcome { Done, Failed, Cancelled, NotConfirmed };
+
+// Progress in percent after each accepted block request.
+using UpdateProgress = std::function<void(int percent)>;
+
+// One local poll: GetUpdCtx, 300 ms without messages, once more after a login. True when answered.
+bool LocalPoll(CSerialPort& port, ProtocolContext& ctx);
+
+// The local update worker: a poll, then SetUpdBlk until 100 %, waiting up to 100 ms on the wake event
+// between requests (a set event cancels). At 100 % the restarted modem must log in within 15 s:
+// Done when it did, NotConfirmed otherwise.
+UpdateOutcome RunLocalUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& clock, WakeEvent& wake,
+                             const UpdateProgress& progress);
+// The remote update worker: GetUpdCtx, then SetUpdBlk until 100 %, each a remote transaction of 30 s.
+UpdateOutcome RunRemoteUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& clock, WakeEvent& wake,
+                              const RemoteTarget& target, LinkObserver* progressWindow,
+                              const UpdateProgress& progress);
+
+}  // namespace tavik

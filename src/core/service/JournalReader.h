@@ -1,0 +1,36 @@
+#pragma once
+// Reading the air journal: the whole ring once, or the newest records again and again, locally or from a
+// remote modem; and the texts of the journal window's rows and of the log file.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/protocol/ProtocolContext.h"
+#include "core/service/WakeEvent.h"
+
+namespace tavik {
+
+class CSerialPort;
+class LinkObserver;
+
+// Dir, To:From, Type, Size, Data, RptMask, Time, RSSI. rowNumber is the 1-based position in the list.
+using JournalRow = std::array<std::string, 8>;
+JournalRow JournalRowTexts(const JournalEntry& entry, std::size_t rowNumber);
+// " Dir To:From Type Data Size RptMask Time [RSSI ]" with CR LF, in the order of the log file.
+std::string JournalLogLine(const JournalRow& row, const JournalEntry& entry);
+
+enum class JournalReadOutcome { Done, Empty, Failed };
+using JournalSink = std::function<void(const JournalEntry&)>;
+
+// The whole journal, in ring order, each entry handed to the sink. remote null: the local modem.
+// An answer that returns no entries while entries remain ends the reading (Failed) instead of looping.
+JournalReadOutcome ReadWholeJournal(CSerialPort& port, ProtocolContext& ctx, const RemoteTarget* remote,
+                                    LinkObserver* progressWindow, const JournalSink& sink);
+
+// Following the local journal until the wake event is set or a transaction fails.
+JournalReadOutcome FollowJournal(CSerialPort& port, ProtocolContext& ctx, Clock& clock, WakeEvent& wake,
+                                 const JournalSink& sink);
+
+}  // namespace tavik

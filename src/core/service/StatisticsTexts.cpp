@@ -1,0 +1,25 @@
+#include "core/service/StatisticsTexts.h"
+
+#include <cstdio>
+
+namespace tavik {
+
+std::string OperatingTimeText(uint32_t runTime) {
+    const uint64_t minutes = uint64_t(runTime) * 30 / 60;
+    const uint64_t hours = minutes / 60;
+    char text[64];
+    std::snprintf(text, sizeof text, "%lluч. %lluм.", static_cast<unsigned long long>(hours),
+                  static_cast<unsigned long long>(minutes - hours * 60));
+    return text;
+}
+
+TemperatureColours TemperatureIndicator(int t) {
+    constexpr Rgb black{0, 0, 0}, white{0xFF, 0xFF, 0xFF};
+    if (t <= -10) return {{0x2E, 0x30, 0x92}, white};
+    if (t <= 10) return {{0x88, 0xFF, 0xFF}, black};
+    if (t <= 50) return {{0xFF, 0xFF, 0x00}, black};
+    if (t <= 65) return {{0xFF, 0x7F, 0x00}, black};
+    return {{0xFF, 0x00, 0x00}, black};
+}
+
+}  // namespace tavik

@@ -1,0 +1,158 @@
+// Firmware update against the simulated modem: image files, the local and the remote loop, resumption.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <random>
+
+#include "ServiceFixture.h"
+#include "core/data/TempFolder.h"
+#include "core/protocol/Crc.h"
+#include "core/protocol/Firmware.h"
+#include "core/protocol/Md5.h"
+#include "core/service/FirmwareUpdate.h"
+
+namespace tavik {
+namespace {
+
+std::vector<uint8_t> MakeImage(uint32_t n, std::array<uint8_t, 4> version = {1, 7, 1, 0}, uint8_t salt = 0) {
+    std::vector<uint8_t> img(64 + std::size_t(n) * 64);
+    img[0] = uint8_t(n);
+    img[1] = uint8_t(n >> 8);
+    for (std::size_t i = 64; i < img.size(); ++i) img[i] = uint8_t(i * 13 + i / 64 + salt);
+    Md5Digest(img.data() + 64, std::size_t(n) * 64, img.data() + 4);
+    const uint32_t crc = Crc32IsoHdlc(img.data(), 20);
+    for (int i = 0; i < 4; ++i) img[20 + i] = uint8_t(crc >> (8 * i));
+    img[27] = version[0];
+    img[26] = version[1];
+    img[25] = version[2];
+    img[24] = version[3];
+    return img;
+}
+
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+TEST(ImageFile, LoadingAndChecking) {
+    testing::TempFolder dir;
+    std::vector<uint8_t> buffer(kImageBufferSize + 16, 0xEE);
+    UpdateState u;
+    u.image = buffer.data();
+
+    WriteFile(dir.File("good.prg"), MakeImage(10));
+    ImageFile f = LoadImageFile(dir.File("good.prg"), u);
+    EXPECT_EQ(f.status, ImageLoad::Ok);
+    EXPECT_EQ(f.version, "mcv01.07 prf01.00");
+
+    EXPECT_EQ(LoadImageFile(dir.File("missing.prg"), u).status, ImageLoad::NotFound);
+
+    auto bad = MakeImage(10);
+    bad[100] ^= 1;
+    WriteFile(dir.File("bad.prg"), bad);
+    EXPECT_EQ(LoadImageFile(dir.File("bad.prg"), u).status, ImageLoad::FileError);
+
+    auto largest = MakeImage(2047);
+    WriteFile(dir.File("largest.prg"), largest);
+    EXPECT_EQ(LoadImageFile(dir.File("largest.prg"), u).status, ImageLoad::Ok);
+    largest.push_back(0);
+    WriteFile(dir.File("large.prg"), largest);
+    EXPECT_EQ(LoadImageFile(dir.File("large.prg"), u).status, ImageLoad::FileError) << "one byte too many";
+    EXPECT_EQ(buffer[kImageBufferSize], 0xEE) << "nothing read past the buffer";
+
+    auto truncated = MakeImage(10);
+    truncated.resize(truncated.size() - 64);
+    WriteFile(dir.File("short.prg"), truncated);
+    EXPECT_EQ(LoadImageFile(dir.File("short.prg"), u).status, ImageLoad::FileError);
+}
+
+TEST(ImageFile, ShortPathAndStatusTexts) {
+    EXPECT_EQ(ShortPathText("12345678901234567890"), "12345678901234567890");
+    EXPECT_EQ(ShortPathText("/12345678901234567890"), "..12345678901234567890");
+    const char* expected[] = {"Error", "Передача...", "OK", "Нет связи", "Ошибка пароля", "Error"};
+    for (uint8_t s = 0; s < 6; ++s) EXPECT_STREQ(RemoteStateText(s), expected[s]);
+}
+
+class UpdateOnModem : public ::testing::Test {
+protected:
+    void Load(const std::vector<uint8_t>& img) {
+        std::copy(img.begin(), img.end(), sim.image.begin());
+        sim.ctx->update.image_len = img.size();
+        ASSERT_TRUE(CheckImage(sim.ctx->update));
+    }
+    test::SimPort sim;
+    WakeEvent wake;
+};
+
+TEST_F(UpdateOnModem, FullImageInterruptedAndResumedIsInstalled) {
+    const auto img = MakeImage(2047, {1, 9, 1, 0});
+    Load(img);
+    std::mt19937 rng(7);
+    const int stopAfter = 5 + int(rng() % 200);
+    int requests = 0;
+    EXPECT_EQ(RunLocalUpdate(sim.port, *sim.ctx, sim.clock, wake,
+                             [&](int) {
+                                 if (++requests == stopAfter) wake.Set();
+                             }),
+              UpdateOutcome::Cancelled);
+    const uint32_t held = sim.Modem([](sim::Modem& m) { return m.store.Held(); });
+    EXPECT_EQ(held, uint32_t(stopAfter) * 8);
+
+    wake.Reset();
+    std::vector<int> percents;
+    EXPECT_EQ(RunLocalUpdate(sim.port, *sim.ctx, sim.clock, wake, [&](int p) { percents.push_back(p); }),
+              UpdateOutcome::Done);
+    ASSERT_FALSE(percents.empty());
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_EQ(int(percents.size()), (2048 - int(held) + 7) / 8) << "resumed where the modem stood";
+    EXPECT_EQ(sim.Modem([](sim::Modem& m) { return m.version; }), (std::array<uint8_t, 4>{1, 9, 1, 0}));
+    EXPECT_EQ(sim.ctx->local_answer.fw_number, 109u) << "the restarted modem's challenge was answered";
+}
+
+TEST_F(UpdateOnModem, ModemHoldingAnotherImageStartsAgainFromTheHeader) {
+    Load(MakeImage(40, {1, 7, 1, 0}, 1));
+    int stopAt = 0;
+    RunLocalUpdate(sim.port, *sim.ctx, sim.clock, wake, [&](int) {
+        if (++stopAt == 2) wake.Set();
+    });
+    ASSERT_EQ(sim.Modem([](sim::Modem& m) { return m.store.Held(); }), 16u);
+
+    wake.Reset();
+    Load(MakeImage(40, {1, 8, 1, 0}, 2));  // same size, other body: the held digest disagrees
+    std::vector<int> percents;
+    EXPECT_EQ(RunLocalUpdate(sim.port, *sim.ctx, sim.clock, wake, [&](int p) { percents.push_back(p); }),
+              UpdateOutcome::Done);
+    EXPECT_EQ(percents.size(), 6u) << "41 blocks from block 0, 8 at a time";
+    EXPECT_EQ(sim.Modem([](sim::Modem& m) { return m.version[1]; }), 8);
+}
+
+TEST_F(UpdateOnModem, ModemThatDoesNotComeBackIsNotConfirmed) {
+    Load(MakeImage(8));
+    int calls = 0;
+    const auto outcome = RunLocalUpdate(sim.port, *sim.ctx, sim.clock, wake, [&](int p) {
+        if (p == 100) sim.device.Unplug();  // the modem vanishes before it can ask for a login
+        ++calls;
+    });
+    EXPECT_EQ(outcome, UpdateOutcome::NotConfirmed);
+    EXPECT_EQ(calls, 2);
+}
+
+TEST_F(UpdateOnModem, RemoteUpdateSendsTwoBlocksPerRequest) {
+    sim::ModemSetup remote;
+    remote.id = 0x0777;
+    remote.password = "pw";
+    sim.line.Locked([&](sim::AirNetwork& net) { net.AddRemote(remote); });
+    Load(MakeImage(9, {2, 0, 1, 0}));
+    RemoteTarget wrong{0x0777, "bad", 3, 10};
+    EXPECT_EQ(RunRemoteUpdate(sim.port, *sim.ctx, sim.clock, wake, wrong, nullptr, nullptr), UpdateOutcome::Failed);
+
+    RemoteTarget target{0x0777, "pw", 3, 10};
+    std::vector<int> percents;
+    EXPECT_EQ(RunRemoteUpdate(sim.port, *sim.ctx, sim.clock, wake, target, nullptr,
+                              [&](int p) { percents.push_back(p); }),
+              UpdateOutcome::Done);
+    EXPECT_EQ(percents.size(), 5u) << "10 blocks, 2 per request";
+    EXPECT_EQ(sim.Remote(0x0777, [](sim::Modem& m) { return m.version[0]; }), 2);
+}
+
+}  // namespace
+}  // namespace tavik

@@ -1,0 +1,151 @@
+// Service strings: the container, the cache and its counters, and reading and writing them on a modem.
+#include <gtest/gtest.h>
+
+#include "ServiceFixture.h"
+#include "core/protocol/Cp1251.h"
+#include "core/service/ServiceStrings.h"
+
+namespace tavik {
+namespace {
+
+TEST(Container, Layout) {
+    const auto empty = FormatContainer("");
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->size(), 512u);
+    EXPECT_EQ(empty->substr(0, 13), "1234500012345");
+    EXPECT_EQ(empty->substr(13), std::string(499, '0'));
+
+    const std::string full(499, 'x');
+    const auto c = FormatContainer(full);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->substr(0, 13), "1234549912345");
+    EXPECT_EQ(c->substr(13), full) << "no '0' after a text of 499 characters";
+
+    EXPECT_FALSE(FormatContainer(std::string(500, 'x'))) << "a text that does not fit is refused, never cut";
+    EXPECT_EQ(*FormatContainer("Ab"), "1234500212345Ab" + std::string(497, '0'));
+}
+
+TEST(Container, Decoding) {
+    struct Case {
+        std::string joined;
+        std::string text;
+    } cases[] = {
+        {*FormatContainer("hello"), "hello"},
+        {*FormatContainer(""), ""},
+        {"1234500512345abc", "abc"},           // ends before the announced length
+        {"12346005123451234567", ""},          // first marker wrong
+        {"1234500512346abcdef", ""},           // second marker wrong
+        {"12345a0512345abcdef", ""},           // length not decimal
+        {std::string(512, '\0'), ""},          // never written
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DecodeContainer(c.joined), c.text) << c.joined.substr(0, 20);
+}
+
+TEST(Identification, FieldsEndAtTheirBars) {
+    struct Case {
+        std::string text;
+        std::optional<std::string> serial, code, date;
+    } cases[] = {
+        {"0042|7|05.06.2026|", "0042", "7", "05.06.2026"},
+        {"0042|7|", "0042", "7", std::nullopt},
+        {"0042|7|05.06.2026", "0042", "7", std::nullopt},
+        {"", std::nullopt, std::nullopt, std::nullopt},
+        {"|||extra|", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        const auto f = SplitIdentification(c.text);
+        EXPECT_EQ(f.serial, c.serial) << c.text;
+        EXPECT_EQ(f.tunerCode, c.code) << c.text;
+        EXPECT_EQ(f.date, c.date) << c.text;
+    }
+    EXPECT_EQ(JoinIdentification("1", "2", "3"), "1|2|3|");
+}
+
+TEST(StringCache, CountersDecideWhatDecodes) {
+    StringCache cache;
+    const std::string c = *FormatContainer("ident");
+    for (int b = 0; b < 3; ++b) EXPECT_FALSE(cache.StoreStringBlock(c.substr(b * 128, 128), 0, b));
+    EXPECT_EQ(cache.DecodeStringGroup(0), "") << "three blocks of four";
+    EXPECT_TRUE(cache.StoreStringBlock(c.substr(384, 128), 0, 3));
+    EXPECT_EQ(cache.DecodeStringGroup(0), "ident");
+    EXPECT_FALSE(cache.StoreStringBlock(c.substr(384, 128), 0, 3));
+    EXPECT_EQ(cache.DecodeStringGroup(0), "") << "five stores: not exactly four";
+
+    const std::string n = *FormatContainer("note 2");
+    for (int b = 0; b < 4; ++b) cache.StoreStringBlock(n.substr(b * 128, 128), 2, b);
+    EXPECT_EQ(cache.DecodeStringGroup(2), "note 2");
+    cache.StoreStringBlock("", 5, 0);
+    EXPECT_EQ(cache.DecodeStringGroup(2), "") << "note counter not a multiple of four";
+    cache.Clear();
+    EXPECT_EQ(cache.NoteCounter(), 0);
+    EXPECT_EQ(cache.IdentCounter(), 0);
+    EXPECT_EQ(cache.Block(2, 0), "");
+    EXPECT_FALSE(cache.StoreStringBlock("x", 8, 0)) << "no such group";
+}
+
+class StringsOnModem : public ::testing::Test {
+protected:
+    test::SimPort sim;
+    StringCache cache;
+};
+
+TEST_F(StringsOnModem, WrittenIdentificationAndNotesReadBack) {
+    const std::string ident = *Utf8ToCp1251("А-0042|Иванов|05.06.2026|");
+    ASSERT_TRUE(cache.WriteStringGroup(sim.port, *sim.ctx, ident, 0));
+    for (int g = 1; g <= 7; ++g)
+        ASSERT_TRUE(cache.WriteStringGroup(sim.port, *sim.ctx, "note " + std::to_string(g) + std::string(g * 60, 'n'), g));
+
+    StringCache fresh;
+    fresh.Attach(*sim.ctx);
+    EXPECT_EQ(fresh.ReadIdentification(sim.port, *sim.ctx), ident);
+    ASSERT_TRUE(fresh.ReadAllNotes(sim.port, *sim.ctx));
+    for (int g = 1; g <= 7; ++g)
+        EXPECT_EQ(fresh.DecodeStringGroup(g), "note " + std::to_string(g) + std::string(g * 60, 'n'));
+    EXPECT_TRUE(sim.person.shown.empty());
+}
+
+TEST_F(StringsOnModem, NeverWrittenStringsDecodeEmpty) {
+    EXPECT_EQ(cache.ReadIdentification(sim.port, *sim.ctx), "");
+    EXPECT_EQ(cache.IdentCounter(), 4);
+}
+
+TEST_F(StringsOnModem, TooLongTextSendsNothing) {
+    const long before = sim.line.RequestCount();
+    EXPECT_FALSE(cache.WriteStringGroup(sim.port, *sim.ctx, std::string(500, 'x'), 1));
+    EXPECT_EQ(sim.line.RequestCount(), before);
+}
+
+TEST_F(StringsOnModem, FailedNotesReadingEmptiesEveryNote) {
+    for (int g = 1; g <= 7; ++g) ASSERT_TRUE(cache.WriteStringGroup(sim.port, *sim.ctx, "n", g));
+    ASSERT_TRUE(cache.ReadAllNotes(sim.port, *sim.ctx));
+    // A modem that no longer answers: the reading stops and every note block is emptied.
+    sim.device.Unplug();
+    EXPECT_FALSE(cache.ReadAllNotes(sim.port, *sim.ctx));
+    for (int g = 1; g <= 7; ++g) EXPECT_EQ(cache.DecodeStringGroup(g), "");
+}
+
+TEST_F(StringsOnModem, RemoteIdentificationThroughTheLocalModem) {
+    sim::ModemSetup remoteSetup;
+    remoteSetup.id = 0x0456;
+    remoteSetup.password = "far";
+    sim.line.Locked([&](sim::AirNetwork& net) { net.AddRemote(remoteSetup); });
+    const std::string container = *FormatContainer("R-77|Петров|01.01.2026|");
+    sim.Remote(0x0456, [&](sim::Modem& m) {
+        for (int b = 0; b < 4; ++b) m.SetString(uint8_t(b), reinterpret_cast<const uint8_t*>(container.data()) + b * 128);
+        return 0;
+    });
+    RemoteTarget target{0x0456, "far", 3, 10};
+    test::RecordingObserver progress;
+    ASSERT_TRUE(cache.ReadRemoteIdentification(sim.port, *sim.ctx, target, &progress));
+    EXPECT_EQ(cache.DecodeStringGroup(0), "R-77|Петров|01.01.2026|");
+    EXPECT_FALSE(progress.progress.empty());
+
+    RemoteTarget wrong{0x0456, "near", 3, 10};
+    StringCache other;
+    EXPECT_FALSE(other.ReadRemoteIdentification(sim.port, *sim.ctx, wrong, nullptr));
+    EXPECT_EQ(other.DecodeStringGroup(0), "");
+}
+
+}  // namespace
+}  // namespace tavik
