@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/data/Profile.h"
+#include "core/data/ProfileUnits.h"
 #include "core/protocol/Auth.h"
 #include "core/protocol/Seal.h"
 
@@ -73,23 +74,8 @@ std::size_t EntrySize(std::string_view name, std::string_view password, int32_t 
 }  // namespace
 
 std::optional<uint16_t> UsableId(std::string_view text) {
-    if (text.empty() || text.size() > 4)
-        return std::nullopt;
-    uint16_t value = 0;
-    for (char c : text) {
-        int digit;
-        if (c >= '0' && c <= '9') {
-            digit = c - '0';
-        } else if (c >= 'A' && c <= 'F') {
-            digit = c - 'A' + 10;
-        } else if (c >= 'a' && c <= 'f') {
-            digit = c - 'a' + 10;
-        } else {
-            return std::nullopt;
-        }
-        value = static_cast<uint16_t>(value * 16 + digit);
-    }
-    if (!UsableValue(value))
+    const auto value = IdFromText(text);
+    if (!value || !UsableValue(*value))
         return std::nullopt;
     return value;
 }
