@@ -74,21 +74,21 @@ bool LocalPoll(CSerialPort& port, ProtocolContext& ctx) {
 }
 
 UpdateOutcome RunLocalUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& clock, WakeEvent& wake,
-                             const UpdateProgress& progress) {
+                             const UpdateProgress& progress, int64_t pauseMs) {
     LocalPoll(port, ctx);
     for (;;) {
         if (port.Transact(1000, int32_t(flag::SetUpdBlk), true, true) != 1) return UpdateOutcome::Failed;
         const int percent = ctx.update.upd_percent;
         if (progress) progress(percent);
         if (percent == 100) break;
-        if (wake.WaitFor(clock, 100)) return UpdateOutcome::Cancelled;
+        if (pauseMs > 0 ? wake.WaitFor(clock, pauseMs) : wake.IsSet()) return UpdateOutcome::Cancelled;
     }
     return port.WaitLogin(15000) ? UpdateOutcome::Done : UpdateOutcome::NotConfirmed;
 }
 
 UpdateOutcome RunRemoteUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& clock, WakeEvent& wake,
                               const RemoteTarget& target, LinkObserver* progressWindow,
-                              const UpdateProgress& progress) {
+                              const UpdateProgress& progress, int64_t pauseMs) {
     auto remote = [&](uint32_t word) {
         if (port.SetRemoteTarget(target.id, target.password, target.retries, target.timeoutTenths) != 1) return false;
         ctx.remote_answer.resp_flags = 0;
@@ -102,7 +102,7 @@ UpdateOutcome RunRemoteUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& cl
         const int percent = ctx.update.upd_percent;
         if (progress) progress(percent);
         if (percent == 100) return UpdateOutcome::Done;
-        if (wake.WaitFor(clock, 100)) return UpdateOutcome::Cancelled;
+        if (pauseMs > 0 ? wake.WaitFor(clock, pauseMs) : wake.IsSet()) return UpdateOutcome::Cancelled;
     }
 }
 

@@ -37,14 +37,18 @@ using UpdateProgress = std::function<void(int percent)>;
 // One local poll: GetUpdCtx, 300 ms without messages, once more after a login. True when answered.
 bool LocalPoll(CSerialPort& port, ProtocolContext& ctx);
 
-// The local update worker: a poll, then SetUpdBlk until 100 %, waiting up to 100 ms on the wake event
+// The update dialogs pause 100 ms on the wake event between block requests, so that their buttons are
+// heard; a tool without buttons only looks at the event and sends at line speed.
+inline constexpr int64_t kDialogBlockPauseMs = 100;
+
+// The local update worker: a poll, then SetUpdBlk until 100 %, waiting up to pauseMs on the wake event
 // between requests (a set event cancels). At 100 % the restarted modem must log in within 15 s:
 // Done when it did, NotConfirmed otherwise.
 UpdateOutcome RunLocalUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& clock, WakeEvent& wake,
-                             const UpdateProgress& progress);
+                             const UpdateProgress& progress, int64_t pauseMs = kDialogBlockPauseMs);
 // The remote update worker: GetUpdCtx, then SetUpdBlk until 100 %, each a remote transaction of 30 s.
 UpdateOutcome RunRemoteUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& clock, WakeEvent& wake,
                               const RemoteTarget& target, LinkObserver* progressWindow,
-                              const UpdateProgress& progress);
+                              const UpdateProgress& progress, int64_t pauseMs = kDialogBlockPauseMs);
 
 }  // namespace tavik

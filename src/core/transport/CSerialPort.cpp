@@ -410,7 +410,11 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
                 kRemotePollMs, {flag::RemCfgData, uint32_t(requestWord), flag::GetHwInfo}, false, false);
             if (poll == 1)
                 return remote_result::Data;
-            if (poll == 3) {
+            // A remote GetHwInfo is also answered by the local modem's own GetHwInfo item, which then
+            // matches the request word first; it still carries the session report, so it is read as one.
+            // Otherwise a remote modem out of reach would only be noticed at the overall time-out.
+            const bool report = poll == 3 || (poll == 2 && (uint32_t(requestWord) & flag::GetHwInfo) != 0);
+            if (report) {
                 const AnswerSet& local = ctx_.local_answer;
                 if (progress)
                     progress->OnRemoteProgress({local.rc_peer_id, local.rc_count, local.rc_state});

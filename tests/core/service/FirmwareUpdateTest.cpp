@@ -156,3 +156,29 @@ TEST_F(UpdateOnModem, RemoteUpdateSendsTwoBlocksPerRequest) {
 
 }  // namespace
 }  // namespace tavik
+
+namespace tavik {
+namespace {
+
+// The dialogs pause between block requests so that their buttons are heard; a caller without buttons
+// sends the next block as soon as the answer is in.
+TEST(UpdatePause, DialogPauseCostsTimeAndNoPauseDoesNot) {
+    const auto img = MakeImage(100);
+    int64_t elapsed[2];
+    for (int64_t pause : {kDialogBlockPauseMs, int64_t(0)}) {
+        test::SimPort sim;
+        std::copy(img.begin(), img.end(), sim.image.begin());
+        sim.ctx->update.image_len = img.size();
+        WakeEvent wake;
+        const int64_t start = sim.clock.NowMs();
+        int requests = 0;
+        ASSERT_EQ(RunLocalUpdate(sim.port, *sim.ctx, sim.clock, wake, [&](int) { ++requests; }, pause),
+                  UpdateOutcome::Done);
+        ASSERT_EQ(requests, 13);
+        elapsed[pause == 0] = sim.clock.NowMs() - start;
+    }
+    EXPECT_GE(elapsed[0] - elapsed[1], 12 * kDialogBlockPauseMs);
+}
+
+}  // namespace
+}  // namespace tavik

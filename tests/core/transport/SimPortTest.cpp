@@ -285,6 +285,24 @@ TEST_F(RemoteTest, FailedRemoteSessionEndsAboutOneSecondIntoTheWait) {
     }
 }
 
+// A remote GetHwInfo: the local modem's own GetHwInfo answer matches the request word too, and its session
+// report must still end the wait, not the 30 s overall time-out.
+TEST_F(RemoteTest, RemoteHardwareInformationFromAnAbsentModemFailsEarly) {
+    LogInLocally();
+    SetRemoteInRange(false);
+    port.SetRemoteTarget(kRemoteId, "remote", 1, 5);
+    const int64_t start = clock.NowMs();
+    EXPECT_EQ(port.RemoteTransact(30000, flag::GetHwInfo, true, true, &progress), remote_result::Failed);
+    EXPECT_LE(clock.NowMs() - start, 1100);
+    EXPECT_FALSE(progress.progress.empty());
+
+    clock.Advance(10000);
+    SetRemoteInRange(true);
+    port.SetRemoteTarget(kRemoteId, "remote", 1, 5);
+    EXPECT_EQ(port.RemoteTransact(30000, flag::GetHwInfo, true, true, &progress), remote_result::Data);
+    EXPECT_TRUE(ctx->remote_answer.resp_flags & flag::GetHwInfo);
+}
+
 TEST_F(RemoteTest, LocalAndBroadcastTargetsAreRefused) {
     struct Case {
         uint16_t id;

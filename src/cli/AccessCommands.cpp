@@ -1,0 +1,305 @@
+// password set and remove, reboot, and the address book (controllers).
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "cli/Commands.h"
+#include "cli/ControllerAccess.h"
+#include "cli/ExitCode.h"
+#include "cli/JsonWriter.h"
+#include "cli/ModemSession.h"
+#include "cli/PasswordText.h"
+#include "core/access/ControllerList.h"
+#include "core/data/ProgramFolder.h"
+#include "core/protocol/Auth.h"
+#include "core/protocol/Commands.h"
+#include "core/protocol/Cp1251.h"
+
+namespace tavik::cli {
+namespace {
+
+// The window's texts.
+constexpr char kMismatch[] = "Введеные пароли не совпадают.";
+constexpr char kRebootNotice[] = "Внимание! Удаленный модем перезагрузится через 5 секунд.";
+constexpr char kSameName[] = "Такое имя уже есть в адресной книге";
+constexpr char kSameId[] = "Такой ID уже есть в адресной книге";
+
+int Failure(CommandContext& c, int code, const std::string& text) {
+    c.env.err << "tavikctl: " << text << "\n";
+    return code;
+}
+
+// A new password from a file, or typed twice at the terminal. Empty optional (and the exit code in code)
+// when there is none.
+std::optional<std::string> NewPassword(CommandContext& c, const std::string& file, int& code) {
+    std::string error, text;
+    if (!file.empty()) {
+        if (!ReadPasswordFile(file, text, error)) {
+            code = Failure(c, exit_code::Usage, error);
+            return std::nullopt;
+        }
+        return text;
+    }
+    auto first = c.env.person.AskPassword("Новый пароль:");
+    if (!first) {
+        code = Failure(c, exit_code::Usage, "no new password given");
+        return std::nullopt;
+    }
+    auto second = c.env.person.AskPassword("Подтверждение нового пароля:");
+    if (!second || *second != *first) {
+        code = Failure(c, exit_code::Usage, kMismatch);
+        return std::nullopt;
+    }
+    if (!CheckPassword(*first, error)) {
+        code = Failure(c, exit_code::Usage, error);
+        return std::nullopt;
+    }
+    return first;
+}
+
+std::optional<ProgramFolder> Folder(CommandContext& c, int& code) {
+    FileResult error;
+    auto folder = ProgramFolder::Open(c.options.dataDir, &error);
+    if (!folder)
+        code = Failure(c, exit_code::Usage, "cannot use the program folder: " + error.Describe());
+    return folder;
+}
+
+// The remote modem's new password goes into its address book entry too, as the window does it.
+void UpdateAddressBook(CommandContext& c, const ModemSession& session, const std::string& password) {
+    int code = 0;
+    auto folder = Folder(c, code);
+    if (!folder)
+        return;
+    ControllerList list(folder->ControllerListFile());
+    std::string error;
+    if (OpenControllerList(list, c.options.listPasswordFile, error) != exit_code::Done) {
+        c.env.err << "tavikctl: the controller list was not updated: " << error << "\n";
+        return;
+    }
+    const int index = list.FindById(session.RemoteId());
+    if (index < 0)
+        return;
+    if (!list.SetEntryPassword(index, *Utf8ToCp1251(password)) || !list.Save())
+        c.env.err << "tavikctl: the controller list could not be saved\n";
+    else
+        c.env.err << "tavikctl: the password of \"" << Cp1251ToUtf8(list.Name(index))
+                  << "\" in the controller list was replaced\n";
+}
+
+int ChangePassword(CommandContext& c, const std::string& password) {
+    ModemSession session(c.env, c.options);
+    int r = session.Start();
+    if (r == exit_code::Done) {
+        session.Context().new_key = KeyFromPassword(*Utf8ToCp1251(password));
+        r = session.Exchange(flag::SetKey);
+    }
+    if (r != exit_code::Done) {
+        session.ReportFailure();
+        return r;
+    }
+    if (session.IsRemote())
+        UpdateAddressBook(c, session, password);
+    c.env.err << (password.empty() ? "tavikctl: the password was removed\n"
+                                   : "tavikctl: the password was set\n");
+    return exit_code::Done;
+}
+
+int OpenList(CommandContext& c, std::unique_ptr<ControllerList>& list) {
+    int code = 0;
+    auto folder = Folder(c, code);
+    if (!folder)
+        return code;
+    list = std::make_unique<ControllerList>(folder->ControllerListFile());
+    std::string error;
+    const int r = OpenControllerList(*list, c.options.listPasswordFile, error);
+    return r == exit_code::Done ? r : Failure(c, r, error);
+}
+
+int SaveList(CommandContext& c, const ControllerList& list) {
+    const FileResult r = list.Save();
+    return r ? exit_code::Done
+             : Failure(c, exit_code::Usage, "cannot save " + list.file_path() + ": " + r.Describe());
+}
+
+std::optional<std::string> ToFileText(CommandContext& c, const std::string& utf8, const char* what,
+                                      int& code) {
+    std::string bad;
+    auto converted = Utf8ToCp1251(utf8, &bad);
+    if (!converted)
+        code = Failure(c, exit_code::Usage,
+                       std::string(what) + ": the character \"" + bad + "\" cannot be stored");
+    return converted;
+}
+
+}  // namespace
+
+int RunPasswordSet(CommandContext& c, const std::string& newPasswordFile) {
+    int code = exit_code::Usage;
+    const auto password = NewPassword(c, newPasswordFile, code);
+    if (!password)
+        return code;
+    if (password->empty())
+        return Failure(c, exit_code::Usage, "the new password is empty; use password remove");
+    return ChangePassword(c, *password);
+}
+
+int RunPasswordRemove(CommandContext& c) {
+    return ChangePassword(c, "");
+}
+
+int RunReboot(CommandContext& c) {
+    ModemSession session(c.env, c.options);
+    int r = session.Start();
+    if (r == exit_code::Done && !session.IsRemote())
+        return Failure(c, exit_code::Usage,
+                       "reboot restarts a remote modem: give --remote ID or --controller NAME");
+    if (r == exit_code::Done) {
+        r = session.Remote(flag::ReqReboot);
+        // The window warns whatever the outcome: the request may have arrived though its answer did not.
+        c.env.person.ShowMessage(kRebootNotice, "", MessageIcon::Warning);
+    }
+    if (r != exit_code::Done)
+        session.ReportFailure();
+    return r;
+}
+
+int RunControllersList(CommandContext& c, bool showPasswords) {
+    std::unique_ptr<ControllerList> list;
+    if (const int r = OpenList(c, list); r != exit_code::Done)
+        return r;
+    JsonWriter j;
+    j.BeginArray();
+    for (int i = 0; i < list->count(); ++i) {
+        const std::string name = Cp1251ToUtf8(list->Name(i));
+        const std::string password = Cp1251ToUtf8(list->Password(i));
+        if (c.options.json) {
+            j.BeginObject()
+                .Field("id", list->IdText(i))
+                .Field("name", name)
+                .FieldBool("hasPassword", !password.empty());
+            if (showPasswords)
+                j.Field("password", password);
+            j.EndObject();
+        } else {
+            c.env.out << list->IdText(i) << "  " << name;
+            if (showPasswords)
+                c.env.out << "  " << password;
+            c.env.out << "\n";
+        }
+    }
+    j.EndArray();
+    if (c.options.json)
+        c.env.out << j.Text();
+    return exit_code::Done;
+}
+
+int RunControllersAdd(CommandContext& c, const std::string& name, const std::string& id,
+                      const std::string& entryPasswordFile) {
+    int code = exit_code::Usage;
+    const auto usable = UsableId(id);
+    if (!usable || name.empty())
+        return Failure(c, exit_code::Usage,
+                       name.empty() ? "the name is empty" : "\"" + id + "\" is not a usable ID");
+    const auto fileName = ToFileText(c, name, "name", code);
+    if (!fileName)
+        return code;
+    std::string password;
+    std::string error;
+    if (!entryPasswordFile.empty() && !ReadPasswordFile(entryPasswordFile, password, error))
+        return Failure(c, exit_code::Usage, error);
+    std::unique_ptr<ControllerList> list;
+    if (const int r = OpenList(c, list); r != exit_code::Done)
+        return r;
+    switch (list->FindConflict(*fileName, *usable, -1)) {
+        case ControllerList::Conflict::SameName:
+            return Failure(c, exit_code::Usage, kSameName);
+        case ControllerList::Conflict::SameId:
+            return Failure(c, exit_code::Usage, kSameId);
+        default:
+            break;
+    }
+    if (!list->Add(*fileName, *Utf8ToCp1251(password), *usable))
+        return Failure(c, exit_code::Usage, "the entry cannot be stored in the list");
+    return SaveList(c, *list);
+}
+
+int RunControllersEdit(CommandContext& c, const std::string& name, const ControllerEdit& edit) {
+    int code = exit_code::Usage;
+    std::unique_ptr<ControllerList> list;
+    if (const int r = OpenList(c, list); r != exit_code::Done)
+        return r;
+    const auto fileName = ToFileText(c, name, "name", code);
+    if (!fileName)
+        return code;
+    const int index = list->FindByName(*fileName);
+    if (index < 0)
+        return Failure(c, exit_code::Usage, "no controller named \"" + name + "\" in the list");
+    std::string newName = *fileName;
+    if (!edit.newName.empty()) {
+        const auto converted = ToFileText(c, edit.newName, "name", code);
+        if (!converted)
+            return code;
+        newName = *converted;
+    }
+    int32_t id = list->Id(index);
+    if (!edit.newId.empty()) {
+        const auto usable = UsableId(edit.newId);
+        if (!usable)
+            return Failure(c, exit_code::Usage, "\"" + edit.newId + "\" is not a usable ID");
+        id = *usable;
+    }
+    std::string password = list->Password(index);
+    if (edit.noPassword) {
+        password.clear();
+    } else if (!edit.entryPasswordFile.empty()) {
+        std::string utf8, error;
+        if (!ReadPasswordFile(edit.entryPasswordFile, utf8, error))
+            return Failure(c, exit_code::Usage, error);
+        password = *Utf8ToCp1251(utf8);
+    }
+    switch (list->FindConflict(newName, id, index)) {
+        case ControllerList::Conflict::SameName:
+            return Failure(c, exit_code::Usage, kSameName);
+        case ControllerList::Conflict::SameId:
+            return Failure(c, exit_code::Usage, kSameId);
+        default:
+            break;
+    }
+    if (!list->Update(index, newName, password, uint16_t(id)))
+        return Failure(c, exit_code::Usage, "the entry cannot be stored in the list");
+    return SaveList(c, *list);
+}
+
+int RunControllersRemove(CommandContext& c, const std::string& name) {
+    int code = exit_code::Usage;
+    std::unique_ptr<ControllerList> list;
+    if (const int r = OpenList(c, list); r != exit_code::Done)
+        return r;
+    const auto fileName = ToFileText(c, name, "name", code);
+    if (!fileName)
+        return code;
+    const int index = list->FindByName(*fileName);
+    if (index < 0)
+        return Failure(c, exit_code::Usage, "no controller named \"" + name + "\" in the list");
+    list->Remove(index);
+    return SaveList(c, *list);
+}
+
+int RunControllersPassword(CommandContext& c, const std::string& newPasswordFile, bool remove) {
+    std::unique_ptr<ControllerList> list;
+    if (const int r = OpenList(c, list); r != exit_code::Done)
+        return r;
+    std::string password;
+    if (!remove) {
+        int code = exit_code::Usage;
+        const auto typed = NewPassword(c, newPasswordFile, code);
+        if (!typed)
+            return code;
+        password = *typed;
+    }
+    list->SetListPassword(*Utf8ToCp1251(password));
+    return SaveList(c, *list);
+}
+
+}  // namespace tavik::cli

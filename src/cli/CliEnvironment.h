@@ -1,0 +1,47 @@
+#pragma once
+// What the commands of tavikctl work with: the serial device, the clock, the person at the keyboard and
+// the two output streams. The program passes the real ones; tests pass the simulated modem, a virtual
+// clock, a scripted operator and string streams, so every command runs in-process.
+
+#include <atomic>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "core/transport/Clock.h"
+#include "core/transport/Operator.h"
+#include "core/transport/SerialDevice.h"
+
+namespace tavik::cli {
+
+struct CliEnvironment {
+    SerialDevice& device;
+    Clock& clock;
+    Operator& person;
+    std::ostream& out;
+    std::ostream& err;
+    // Standard error is a terminal: progress is drawn as a bar that rewrites its line.
+    bool progressBar = false;
+    // Where ports and scan look for adapters, and whether a device path exists.
+    std::string devDir = "/dev";
+    std::function<bool(const std::string&)> deviceExists;
+    // Set by Ctrl-C; long jobs (firmware update, journal follow) stop at their next wait.
+    const std::atomic<bool>* interrupted = nullptr;
+};
+
+// Options that every command understands.
+struct CliOptions {
+    std::string port;  // "COMn" or a device path; empty: the settings' port
+    std::string dataDir;
+    bool json = false;
+    bool trace = false;
+    std::string passwordFile;
+    std::string remote;  // hexadecimal ID; empty: the local modem
+    std::string remotePasswordFile;
+    int retries = 0;         // 0: the settings' value
+    std::string airTimeout;  // seconds; empty: the settings' value
+    std::string controller;  // address book entry by name
+    std::string listPasswordFile;
+};
+
+}  // namespace tavik::cli

@@ -1,0 +1,73 @@
+#pragma once
+// The commands of tavikctl. Each takes the environment and the common options, does its job and returns
+// the exit code; a failure has been explained on standard error by then.
+
+#include <string>
+#include <vector>
+
+#include "cli/CliEnvironment.h"
+
+namespace tavik::cli {
+
+struct CommandContext {
+    CliEnvironment& env;
+    const CliOptions& options;
+};
+
+// Ports
+int RunPorts(CommandContext& c);
+int RunScan(CommandContext& c);
+
+// Modem state
+int RunInfo(CommandContext& c);
+
+// Profiles. "modem" in place of a file means the modem's profile.
+int RunProfileRead(CommandContext& c, const std::string& outputFile);
+int RunProfileWrite(CommandContext& c, const std::string& file);
+int RunProfileShow(CommandContext& c, const std::string& file);
+int RunProfileDiff(CommandContext& c, const std::string& a, const std::string& b);
+int RunProfileExport(CommandContext& c, const std::string& file, const std::string& outputFile);
+int RunProfileImport(CommandContext& c, const std::string& textFile, const std::string& outputFile,
+                     const std::string& baseFile);
+int RunProfileSet(CommandContext& c, const std::vector<std::string>& assignments);
+
+// Access
+int RunPasswordSet(CommandContext& c, const std::string& newPasswordFile);
+int RunPasswordRemove(CommandContext& c);
+int RunReboot(CommandContext& c);
+
+// Firmware
+int RunFirmwareCheck(CommandContext& c, const std::string& image);
+int RunFirmwareUpdate(CommandContext& c, const std::string& image);
+
+// Air journal. rows 0: no limit.
+struct JournalOptions {
+    std::string logFile;
+    bool csv = false;
+    long rows = 0;
+};
+int RunJournalRead(CommandContext& c, const JournalOptions& options);
+int RunJournalFollow(CommandContext& c, const JournalOptions& options);
+
+// Service strings. note 0: all seven.
+int RunIdentRead(CommandContext& c);
+int RunIdentWrite(CommandContext& c, const std::string& serial, const std::string& code,
+                  const std::string& date);
+int RunNotesRead(CommandContext& c, int note);
+int RunNotesWrite(CommandContext& c, int note, const std::string& text);
+
+// Address book
+int RunControllersList(CommandContext& c, bool showPasswords);
+int RunControllersAdd(CommandContext& c, const std::string& name, const std::string& id,
+                      const std::string& entryPasswordFile);
+struct ControllerEdit {
+    std::string newName;
+    std::string newId;
+    std::string entryPasswordFile;
+    bool noPassword = false;
+};
+int RunControllersEdit(CommandContext& c, const std::string& name, const ControllerEdit& edit);
+int RunControllersRemove(CommandContext& c, const std::string& name);
+int RunControllersPassword(CommandContext& c, const std::string& newPasswordFile, bool remove);
+
+}  // namespace tavik::cli

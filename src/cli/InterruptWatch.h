@@ -1,0 +1,28 @@
+#pragma once
+// Turns Ctrl-C into the wake event of a running job: the signal handler may only set a flag, the core's
+// jobs stop on their wake event, and a small thread carries the one to the other while the job runs.
+
+#include <atomic>
+#include <thread>
+
+#include "core/service/WakeEvent.h"
+
+namespace tavik::cli {
+
+class InterruptWatch {
+  public:
+    // interrupted may be null: then nothing is watched.
+    InterruptWatch(const std::atomic<bool>* interrupted, WakeEvent& wake);
+    ~InterruptWatch();
+    InterruptWatch(const InterruptWatch&) = delete;
+    InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+    bool Fired() const { return fired_; }
+
+  private:
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> fired_{false};
+    std::thread thread_;
+};
+
+}  // namespace tavik::cli

@@ -1,0 +1,189 @@
+// ports, scan and info.
+#include <sys/stat.h>
+#include <cstdio>
+
+#include "cli/Commands.h"
+#include "cli/ExitCode.h"
+#include "cli/JsonWriter.h"
+#include "cli/ModemSession.h"
+#include "core/data/ProfileUnits.h"
+#include "core/protocol/Commands.h"
+#include "core/protocol/Firmware.h"
+#include "core/service/FirmwareUpdate.h"
+#include "core/service/StatisticsTexts.h"
+#include "core/transport/PortNames.h"
+
+namespace tavik::cli {
+namespace {
+
+bool Exists(const CliEnvironment& env, const std::string& path) {
+    if (env.deviceExists)
+        return env.deviceExists(path);
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// The port numbers with a device behind them, adapters numbered as the window numbers them at start.
+std::vector<int> PresentPorts(const CliEnvironment& env, PortNames& names) {
+    names.AssignAdapters(PortNames::FindAdapters(env.devDir),
+                         [&](const std::string& path) { return Exists(env, path); });
+    std::vector<int> ports;
+    for (int n = 1; n <= PortNames::kMaxPort; ++n)
+        if (Exists(env, names.LinuxPath(n)))
+            ports.push_back(n);
+    return ports;
+}
+
+std::string Hex4(unsigned id) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", id & 0xFFFF);
+    return text;
+}
+
+std::string ClockText(const DateTime& t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02u.%02u.%04u %02u:%02u:%02u", t.day, t.month, t.year, t.hour,
+                  t.minute, t.second);
+    return text;
+}
+
+}  // namespace
+
+int RunPorts(CommandContext& c) {
+    ModemSession session(c.env, c.options);
+    if (const int r = session.Prepare(false); r != exit_code::Done) {
+        session.ReportFailure();
+        return r;
+    }
+    PortNames names(PortMap(session.LoadedSettings().ports.begin(), session.LoadedSettings().ports.end()));
+    const auto ports = PresentPorts(c.env, names);
+    JsonWriter j;
+    j.BeginArray();
+    for (int n : ports) {
+        if (c.options.json)
+            j.BeginObject()
+                .Field("port", PortNames::SettingsKey(n))
+                .Field("number", n)
+                .Field("path", names.LinuxPath(n))
+                .EndObject();
+        else
+            c.env.out << names.DisplayName(n) << "\n";
+    }
+    j.EndArray();
+    if (c.options.json)
+        c.env.out << j.Text();
+    return exit_code::Done;
+}
+
+int RunScan(CommandContext& c) {
+    ModemSession session(c.env, c.options);
+    if (const int r = session.Prepare(false); r != exit_code::Done) {
+        session.ReportFailure();
+        return r;
+    }
+    PortNames names(PortMap(session.LoadedSettings().ports.begin(), session.LoadedSettings().ports.end()));
+    std::vector<std::pair<std::string, std::string>> candidates;  // shown name, device
+    if (!c.options.port.empty()) {
+        candidates.push_back({c.options.port, c.options.port});
+    } else {
+        for (int n : PresentPorts(c.env, names))
+            candidates.push_back({names.DisplayName(n), names.LinuxPath(n)});
+    }
+    CSerialPort& port = session.Port();
+    JsonWriter j;
+    j.BeginArray();
+    int found = 0;
+    for (const auto& [shown, device] : candidates) {
+        port.SetDevicePath(device);
+        std::string state;
+        int32_t result = 0;
+        if (!port.OpenDefault()) {
+            state = "cannot be opened";
+        } else {
+            // The start dialog's probe: a short wait, no messages, no password asked for.
+            session.Context().local_answer.fw_ver = {};
+            result = port.Transact(200, int32_t(flag::GetHwInfo), false, false);
+            state = result > 0                                ? "modem"
+                    : result == transact_result::LoginRefused ? "modem, password protected"
+                                                              : "no answer";
+        }
+        const bool answered = result > 0;
+        found += answered || result == transact_result::LoginRefused;
+        const std::string id = answered ? Hex4(session.Context().local_id) : "";
+        const std::string version = answered ? VersionText(session.Context().local_answer.fw_ver) : "";
+        if (c.options.json) {
+            j.BeginObject().Field("port", shown).Field("device", device).Field("state", state);
+            if (answered)
+                j.Field("id", id).Field("version", version);
+            j.EndObject();
+        } else {
+            c.env.out << shown << ": " << state;
+            if (answered)
+                c.env.out << ", ID " << id << ", " << version;
+            c.env.out << "\n";
+        }
+        port.Close();
+    }
+    j.EndArray();
+    if (c.options.json)
+        c.env.out << j.Text();
+    return exit_code::Done;
+}
+
+int RunInfo(CommandContext& c) {
+    ModemSession session(c.env, c.options);
+    int r = session.Start();
+    if (r == exit_code::Done)
+        r = session.IsRemote() ? session.ConnectRemote() : session.Local(flag::GetHwInfo);
+    if (r != exit_code::Done) {
+        session.ReportFailure();
+        return r;
+    }
+    const AnswerSet& a = session.Answer();
+    const unsigned id = session.IsRemote() ? session.RemoteId() : session.Context().local_id;
+    const bool memoryError = a.hw_status & 0x04;
+    const bool noLock = a.hw_status & 0x08;
+    if (c.options.json) {
+        JsonWriter j;
+        j.BeginObject();
+        j.Field("version", VersionText(a.fw_ver))
+            .Field("id", Hex4(id))
+            .FieldBool("remote", session.IsRemote());
+        j.Field("clock", ClockText(a.hw_clock));
+        j.Field("temperature", int(a.temperature)).Field("temperatureCorrection", int(a.temp_correction));
+        j.Field("runTime", (long long)a.run_time).Field("operatingTime", OperatingTimeText(a.run_time));
+        j.Field("powerOnCount", unsigned(a.power_on_count)).Field("resetCount", unsigned(a.reset_count));
+        j.Field("authErrorCount", unsigned(a.auth_error_count));
+        j.FieldBool("memoryOk", !memoryError).FieldBool("locked", !noLock);
+        j.Key("lastRemoteSession").BeginObject();
+        j.Field("id", Hex4(a.rc_peer_id))
+            .Field("triesLeft", unsigned(a.rc_count))
+            .Field("state", unsigned(a.rc_state));
+        j.Field("stateText", a.rc_state == 0 ? "Отсутствовало" : RemoteStateText(a.rc_state));
+        j.EndObject();
+        j.EndObject();
+        c.env.out << j.Text();
+        return exit_code::Done;
+    }
+    std::ostream& o = c.env.out;
+    o << "Версия ПО: " << VersionText(a.fw_ver) << "\n";
+    o << "ID: " << Hex4(id) << (session.IsRemote() ? " (удаленный)" : "") << "\n";
+    o << "Часы модема: " << ClockText(a.hw_clock) << "\n";
+    o << "Температура: " << int(a.temperature) << " 'C\n";
+    o << "Температурная коррекция: " << int(a.temp_correction) << "\n";
+    o << "Время работы: " << OperatingTimeText(a.run_time) << "\n";
+    o << "Число включений: " << a.power_on_count << "\n";
+    o << "Число сбросов: " << a.reset_count << "\n";
+    o << "Число ошибок авторизации: " << a.auth_error_count << "\n";
+    o << "Память: " << (memoryError ? "Ошибка" : "ОК") << "\n";
+    o << "Lock: " << (noLock ? "Нет" : "Да") << "\n";
+    o << "Последнее подключение: ";
+    if (a.rc_state == 0)
+        o << "Отсутствовало\n";
+    else
+        o << "ID " << Hex4(a.rc_peer_id) << ", осталось попыток " << unsigned(a.rc_count) << ", статус "
+          << RemoteStateText(a.rc_state) << "\n";
+    return exit_code::Done;
+}
+
+}  // namespace tavik::cli

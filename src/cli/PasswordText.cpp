@@ -1,0 +1,47 @@
+#include "cli/PasswordText.h"
+
+#include <vector>
+
+#include "core/data/AtomicFile.h"
+#include "core/protocol/Cp1251.h"
+
+namespace tavik::cli {
+
+bool ReadPasswordFile(const std::string& path, std::string& utf8, std::string& error) {
+    std::vector<uint8_t> bytes;
+    // A password file holds one short line; anything large is not one.
+    const FileResult read = ReadWholeFile(path, 4096, bytes);
+    if (!read) {
+        error = "cannot read the password file " + path + ": " + read.Describe();
+        return false;
+    }
+    utf8.assign(bytes.begin(), bytes.end());
+    if (!utf8.empty() && utf8.back() == '\n') {
+        utf8.pop_back();
+        if (!utf8.empty() && utf8.back() == '\r')
+            utf8.pop_back();
+    }
+    if (!CheckPassword(utf8, error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool CheckPassword(std::string_view utf8, std::string& error) {
+    std::string bad;
+    const auto cp1251 = Utf8ToCp1251(utf8, &bad);
+    if (!cp1251) {
+        error = bad.empty() ? "the password is not UTF-8 text"
+                            : "the character \"" + bad + "\" cannot be used in a password";
+        return false;
+    }
+    // One byte per character in the modem's character set.
+    if (cp1251->size() > kPasswordMaxCharacters) {
+        error = "a password has at most 16 characters";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tavik::cli

@@ -1,0 +1,268 @@
+// profile read, write, show, diff, export, import and set.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "cli/Commands.h"
+#include "cli/ExitCode.h"
+#include "cli/JsonWriter.h"
+#include "cli/ModemSession.h"
+#include "cli/ProfileText.h"
+#include "core/data/AtomicFile.h"
+#include "core/data/ProfileFile.h"
+#include "core/protocol/Commands.h"
+
+namespace tavik::cli {
+namespace {
+
+constexpr char kModem[] = "modem";
+
+int FileFailure(CommandContext& c, const std::string& text) {
+    c.env.err << "tavikctl: " << text << "\n";
+    return exit_code::Usage;
+}
+
+int LoadFile(CommandContext& c, const std::string& path, Profile& profile) {
+    const FileResult r = LoadProfileFile(path, profile);
+    if (!r)
+        return FileFailure(c, "cannot read the profile " + path + ": " + r.Describe());
+    return exit_code::Done;
+}
+
+int ReadFromModem(ModemSession& session, Profile& profile) {
+    const int r = session.Exchange(flag::GetProfile);
+    if (r == exit_code::Done)
+        profile = session.Answer().profile_in;
+    return r;
+}
+
+// The modem's profile or a file's, for show, diff and export.
+int LoadSource(CommandContext& c, std::unique_ptr<ModemSession>& session, const std::string& source,
+               Profile& profile) {
+    if (source != kModem)
+        return LoadFile(c, source, profile);
+    if (!session) {
+        session = std::make_unique<ModemSession>(c.env, c.options);
+        const int started = session->Start();
+        if (started != exit_code::Done) {
+            session->ReportFailure();
+            return started;
+        }
+    }
+    const int r = ReadFromModem(*session, profile);
+    if (r != exit_code::Done)
+        session->ReportFailure();
+    return r;
+}
+
+void PrintProfile(CommandContext& c, const Profile& profile) {
+    if (c.options.json) {
+        JsonWriter j;
+        j.BeginObject();
+        for (const auto& f : ProfileFields()) {
+            j.Key(f.name).BeginObject();
+            j.Field("value", FieldValueText(f, profile));
+            j.Field("code", (long long)f.get(profile));
+            j.Field("unit", f.unit);
+            j.Field("label", FieldLabel(f, profile));
+            j.Field("page", f.page);
+            j.EndObject();
+        }
+        j.EndObject();
+        c.env.out << j.Text();
+        return;
+    }
+    std::string page = "-";
+    for (const auto& f : ProfileFields()) {
+        if (f.page != page) {
+            page = f.page;
+            c.env.out << "[" << (page.empty() ? std::string("Прочие биты") : page) << "]\n";
+        }
+        std::string line = "  " + f.name;
+        line.resize(std::max<std::size_t>(line.size() + 1, 20), ' ');
+        line += FieldValueText(f, profile);
+        if (!f.unit.empty())
+            line += " " + f.unit;
+        const std::string label = FieldLabel(f, profile);
+        // A label is worth showing only when it says more than the value itself.
+        if (!label.empty() && label != FieldValueText(f, profile))
+            line += "  (" + label + ")";
+        c.env.out << line << "\n";
+    }
+}
+
+// SetProfile with the record, then GetProfile: the modem must give back all 104 bytes as sent.
+int WriteAndVerify(ModemSession& session, const Profile& profile) {
+    session.Context().profile_out = &profile;
+    int r = session.Exchange(flag::SetProfile);
+    session.Context().profile_out = nullptr;
+    if (r != exit_code::Done)
+        return r;
+    Profile back;
+    r = ReadFromModem(session, back);
+    if (r != exit_code::Done)
+        return r;
+    std::array<uint8_t, kProfileHostSize> sent{}, held{};
+    ProfileToHost(profile, sent.data());
+    ProfileToHost(back, held.data());
+    if (sent != held) {
+        const auto fields = DifferentFields(profile, back);
+        return session.Fail(exit_code::Refused,
+                            "the profile read back differs from the one written" +
+                                (fields.empty() ? std::string() : " in " + fields.front()));
+    }
+    return exit_code::Done;
+}
+
+// The window's write: fetch the modem's profile first, then send and verify.
+int WriteProfileTo(CommandContext& c, const Profile& profile) {
+    ModemSession session(c.env, c.options);
+    int r = session.Start();
+    if (r == exit_code::Done) {
+        Profile current;
+        r = ReadFromModem(session, current);
+    }
+    if (r == exit_code::Done)
+        r = WriteAndVerify(session, profile);
+    if (r != exit_code::Done)
+        session.ReportFailure();
+    return r;
+}
+
+int SaveTo(CommandContext& c, const std::string& path, const Profile& profile) {
+    const FileResult r = SaveProfileFile(path, profile);
+    if (!r)
+        return FileFailure(c, "cannot write the profile " + path + ": " + r.Describe());
+    return exit_code::Done;
+}
+
+}  // namespace
+
+int RunProfileRead(CommandContext& c, const std::string& outputFile) {
+    std::unique_ptr<ModemSession> session;
+    Profile profile;
+    int r = LoadSource(c, session, kModem, profile);
+    if (r != exit_code::Done)
+        return r;
+    if (!outputFile.empty())
+        return SaveTo(c, outputFile, profile);
+    PrintProfile(c, profile);
+    return exit_code::Done;
+}
+
+int RunProfileWrite(CommandContext& c, const std::string& file) {
+    Profile profile;
+    const int r = LoadFile(c, file, profile);
+    return r != exit_code::Done ? r : WriteProfileTo(c, profile);
+}
+
+int RunProfileShow(CommandContext& c, const std::string& file) {
+    std::unique_ptr<ModemSession> session;
+    Profile profile;
+    const int r = LoadSource(c, session, file.empty() ? kModem : file, profile);
+    if (r == exit_code::Done)
+        PrintProfile(c, profile);
+    return r;
+}
+
+int RunProfileDiff(CommandContext& c, const std::string& a, const std::string& b) {
+    std::unique_ptr<ModemSession> session;
+    Profile pa, pb;
+    int r = LoadSource(c, session, a, pa);
+    if (r == exit_code::Done)
+        r = LoadSource(c, session, b, pb);
+    if (r != exit_code::Done)
+        return r;
+    const auto names = DifferentFields(pa, pb);
+    if (c.options.json) {
+        JsonWriter j;
+        j.BeginArray();
+        for (const auto& name : names) {
+            const ProfileField& f = *FindProfileField(name);
+            j.BeginObject()
+                .Field("name", name)
+                .Field("a", FieldValueText(f, pa))
+                .Field("b", FieldValueText(f, pb));
+            j.Field("unit", f.unit).EndObject();
+        }
+        j.EndArray();
+        c.env.out << j.Text();
+        return exit_code::Done;
+    }
+    for (const auto& name : names) {
+        const ProfileField& f = *FindProfileField(name);
+        c.env.out << name << ": " << FieldValueText(f, pa) << " -> " << FieldValueText(f, pb)
+                  << (f.unit.empty() ? "" : " " + f.unit) << "\n";
+    }
+    return exit_code::Done;
+}
+
+int RunProfileExport(CommandContext& c, const std::string& file, const std::string& outputFile) {
+    std::unique_ptr<ModemSession> session;
+    Profile profile;
+    const int r = LoadSource(c, session, file, profile);
+    if (r != exit_code::Done)
+        return r;
+    const std::string text = ProfileExportText(profile);
+    if (outputFile.empty()) {
+        c.env.out << text;
+        return exit_code::Done;
+    }
+    const FileResult w = WriteFileAtomically(outputFile, text, FileMode::Ordinary);
+    return w ? exit_code::Done : FileFailure(c, "cannot write " + outputFile + ": " + w.Describe());
+}
+
+int RunProfileImport(CommandContext& c, const std::string& textFile, const std::string& outputFile,
+                     const std::string& baseFile) {
+    std::vector<uint8_t> bytes;
+    const FileResult read = ReadWholeFile(textFile, 1 << 20, bytes);
+    if (!read)
+        return FileFailure(c, "cannot read " + textFile + ": " + read.Describe());
+    Profile base;
+    if (!baseFile.empty() && LoadFile(c, baseFile, base) != exit_code::Done)
+        return exit_code::Usage;
+    Profile profile;
+    std::string error;
+    if (!ParseProfileText(std::string(bytes.begin(), bytes.end()), baseFile.empty() ? nullptr : &base,
+                          profile, error))
+        return FileFailure(c, textFile + ": " + error);
+    return SaveTo(c, outputFile, profile);
+}
+
+int RunProfileSet(CommandContext& c, const std::vector<std::string>& assignments) {
+    // The assignments are checked against the field table before the modem is asked anything; the unit of
+    // RssiThr needs the modem's record, so the full check runs once it has been read.
+    for (const auto& a : assignments) {
+        const auto equals = a.find('=');
+        if (equals == std::string::npos || !FindProfileField(a.substr(0, equals)))
+            return FileFailure(c, equals == std::string::npos
+                                      ? "\"" + a + "\" is not NAME=VALUE"
+                                      : "unknown field \"" + a.substr(0, equals) + "\"");
+    }
+    ModemSession session(c.env, c.options);
+    int r = session.Start();
+    Profile profile;
+    if (r == exit_code::Done)
+        r = ReadFromModem(session, profile);
+    if (r != exit_code::Done) {
+        session.ReportFailure();
+        return r;
+    }
+    Profile changed = profile;
+    std::string error;
+    if (!ApplyAssignments(assignments, changed, error))
+        return FileFailure(c, error);
+    r = WriteAndVerify(session, changed);
+    if (r != exit_code::Done) {
+        session.ReportFailure();
+        return r;
+    }
+    for (const auto& name : DifferentFields(profile, changed)) {
+        const ProfileField& f = *FindProfileField(name);
+        c.env.out << name << ": " << FieldValueText(f, profile) << " -> " << FieldValueText(f, changed)
+                  << (f.unit.empty() ? "" : " " + f.unit) << "\n";
+    }
+    return exit_code::Done;
+}
+
+}  // namespace tavik::cli

@@ -1,0 +1,398 @@
+// firmware check and update, the air journal, identification and repair notes.
+#include <cstdio>
+#include <fstream>
+#include <memory>
+
+#include "cli/Commands.h"
+#include "cli/ExitCode.h"
+#include "cli/InterruptWatch.h"
+#include "cli/JsonWriter.h"
+#include "cli/ModemSession.h"
+#include "cli/UpdateProgressView.h"
+#include "core/protocol/Commands.h"
+#include "core/protocol/Cp1251.h"
+#include "core/protocol/Firmware.h"
+#include "core/service/FirmwareUpdate.h"
+#include "core/service/JournalReader.h"
+#include "core/service/ServiceStrings.h"
+
+namespace tavik::cli {
+namespace {
+
+// The window's texts.
+constexpr char kFileNotFound[] = "Файл не найден";
+constexpr char kFileError[] = "Ошибка файла";
+constexpr char kUpdateDone[] = "Обновление ПО выполнено успешно.";
+constexpr char kNotConfirmed[] =
+    "Подтверждение обновления ПО не получено, дождитесь перезагрузки контроллера.";
+constexpr char kJournalEmpty[] = "Журнал работы пуст";
+constexpr char kLogWriteError[] = "Ошибка записи данных в файл!";
+
+int Failure(CommandContext& c, int code, const std::string& text) {
+    c.env.err << "tavikctl: " << text << "\n";
+    return code;
+}
+
+uint32_t TotalBlocks(const UpdateState& u) {
+    return (uint32_t(u.image[0]) | uint32_t(u.image[1]) << 8 | uint32_t(u.image[2]) << 16 |
+            uint32_t(u.image[3]) << 24) +
+           1;
+}
+
+// Starts the session and makes sure the local modem has a session of its own before a job whose first
+// request allows no login: the window's link monitor has done that long before.
+int Connect(ModemSession& session, bool remoteAllowed) {
+    int r = session.Start(remoteAllowed);
+    if (r == exit_code::Done)
+        r = session.Local(flag::GetHwInfo);
+    return r;
+}
+
+int Finish(ModemSession& session, int r) {
+    if (r != exit_code::Done)
+        session.ReportFailure();
+    return r;
+}
+
+// --- Journal output: a table, CSV or JSON on standard output, and the log file of the journal window.
+class JournalPrinter {
+  public:
+    JournalPrinter(CommandContext& c, const JournalOptions& o) : c_(c), options_(o) {}
+
+    bool OpenLog() {
+        if (options_.logFile.empty())
+            return true;
+        // The window empties an existing log when it starts one.
+        log_.open(options_.logFile, std::ios::binary | std::ios::trunc);
+        return bool(log_);
+    }
+
+    void Begin() {
+        if (options_.csv)
+            c_.env.out << "Dir,To:From,Type,Size,Data,RptMask,Time,RSSI\n";
+        else if (!c_.options.json)
+            c_.env.out << "Dir  To:From    Type   Size Data         RptMask   Time     RSSI\n";
+    }
+
+    void Row(const JournalEntry& entry) {
+        ++rows_;
+        const JournalRow row = JournalRowTexts(entry, rows_);
+        if (log_.is_open()) {
+            const std::string line = JournalLogLine(row, entry);
+            log_.write(line.data(), std::streamsize(line.size()));
+            log_.flush();
+            if (!log_) {
+                c_.env.person.ShowMessage(kLogWriteError, "", MessageIcon::Error);
+                log_.close();
+            }
+        }
+        if (c_.options.json) {
+            static const char* const kNames[] = {"dir",  "toFrom",  "type", "size",
+                                                 "data", "rptMask", "time", "rssi"};
+            JsonWriter j;
+            j.BeginObject();
+            for (std::size_t i = 0; i < row.size(); ++i)
+                j.Field(kNames[i], Cp1251ToUtf8(row[i]));
+            j.EndObject();
+            json_.push_back(j.Text());
+        } else if (options_.csv) {
+            std::string line;
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                std::string cell = Cp1251ToUtf8(row[i]);
+                if (cell.find_first_of(",\"") != std::string::npos) {
+                    std::string quoted = "\"";
+                    for (char ch : cell)
+                        quoted += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+                    cell = quoted + "\"";
+                }
+                line += (i ? "," : "") + cell;
+            }
+            c_.env.out << line << "\n";
+        } else {
+            static const std::size_t kWidths[] = {5, 11, 7, 5, 13, 10, 9, 0};
+            std::string line;
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                std::string cell = Cp1251ToUtf8(row[i]);
+                if (kWidths[i] && cell.size() < kWidths[i])
+                    cell.resize(kWidths[i], ' ');
+                line += cell;
+            }
+            c_.env.out << line << "\n";
+        }
+        c_.env.out.flush();
+    }
+
+    // JSON is one array: written when the reading ends.
+    void End() {
+        if (!c_.options.json)
+            return;
+        c_.env.out << "[";
+        for (std::size_t i = 0; i < json_.size(); ++i)
+            c_.env.out << (i ? "," : "") << json_[i].substr(0, json_[i].size() - 1);
+        c_.env.out << "]\n";
+    }
+
+    std::size_t Rows() const { return rows_; }
+
+  private:
+    CommandContext& c_;
+    const JournalOptions& options_;
+    std::ofstream log_;
+    std::size_t rows_ = 0;
+    std::vector<std::string> json_;
+};
+
+bool ValidDate(const std::string& text) {
+    unsigned d = 0, m = 0, y = 0;
+    char tail = 0;
+    if (text.size() != 10 || std::sscanf(text.c_str(), "%2u.%2u.%4u%c", &d, &m, &y, &tail) != 3)
+        return false;
+    static const unsigned kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m < 1 || m > 12 || d < 1 || d > kDays[m - 1] || y < 1900)
+        return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return !(m == 2 && d == 29 && !leap);
+}
+
+}  // namespace
+
+int RunFirmwareCheck(CommandContext& c, const std::string& image) {
+    std::vector<uint8_t> buffer(kImageBufferSize);
+    UpdateState u;
+    u.image = buffer.data();
+    const ImageFile f = LoadImageFile(image, u);
+    if (f.status != ImageLoad::Ok)
+        return Failure(c, exit_code::Usage,
+                       image + ": " + (f.status == ImageLoad::NotFound ? kFileNotFound : kFileError));
+    if (c.options.json) {
+        JsonWriter j;
+        j.BeginObject().Field("file", image).FieldBool("valid", true).Field("version", f.version);
+        j.Field("blocks", TotalBlocks(u)).EndObject();
+        c.env.out << j.Text();
+    } else {
+        c.env.out << image << ": valid, " << f.version << ", " << TotalBlocks(u) << " blocks\n";
+    }
+    return exit_code::Done;
+}
+
+int RunFirmwareUpdate(CommandContext& c, const std::string& image) {
+    ModemSession session(c.env, c.options);
+    int r = session.Prepare(true);
+    if (r != exit_code::Done)
+        return Finish(session, r);
+    ProtocolContext& ctx = session.Context();
+    const ImageFile f = LoadImageFile(image, ctx.update);
+    if (f.status != ImageLoad::Ok)
+        return Failure(c, exit_code::Usage,
+                       image + ": " + (f.status == ImageLoad::NotFound ? kFileNotFound : kFileError));
+    r = session.OpenPort();
+    if (r == exit_code::Done)
+        r = session.Local(flag::GetHwInfo);
+    if (r == exit_code::Done && session.IsRemote())
+        r = session.ConnectRemote();
+    if (r != exit_code::Done)
+        return Finish(session, r);
+    c.env.err << "tavikctl: " << (session.IsRemote() ? "controller " : "modem ")
+              << VersionText(session.Answer().fw_ver) << ", file " << f.version << "\n";
+
+    WakeEvent wake;
+    InterruptWatch watch(c.env.interrupted, wake);
+    UpdateProgressView view(c.env.err, c.env.clock, c.env.progressBar, TotalBlocks(ctx.update));
+    const UpdateProgress progress = [&](int percent) {
+        view.Show(percent, ctx.update.upd_block);
+        // Also looked at here, so that the wait after this block already sees it.
+        if (c.env.interrupted && *c.env.interrupted)
+            wake.Set();
+    };
+    // No buttons to listen for between blocks: Ctrl-C is seen at the next block, and the transfer runs
+    // at line speed.
+    constexpr int64_t kNoPause = 0;
+    UpdateOutcome outcome;
+    if (session.IsRemote()) {
+        const RemoteTarget target = session.Target();
+        outcome = RunRemoteUpdate(session.Port(), ctx, c.env.clock, wake, target, session.Progress(), progress,
+                                  kNoPause);
+    } else {
+        outcome = RunLocalUpdate(session.Port(), ctx, c.env.clock, wake, progress, kNoPause);
+    }
+    view.Finish();
+    switch (outcome) {
+        case UpdateOutcome::Done:
+            c.env.person.ShowMessage(kUpdateDone, "", MessageIcon::Information);
+            return exit_code::Done;
+        case UpdateOutcome::NotConfirmed:
+            c.env.person.ShowMessage(kNotConfirmed, "", MessageIcon::Error);
+            return exit_code::Refused;
+        case UpdateOutcome::Cancelled:
+            return Failure(c, exit_code::Refused, "interrupted; the same command resumes the transfer");
+        case UpdateOutcome::Failed:
+        default:
+            return Finish(session, session.JobFailure("firmware update"));
+    }
+}
+
+int RunJournalRead(CommandContext& c, const JournalOptions& options) {
+    ModemSession session(c.env, c.options);
+    int r = Connect(session, true);
+    if (r != exit_code::Done)
+        return Finish(session, r);
+    JournalPrinter printer(c, options);
+    if (!printer.OpenLog())
+        return Failure(c, exit_code::Usage, "cannot create the log " + options.logFile);
+    printer.Begin();
+    const RemoteTarget target = session.Target();
+    const JournalReadOutcome outcome =
+        ReadWholeJournal(session.Port(), session.Context(), session.IsRemote() ? &target : nullptr,
+                         session.Progress(), [&](const JournalEntry& e) {
+                             if (options.rows == 0 || long(printer.Rows()) < options.rows)
+                                 printer.Row(e);
+                         });
+    printer.End();
+    if (outcome == JournalReadOutcome::Empty) {
+        c.env.person.ShowMessage(kJournalEmpty, "", MessageIcon::Warning);
+        return exit_code::Done;
+    }
+    return outcome == JournalReadOutcome::Done ? exit_code::Done
+                                               : Finish(session, session.JobFailure("journal read"));
+}
+
+int RunJournalFollow(CommandContext& c, const JournalOptions& options) {
+    ModemSession session(c.env, c.options);
+    int r = Connect(session, false);
+    if (r != exit_code::Done)
+        return Finish(session, r);
+    JournalPrinter printer(c, options);
+    if (!printer.OpenLog())
+        return Failure(c, exit_code::Usage, "cannot create the log " + options.logFile);
+    printer.Begin();
+    WakeEvent wake;
+    InterruptWatch watch(c.env.interrupted, wake);
+    const JournalReadOutcome outcome =
+        FollowJournal(session.Port(), session.Context(), c.env.clock, wake, [&](const JournalEntry& e) {
+            if (options.rows != 0 && long(printer.Rows()) >= options.rows)
+                return;
+            printer.Row(e);
+            if (options.rows != 0 && long(printer.Rows()) >= options.rows)
+                wake.Set();
+        });
+    printer.End();
+    return outcome == JournalReadOutcome::Done ? exit_code::Done
+                                               : Finish(session, session.JobFailure("journal follow"));
+}
+
+int RunIdentRead(CommandContext& c) {
+    ModemSession session(c.env, c.options);
+    int r = Connect(session, true);
+    if (r != exit_code::Done)
+        return Finish(session, r);
+    StringCache cache;
+    cache.Attach(session.Context());
+    const RemoteTarget target = session.Target();
+    const bool read = session.IsRemote() ? cache.ReadRemoteIdentification(session.Port(), session.Context(),
+                                                                          target, session.Progress())
+                                         : cache.ReadStringGroup(session.Port(), session.Context(), 0);
+    if (!read)
+        return Finish(session, session.JobFailure("ident read"));
+    const std::string text = Cp1251ToUtf8(cache.DecodeStringGroup(0));
+    const IdentificationFields fields = SplitIdentification(text);
+    if (c.options.json) {
+        JsonWriter j;
+        j.BeginObject().Field("text", text);
+        for (auto [key, value] : {std::pair{"serial", &fields.serial},
+                                  {"tunerCode", &fields.tunerCode},
+                                  {"date", &fields.date}}) {
+            j.Key(key);
+            value->has_value() ? (void)j.String(**value) : (void)j.Null();
+        }
+        j.EndObject();
+        c.env.out << j.Text();
+    } else {
+        c.env.out << "Серийный номер: " << fields.serial.value_or("") << "\n";
+        c.env.out << "Код регулировщика: " << fields.tunerCode.value_or("") << "\n";
+        c.env.out << "Дата: " << fields.date.value_or("") << "\n";
+    }
+    return exit_code::Done;
+}
+
+int RunIdentWrite(CommandContext& c, const std::string& serial, const std::string& code,
+                  const std::string& date) {
+    if (!ValidDate(date))
+        return Failure(c, exit_code::Usage, "DATE \"" + date + "\" is not a date DD.MM.YYYY");
+    for (const std::string* field : {&serial, &code})
+        if (field->find('|') != std::string::npos)
+            return Failure(c, exit_code::Usage, "\"|\" separates the fields and cannot be part of one");
+    std::string bad;
+    const auto s = Utf8ToCp1251(serial, &bad);
+    const auto k = Utf8ToCp1251(code, &bad);
+    if (!s || !k)
+        return Failure(c, exit_code::Usage, "the character \"" + bad + "\" cannot be stored in the modem");
+    const std::string text = JoinIdentification(*s, *k, date);
+    if (!FormatContainer(text))
+        return Failure(c, exit_code::Usage, "the identification is longer than 499 characters");
+    ModemSession session(c.env, c.options);
+    int r = Connect(session, false);
+    if (r != exit_code::Done)
+        return Finish(session, r);
+    StringCache cache;
+    cache.Attach(session.Context());
+    if (!cache.WriteStringGroup(session.Port(), session.Context(), text, 0))
+        return Finish(session, session.JobFailure("ident write"));
+    return exit_code::Done;
+}
+
+int RunNotesRead(CommandContext& c, int note) {
+    if (note < 0 || note > kNoteGroups)
+        return Failure(c, exit_code::Usage, "notes are numbered 1 to 7");
+    ModemSession session(c.env, c.options);
+    int r = Connect(session, true);
+    if (r != exit_code::Done)
+        return Finish(session, r);
+    StringCache cache;
+    cache.Attach(session.Context());
+    const RemoteTarget target = session.Target();
+    bool read = true;
+    if (session.IsRemote()) {
+        // The remote notes reading takes all seven, as the window's worker does.
+        read = cache.ReadRemoteNotes(session.Port(), session.Context(), target, session.Progress());
+    } else {
+        for (int g = note ? note : 1; read && g <= (note ? note : kNoteGroups); ++g)
+            read = cache.ReadStringGroup(session.Port(), session.Context(), g);
+    }
+    if (!read)
+        return Finish(session, session.JobFailure("notes read"));
+    JsonWriter j;
+    j.BeginArray();
+    for (int g = note ? note : 1; g <= (note ? note : kNoteGroups); ++g) {
+        const std::string text = Cp1251ToUtf8(cache.DecodeStringGroup(g));
+        if (c.options.json)
+            j.BeginObject().Field("note", g).Field("text", text).EndObject();
+        else
+            c.env.out << g << ": " << text << "\n";
+    }
+    j.EndArray();
+    if (c.options.json)
+        c.env.out << j.Text();
+    return exit_code::Done;
+}
+
+int RunNotesWrite(CommandContext& c, int note, const std::string& text) {
+    if (note < 1 || note > kNoteGroups)
+        return Failure(c, exit_code::Usage, "notes are numbered 1 to 7");
+    std::string bad;
+    const auto converted = Utf8ToCp1251(text, &bad);
+    if (!converted)
+        return Failure(c, exit_code::Usage, "the character \"" + bad + "\" cannot be stored in the modem");
+    if (!FormatContainer(*converted))
+        return Failure(c, exit_code::Usage, "a note holds at most 499 characters");
+    ModemSession session(c.env, c.options);
+    int r = Connect(session, false);
+    if (r != exit_code::Done)
+        return Finish(session, r);
+    StringCache cache;
+    cache.Attach(session.Context());
+    if (!cache.WriteStringGroup(session.Port(), session.Context(), *converted, note))
+        return Finish(session, session.JobFailure("notes write"));
+    return exit_code::Done;
+}
+
+}  // namespace tavik::cli

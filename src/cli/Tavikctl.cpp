@@ -1,0 +1,182 @@
+#include "cli/Tavikctl.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+#include <functional>
+#include <sstream>
+
+#include "cli/Commands.h"
+#include "cli/ExitCode.h"
+
+namespace tavik::cli {
+
+int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
+    CliOptions o;
+    CLI::App app{"tavikctl: the configurator's jobs from the command line", "tavikctl"};
+    app.require_subcommand(1);
+    app.fallthrough();
+    app.add_option("--port", o.port, "COMn or a device path (default: the settings' port)");
+    app.add_option("--data-dir", o.dataDir, "the program folder (settings, idList.ini, log_air.txt)");
+    app.add_flag("--json", o.json, "machine-readable output");
+    app.add_flag("--trace", o.trace, "frame trace on standard error (never key material)");
+    app.add_option("--password-file", o.passwordFile, "the local modem's password (UTF-8)");
+    app.add_option("--remote", o.remote, "work with the remote modem of this ID (hexadecimal)");
+    app.add_option("--remote-password-file", o.remotePasswordFile, "the remote modem's password");
+    app.add_option("--retries", o.retries, "attempts over the air, 3 to 7 (default: settings)");
+    app.add_option("--air-timeout", o.airTimeout,
+                   "answer time-out over the air, 0.1 to 5.0 s (default: settings)");
+    app.add_option("--controller", o.controller, "take the remote ID and password from the address book");
+    app.add_option("--list-password-file", o.listPasswordFile, "the address book's password");
+
+    CommandContext c{env, o};
+    std::function<int()> run;
+    const auto on = [&](CLI::App* sub, std::function<int()> f) { sub->callback([&run, f] { run = f; }); };
+
+    on(app.add_subcommand("ports", "the COM numbers with their device paths"), [&] { return RunPorts(c); });
+    on(app.add_subcommand("scan", "which ports have a modem that answers"), [&] { return RunScan(c); });
+    on(app.add_subcommand("info", "version, ID, clock, temperature, statistics, last remote session"),
+       [&] { return RunInfo(c); });
+
+    std::string file, file2, output, base;
+    std::vector<std::string> assignments;
+    CLI::App* profile = app.add_subcommand("profile", "read, write, show, compare and edit profiles");
+    profile->require_subcommand(1);
+    {
+        CLI::App* s = profile->add_subcommand("read", "read the modem's profile");
+        s->add_option("-o,--output", output, "save it to FILE.tvk (else show it)");
+        on(s, [&] { return RunProfileRead(c, output); });
+        s = profile->add_subcommand("write", "write a profile file and verify it");
+        s->add_option("file", file, "FILE.tvk")->required();
+        on(s, [&] { return RunProfileWrite(c, file); });
+        s = profile->add_subcommand("show", "every field in the units of the pages");
+        s->add_option("file", file, "FILE.tvk (default: the modem's profile)");
+        on(s, [&] { return RunProfileShow(c, file); });
+        s = profile->add_subcommand("diff", "fields that differ between two profiles");
+        s->add_option("a", file, "FILE.tvk or modem")->required();
+        s->add_option("b", file2, "FILE.tvk or modem")->required();
+        on(s, [&] { return RunProfileDiff(c, file, file2); });
+        s = profile->add_subcommand("export", "the readable Name = value form");
+        s->add_option("file", file, "FILE.tvk or modem")->required();
+        s->add_option("-o,--output", output, "write the text to FILE (else standard output)");
+        on(s, [&] { return RunProfileExport(c, file, output); });
+        s = profile->add_subcommand("import", "a profile file from the readable form");
+        s->add_option("text", file, "the text file")->required();
+        s->add_option("-o,--output", output, "FILE.tvk to write")->required();
+        s->add_option("--base", base, "FILE.tvk that gives the fields the text leaves out");
+        on(s, [&] { return RunProfileImport(c, file, output, base); });
+        s = profile->add_subcommand("set", "change fields of the modem's profile");
+        s->add_option("assignments", assignments, "NAME=VALUE ...")->required();
+        on(s, [&] { return RunProfileSet(c, assignments); });
+    }
+
+    std::string newPasswordFile;
+    CLI::App* password = app.add_subcommand("password", "the modem's access password");
+    password->require_subcommand(1);
+    {
+        CLI::App* s = password->add_subcommand("set", "set or change it (typed twice, or from a file)");
+        s->add_option("--new-password-file", newPasswordFile, "the new password (UTF-8)");
+        on(s, [&] { return RunPasswordSet(c, newPasswordFile); });
+        on(password->add_subcommand("remove", "remove it"), [&] { return RunPasswordRemove(c); });
+    }
+    on(app.add_subcommand("reboot", "restart a remote modem"), [&] { return RunReboot(c); });
+
+    CLI::App* firmware = app.add_subcommand("firmware", "firmware images and updates");
+    firmware->require_subcommand(1);
+    {
+        CLI::App* s = firmware->add_subcommand("check", "whether an image is valid, and its version");
+        s->add_option("image", file, "IMAGE.prg")->required();
+        on(s, [&] { return RunFirmwareCheck(c, file); });
+        s = firmware->add_subcommand("update", "update the modem (resumes an interrupted transfer)");
+        s->add_option("image", file, "IMAGE.prg")->required();
+        on(s, [&] { return RunFirmwareUpdate(c, file); });
+    }
+
+    JournalOptions journalOptions;
+    CLI::App* journal = app.add_subcommand("journal", "the air journal");
+    journal->require_subcommand(1);
+    for (const char* name : {"read", "follow"}) {
+        const bool follow = std::string(name) == "follow";
+        CLI::App* s = journal->add_subcommand(
+            name, follow ? "follow the journal until Ctrl-C" : "read the whole journal");
+        s->add_option("--log", journalOptions.logFile, "also write the journal window's log lines to FILE");
+        s->add_flag("--csv", journalOptions.csv, "comma-separated rows");
+        s->add_option("--rows", journalOptions.rows, "stop after N rows");
+        on(s, [&, follow] {
+            return follow ? RunJournalFollow(c, journalOptions) : RunJournalRead(c, journalOptions);
+        });
+    }
+
+    std::string serial, code, date, text;
+    int note = 0;
+    CLI::App* ident = app.add_subcommand("ident", "the modem's identification");
+    ident->require_subcommand(1);
+    {
+        on(ident->add_subcommand("read", "serial number, tuner code and date"),
+           [&] { return RunIdentRead(c); });
+        CLI::App* s = ident->add_subcommand("write", "write the identification");
+        s->add_option("serial", serial, "SERIAL")->required();
+        s->add_option("code", code, "tuner CODE")->required();
+        s->add_option("date", date, "DATE as DD.MM.YYYY")->required();
+        on(s, [&] { return RunIdentWrite(c, serial, code, date); });
+    }
+    CLI::App* notes = app.add_subcommand("notes", "the repair notes");
+    notes->require_subcommand(1);
+    {
+        CLI::App* s = notes->add_subcommand("read", "read note N (1 to 7) or all");
+        s->add_option("n", note, "N");
+        on(s, [&] { return RunNotesRead(c, note); });
+        s = notes->add_subcommand("write", "write note N");
+        s->add_option("n", note, "N")->required();
+        s->add_option("text", text, "TEXT")->required();
+        on(s, [&] { return RunNotesWrite(c, note, text); });
+    }
+
+    bool showPasswords = false, removeListPassword = false;
+    std::string name, idText, entryPasswordFile;
+    ControllerEdit edit;
+    CLI::App* controllers = app.add_subcommand("controllers", "the address book (idList.ini)");
+    controllers->require_subcommand(1);
+    {
+        CLI::App* s = controllers->add_subcommand("list", "the entries");
+        s->add_flag("--show-passwords", showPasswords, "show the stored passwords too");
+        on(s, [&] { return RunControllersList(c, showPasswords); });
+        s = controllers->add_subcommand("add", "add an entry");
+        s->add_option("name", name, "NAME")->required();
+        s->add_option("id", idText, "ID (hexadecimal)")->required();
+        s->add_option("--entry-password-file", entryPasswordFile, "the controller's password");
+        on(s, [&] { return RunControllersAdd(c, name, idText, entryPasswordFile); });
+        s = controllers->add_subcommand("edit", "change an entry");
+        s->add_option("name", name, "NAME")->required();
+        s->add_option("--name", edit.newName, "new name");
+        s->add_option("--id", edit.newId, "new ID");
+        s->add_option("--entry-password-file", edit.entryPasswordFile, "new password of the controller");
+        s->add_flag("--no-password", edit.noPassword, "the controller has no password");
+        on(s, [&] { return RunControllersEdit(c, name, edit); });
+        s = controllers->add_subcommand("remove", "remove an entry");
+        s->add_option("name", name, "NAME")->required();
+        on(s, [&] { return RunControllersRemove(c, name); });
+        s = controllers->add_subcommand("password", "set or remove the list's own password");
+        s->add_option("--new-password-file", newPasswordFile, "the new list password");
+        s->add_flag("--remove", removeListPassword, "remove the list password");
+        on(s, [&] { return RunControllersPassword(c, newPasswordFile, removeListPassword); });
+    }
+
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        std::ostringstream out, err;
+        const int code = app.exit(e, out, err);
+        env.out << out.str();
+        if (!err.str().empty())
+            env.err << "tavikctl: " << err.str();
+        return code == 0 ? exit_code::Done : exit_code::Usage;
+    }
+    if (!o.airTimeout.empty() && o.remote.empty() && o.controller.empty()) {
+        env.err << "tavikctl: --air-timeout belongs to --remote or --controller\n";
+        return exit_code::Usage;
+    }
+    return run ? run() : exit_code::Usage;
+}
+
+}  // namespace tavik::cli

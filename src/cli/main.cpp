@@ -1,0 +1,39 @@
+// tavikctl: the configurator's jobs from the command line.
+
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+
+#include "cli/Tavikctl.h"
+#include "cli/TerminalOperator.h"
+#include "core/transport/PosixSerialDevice.h"
+
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+void OnInterrupt(int) {
+    g_interrupted = true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    tavik::PosixSerialDevice device;
+    tavik::cli::TerminalOperator person(std::cerr);
+    tavik::cli::CliEnvironment env{device, tavik::SystemClock::Instance(), person, std::cout, std::cerr};
+    env.progressBar = ::isatty(STDERR_FILENO) == 1;
+    env.interrupted = &g_interrupted;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const int code = tavik::cli::RunTavikctl(args, env);
+    std::cout.flush();
+    return code;
+}

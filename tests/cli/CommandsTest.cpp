@@ -1,0 +1,434 @@
+// tavikctl's commands in-process: the real command line and commands over the simulated modem, on virtual
+// time, with a scripted person at the keyboard.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "JsonValue.h"
+#include "cli/ExitCode.h"
+#include "cli/Tavikctl.h"
+#include "core/data/ProfileFile.h"
+#include "core/data/ProfileUnits.h"
+#include "core/data/TempFolder.h"
+#include "core/protocol/Crc.h"
+#include "core/protocol/Md5.h"
+#include "core/transport/Recorders.h"
+#include "sim/AirNetwork.h"
+#include "sim/ModemLine.h"
+#include "sim/SimSerialDevice.h"
+
+namespace tavik::cli {
+namespace {
+
+using test::JsonParser;
+
+std::vector<uint8_t> MakeImage(uint32_t bodyBlocks, std::array<uint8_t, 4> version) {
+    std::vector<uint8_t> img(64 + std::size_t(bodyBlocks) * 64);
+    img[0] = uint8_t(bodyBlocks);
+    img[1] = uint8_t(bodyBlocks >> 8);
+    for (std::size_t i = 64; i < img.size(); ++i)
+        img[i] = uint8_t(i * 7 + i / 64);
+    Md5Digest(img.data() + 64, std::size_t(bodyBlocks) * 64, img.data() + 4);
+    const uint32_t crc = Crc32IsoHdlc(img.data(), 20);
+    for (int i = 0; i < 4; ++i)
+        img[std::size_t(20 + i)] = uint8_t(crc >> (8 * i));
+    img[27] = version[0];
+    img[26] = version[1];
+    img[25] = version[2];
+    img[24] = version[3];
+    return img;
+}
+
+class Tavikctl : public ::testing::Test {
+  protected:
+    explicit Tavikctl(const sim::ModemSetup& setup = {}) : line(setup) {}
+
+    int Run(std::vector<std::string> args) {
+        out.str("");
+        err.str("");
+        person.shown.clear();
+        CliEnvironment env{device, clock, person, out, err};
+        env.interrupted = &interrupted;
+        env.devDir = dir.Path();
+        env.deviceExists = [](const std::string& path) { return path == "/dev/ttyS2"; };
+        args.insert(args.end(), {"--data-dir", dir.Path(), "--port", "sim"});
+        return RunTavikctl(args, env);
+    }
+    template <typename F>
+    auto Local(F f) {
+        return line.Locked([&](sim::AirNetwork& net) { return f(net.Local()); });
+    }
+    void AddRemote(uint16_t id, const std::string& password, bool inRange = true) {
+        sim::ModemSetup s;
+        s.id = id;
+        s.password = password;
+        s.inRange = inRange;
+        line.Locked([&](sim::AirNetwork& net) { net.AddRemote(s); });
+    }
+    std::string File(const std::string& name, const std::string& text) {
+        testing::WriteText(dir.File(name), text);
+        return dir.File(name);
+    }
+    bool Shown(const std::string& text) const {
+        for (const auto& m : person.shown)
+            if (m.text == text)
+                return true;
+        return false;
+    }
+
+    testing::TempFolder dir;
+    VirtualClock clock;
+    sim::ModemLine line;
+    sim::SimSerialDevice device{line, clock};
+    test::ScriptedOperator person;
+    std::ostringstream out, err;
+    std::atomic<bool> interrupted{false};
+};
+
+TEST_F(Tavikctl, InfoShowsTheModemsStateInTextAndJson) {
+    Local([](sim::Modem& m) {
+        m.powerOnCount = 7;
+        m.authErrorCount = 2;
+    });
+    ASSERT_EQ(Run({"info"}), exit_code::Done) << err.str();
+    EXPECT_NE(out.str().find("Версия ПО: mcv01.06 prf01.00\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("ID: 0001\n"), std::string::npos);
+    EXPECT_NE(out.str().find("Число включений: 7\n"), std::string::npos);
+    EXPECT_NE(out.str().find("Последнее подключение: Отсутствовало\n"), std::string::npos);
+
+    ASSERT_EQ(Run({"--json", "info"}), exit_code::Done);
+    const auto json = JsonParser::Parse(out.str());
+    ASSERT_TRUE(json) << out.str();
+    EXPECT_EQ((*json)["version"].text, "mcv01.06 prf01.00");
+    EXPECT_EQ((*json)["id"].text, "0001");
+    EXPECT_EQ((*json)["powerOnCount"].number, 7);
+    EXPECT_EQ((*json)["authErrorCount"].number, 2);
+    EXPECT_TRUE((*json)["memoryOk"].boolean);
+    EXPECT_EQ((*json)["lastRemoteSession"]["stateText"].text, "Отсутствовало");
+}
+
+TEST_F(Tavikctl, FailuresGiveTheirExitCodesAndOneLine) {
+    device.RefuseOpen(true);
+    EXPECT_EQ(Run({"info"}), exit_code::PortFailed);
+    EXPECT_EQ(err.str(), "tavikctl: Выбранный COM-порт не найден или занят. (sim)\n");
+    device.RefuseOpen(false);
+
+    EXPECT_EQ(Run({"frobnicate"}), exit_code::Usage);
+    EXPECT_EQ(Run({"info", "--remote", "12FF"}), exit_code::Usage) << "a broadcast ID is no remote modem";
+    EXPECT_EQ(Run({"info", "--remote", "5", "--retries", "9"}), exit_code::Usage);
+    EXPECT_EQ(Run({"info", "--remote", "5", "--air-timeout", "5.1"}), exit_code::Usage);
+    EXPECT_EQ(Run({"reboot"}), exit_code::Usage) << "only a remote modem is restarted";
+    EXPECT_EQ(Run({"journal", "follow", "--remote", "5"}), exit_code::Usage);
+    EXPECT_EQ(Run({"info", "--password-file", dir.File("missing")}), exit_code::Usage);
+
+    sim::LineFaults silent;
+    silent.silentAfter = 0;
+    line.SetFaults(silent);
+    EXPECT_EQ(Run({"info"}), exit_code::Refused);
+    ASSERT_EQ(person.shown.size(), 1u);
+    EXPECT_EQ(person.shown[0].text, "Радиомодем не отвечает.");
+    EXPECT_EQ(err.str(), "") << "the transport's message is the one line";
+}
+
+class ProtectedModem : public Tavikctl {
+  protected:
+    static sim::ModemSetup ModemWith() {
+        sim::ModemSetup s;
+        s.password = "\xEF\xE0\xF0\xEE\xEB\xFC";  // "пароль" in the modem's character set
+        return s;
+    }
+    ProtectedModem() : Tavikctl(ModemWith()) {}
+};
+
+TEST_F(ProtectedModem, PasswordFromFileOrPromptElseAuthenticationFails) {
+    EXPECT_EQ(Run({"info"}), exit_code::AuthFailed) << "no file and nobody to ask";
+    EXPECT_EQ(person.passwordCaptions.back(), "Ошибка авторизации");
+
+    EXPECT_EQ(Run({"info", "--password-file", File("pw", "пароль\n")}), exit_code::Done) << err.str();
+    EXPECT_TRUE(person.passwordCaptions.size() == 1) << "the file's password opens the challenge by itself";
+
+    person.passwords = {"пароль"};
+    EXPECT_EQ(Run({"info"}), exit_code::Done);
+    EXPECT_EQ(Run({"info", "--password-file", File("bad", "parol\n")}), exit_code::AuthFailed);
+}
+
+TEST_F(ProtectedModem, PasswordSetThenOnlyTheNewOneOpensTheModem) {
+    const std::string old = File("old", "пароль\n");
+    person.passwords = {"новый", "новыйй"};
+    EXPECT_EQ(Run({"password", "set", "--password-file", old}), exit_code::Usage);
+    EXPECT_EQ(err.str(), "tavikctl: Введеные пароли не совпадают.\n");
+
+    person.passwords = {"новый", "новый"};
+    ASSERT_EQ(Run({"password", "set", "--password-file", old}), exit_code::Done) << err.str();
+    EXPECT_EQ(Run({"info", "--password-file", File("new", "новый")}), exit_code::Done) << err.str();
+    EXPECT_EQ(Run({"info", "--password-file", old}), exit_code::AuthFailed);
+
+    ASSERT_EQ(Run({"password", "remove", "--password-file", dir.File("new")}), exit_code::Done) << err.str();
+    EXPECT_EQ(Run({"info"}), exit_code::Done) << "no password any more";
+}
+
+TEST_F(Tavikctl, ProfileReadWriteShowDiffAndSet) {
+    const std::string saved = dir.File("modem.tvk");
+    ASSERT_EQ(Run({"profile", "read", "-o", saved}), exit_code::Done) << err.str();
+    Profile p;
+    ASSERT_TRUE(LoadProfileFile(saved, p));
+    EXPECT_EQ(p, Local([](sim::Modem& m) { return m.profile; }));
+
+    p.PacLen = 100;
+    p.TXID = 0x0042;
+    const std::string changed = dir.File("changed.tvk");
+    ASSERT_TRUE(SaveProfileFile(changed, p));
+    ASSERT_EQ(Run({"profile", "diff", saved, changed}), exit_code::Done);
+    EXPECT_EQ(out.str(), "TXID: FFFF -> 0042\nPacLen: 256 -> 100 байт\n");
+
+    ASSERT_EQ(Run({"profile", "write", changed}), exit_code::Done) << err.str();
+    EXPECT_EQ(Local([](sim::Modem& m) { return m.profile; }), p);
+    ASSERT_EQ(Run({"profile", "diff", "modem", changed}), exit_code::Done);
+    EXPECT_EQ(out.str(), "");
+
+    ASSERT_EQ(Run({"profile", "set", "PacLen=128", "WorkFreq=450000", "Fec=Отключено"}), exit_code::Done)
+        << err.str();
+    const Profile now = Local([](sim::Modem& m) { return m.profile; });
+    EXPECT_EQ(now.PacLen, 128);
+    EXPECT_EQ(now.WorkFreq, KhzToFreqCode(450000));
+    EXPECT_EQ(now.TxFreq, now.WorkFreq);
+    EXPECT_EQ(Fec.Get(now.RadioCfg), 6u);
+    EXPECT_NE(out.str().find("PacLen: 100 -> 128 байт\n"), std::string::npos) << out.str();
+
+    long before = line.RequestCount();
+    ASSERT_EQ(Run({"profile", "read"}), exit_code::Done);
+    const long readRequests = line.RequestCount() - before;
+    before = line.RequestCount();
+    EXPECT_EQ(Run({"profile", "set", "PacLen=300"}), exit_code::Usage);
+    EXPECT_EQ(err.str(), "tavikctl: PacLen: \"300\" is out of range (expected 1 to 256, байт)\n");
+    EXPECT_EQ(Run({"profile", "set", "Pac=3"}), exit_code::Usage);
+    EXPECT_EQ(Local([](sim::Modem& m) { return m.profile; }), now);
+    EXPECT_EQ(line.RequestCount() - before, readRequests)
+        << "a read, and nothing written after a range error";
+
+    ASSERT_EQ(Run({"--json", "profile", "show"}), exit_code::Done);
+    const auto json = JsonParser::Parse(out.str());
+    ASSERT_TRUE(json) << out.str();
+    EXPECT_EQ((*json)["WorkFreq"]["value"].text, "450000");
+    EXPECT_EQ((*json)["WorkFreq"]["unit"].text, "кГц");
+    EXPECT_EQ((*json)["Fec"]["label"].text, "Отключено");
+    EXPECT_EQ((*json)["PacLen"]["code"].number, 128);
+}
+
+TEST_F(Tavikctl, ExportImportRoundTripThroughTheModem) {
+    Local([](sim::Modem& m) {
+        m.profile.RssiThr = 31;
+        m.profile.FltId[3] = 0x1234;
+    });
+    const std::string text = dir.File("profile.txt");
+    ASSERT_EQ(Run({"profile", "export", "modem", "-o", text}), exit_code::Done) << err.str();
+    const Profile original = Local([](sim::Modem& m) { return m.profile; });
+    Local([](sim::Modem& m) { m.profile.PacLen = 9; });
+
+    const std::string tvk = dir.File("back.tvk");
+    ASSERT_EQ(Run({"profile", "import", text, "-o", tvk}), exit_code::Done) << err.str();
+    ASSERT_EQ(Run({"profile", "write", tvk}), exit_code::Done) << err.str();
+    EXPECT_EQ(Local([](sim::Modem& m) { return m.profile; }), original);
+
+    std::string edited = testing::ReadText(text);
+    edited.replace(edited.find("PacLen = 256"), 12, "PacLen = 0");
+    File("edited.txt", edited);
+    EXPECT_EQ(Run({"profile", "import", dir.File("edited.txt"), "-o", tvk}), exit_code::Usage);
+    EXPECT_NE(err.str().find(": line "), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("PacLen: \"0\" is out of range"), std::string::npos) << err.str();
+}
+
+TEST_F(Tavikctl, RemoteModemsByIdOrByAddressBook) {
+    AddRemote(0x0002, "secret");
+    AddRemote(0x0003, "", false);
+    const std::string secret = File("secret", "secret\n");
+    ASSERT_EQ(Run({"--json", "info", "--remote", "2", "--remote-password-file", secret}), exit_code::Done)
+        << err.str();
+    auto json = JsonParser::Parse(out.str());
+    ASSERT_TRUE(json);
+    EXPECT_EQ((*json)["id"].text, "0002");
+    EXPECT_TRUE((*json)["remote"].boolean);
+
+    EXPECT_EQ(Run({"info", "--remote", "2"}), exit_code::AuthFailed);
+    EXPECT_EQ(err.str(), "tavikctl: remote modem 0002: Ошибка пароля\n");
+    EXPECT_EQ(Run({"info", "--remote", "3"}), exit_code::Refused);
+    EXPECT_EQ(err.str(), "tavikctl: remote modem 0003: Нет связи\n");
+    EXPECT_EQ(Run({"info", "--remote", "1"}), exit_code::Refused) << "the local modem itself";
+    EXPECT_TRUE(Shown("Радиомодем с ID=0001 уже подключен локально!"));
+    // The local modem is still trying to reach 0003 over the air; until it gives up it is busy.
+    clock.Advance(5000);
+
+    ASSERT_EQ(Run({"profile", "set", "PacLen=64", "--remote", "2", "--remote-password-file", secret}),
+              exit_code::Done)
+        << err.str();
+    EXPECT_EQ(line.Locked([](sim::AirNetwork& net) { return net.Remote(2)->profile.PacLen; }), 64);
+
+    // The address book, protected by its own password.
+    const std::string listPassword = File("list", "книга\n");
+    ASSERT_EQ(Run({"controllers", "add", "Склад", "2", "--entry-password-file", secret}), exit_code::Done)
+        << err.str();
+    EXPECT_EQ(Run({"controllers", "add", "Склад", "4"}), exit_code::Usage);
+    EXPECT_EQ(err.str(), "tavikctl: Такое имя уже есть в адресной книге\n");
+    EXPECT_EQ(Run({"controllers", "add", "Другой", "0002"}), exit_code::Usage);
+    EXPECT_EQ(err.str(), "tavikctl: Такой ID уже есть в адресной книге\n");
+    ASSERT_EQ(Run({"controllers", "password", "--new-password-file", listPassword}), exit_code::Done)
+        << err.str();
+
+    EXPECT_EQ(Run({"controllers", "list"}), exit_code::AuthFailed) << "locked without its password";
+    ASSERT_EQ(Run({"--json", "controllers", "list", "--list-password-file", listPassword}), exit_code::Done);
+    json = JsonParser::Parse(out.str());
+    ASSERT_TRUE(json && json->items.size() == 1) << out.str();
+    EXPECT_EQ((*json)[0]["name"].text, "Склад");
+    EXPECT_EQ((*json)[0]["id"].text, "0002");
+    EXPECT_TRUE((*json)[0]["hasPassword"].boolean);
+
+    ASSERT_EQ(Run({"info", "--controller", "Склад", "--list-password-file", listPassword}), exit_code::Done)
+        << err.str();
+    EXPECT_NE(out.str().find("ID: 0002 (удаленный)"), std::string::npos);
+    EXPECT_EQ(Run({"info", "--controller", "Нет такого", "--list-password-file", listPassword}),
+              exit_code::Usage);
+
+    // A remote password change follows into the address book.
+    person.passwords = {"other", "other"};
+    ASSERT_EQ(Run({"password", "set", "--controller", "Склад", "--list-password-file", listPassword}),
+              exit_code::Done)
+        << err.str();
+    EXPECT_EQ(Run({"info", "--controller", "Склад", "--list-password-file", listPassword}), exit_code::Done)
+        << "the list holds the new password: " << err.str();
+
+    ASSERT_EQ(Run({"reboot", "--controller", "Склад", "--list-password-file", listPassword}),
+              exit_code::Done);
+    EXPECT_TRUE(Shown("Внимание! Удаленный модем перезагрузится через 5 секунд."));
+
+    ASSERT_EQ(Run({"controllers", "remove", "Склад", "--list-password-file", listPassword}), exit_code::Done);
+    ASSERT_EQ(Run({"controllers", "list"}), exit_code::Done)
+        << "removing the last entry drops the list password";
+    EXPECT_EQ(out.str(), "");
+}
+
+TEST_F(Tavikctl, CorruptAddressBookIsRefused) {
+    File("idList.ini", std::string(64, '\x5A'));
+    EXPECT_EQ(Run({"controllers", "list"}), exit_code::AuthFailed);
+    EXPECT_EQ(Run({"controllers", "list", "--list-password-file", File("pw", "x")}), exit_code::AuthFailed);
+    EXPECT_EQ(err.str(), "tavikctl: Неверный пароль!\n");
+    EXPECT_EQ(testing::ReadText(dir.File("idList.ini")), std::string(64, '\x5A')) << "nothing overwritten";
+}
+
+TEST_F(Tavikctl, FirmwareCheckAndUpdateResumesAfterAnInterruption) {
+    const std::string image = dir.File("new.prg");
+    testing::WriteBytes(image, MakeImage(100, {1, 7, 1, 0}));
+    ASSERT_EQ(Run({"firmware", "check", image}), exit_code::Done);
+    EXPECT_EQ(out.str(), image + ": valid, mcv01.07 prf01.00, 101 blocks\n");
+    auto broken = MakeImage(10, {1, 7, 1, 0});
+    broken[200] ^= 1;
+    testing::WriteBytes(dir.File("broken.prg"), broken);
+    EXPECT_EQ(Run({"firmware", "check", dir.File("broken.prg")}), exit_code::Usage);
+    EXPECT_EQ(err.str(), "tavikctl: " + dir.File("broken.prg") + ": Ошибка файла\n");
+    EXPECT_EQ(Run({"firmware", "update", dir.File("broken.prg")}), exit_code::Usage);
+    EXPECT_EQ(Run({"firmware", "update", dir.File("none.prg")}), exit_code::Usage);
+
+    interrupted = true;
+    EXPECT_EQ(Run({"firmware", "update", image}), exit_code::Refused);
+    EXPECT_NE(err.str().find("  7% 8/101 blocks\n"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("interrupted; the same command resumes the transfer"), std::string::npos);
+    interrupted = false;
+
+    ASSERT_EQ(Run({"firmware", "update", image}), exit_code::Done) << err.str();
+    EXPECT_NE(err.str().find("tavikctl: modem mcv01.06 prf01.00, file mcv01.07 prf01.00\n 15% 16/101 blocks"),
+              std::string::npos)
+        << "the second run goes on from block 8: " << err.str();
+    EXPECT_NE(err.str().find("100% 101/101 blocks"), std::string::npos);
+    EXPECT_TRUE(Shown("Обновление ПО выполнено успешно."));
+    EXPECT_EQ(Local([](sim::Modem& m) { return m.version; }), (std::array<uint8_t, 4>{1, 7, 1, 0}));
+}
+
+TEST_F(Tavikctl, RemoteFirmwareUpdate) {
+    AddRemote(0x0002, "");
+    const std::string image = dir.File("new.prg");
+    testing::WriteBytes(image, MakeImage(6, {1, 8, 1, 0}));
+    ASSERT_EQ(Run({"firmware", "update", image, "--remote", "2"}), exit_code::Done) << err.str();
+    EXPECT_NE(err.str().find("tavikctl: controller mcv01.06 prf01.00, file mcv01.08 prf01.00\n"),
+              std::string::npos)
+        << err.str();
+    EXPECT_TRUE(Shown("Обновление ПО выполнено успешно."));
+}
+
+class BusyAir : public Tavikctl {
+  protected:
+    static sim::ModemSetup ModemWith() {
+        sim::ModemSetup s;
+        s.journalRate = 2;
+        return s;
+    }
+    BusyAir() : Tavikctl(ModemWith()) {}
+};
+
+TEST_F(BusyAir, JournalReadAndFollowWithLogAndCsv) {
+    line.Advance(clock.NowMs());  // the air starts now
+    clock.Advance(20000);
+    line.Advance(clock.NowMs());
+    const std::string log = dir.File("log_air.txt");
+    ASSERT_EQ(Run({"journal", "read", "--csv", "--log", log}), exit_code::Done) << err.str();
+    std::istringstream csv(out.str());
+    std::string header, row;
+    std::getline(csv, header);
+    EXPECT_EQ(header, "Dir,To:From,Type,Size,Data,RptMask,Time,RSSI");
+    int rows = 0;
+    while (std::getline(csv, row)) {
+        ++rows;
+        EXPECT_EQ(std::count(row.begin(), row.end(), ','), 7) << row;
+    }
+    EXPECT_GT(rows, 10);
+    const std::string logText = testing::ReadText(log);
+    EXPECT_EQ(std::count(logText.begin(), logText.end(), '\n'), rows);
+    EXPECT_EQ(logText.substr(logText.size() - 2), "\r\n");
+
+    ASSERT_EQ(Run({"--json", "journal", "follow", "--rows", "5"}), exit_code::Done) << err.str();
+    const auto json = JsonParser::Parse(out.str());
+    ASSERT_TRUE(json) << out.str();
+    ASSERT_EQ(json->items.size(), 5u);
+    EXPECT_FALSE((*json)[0]["toFrom"].text.empty());
+}
+
+TEST_F(Tavikctl, EmptyJournalIsNoFailure) {
+    ASSERT_EQ(Run({"journal", "read"}), exit_code::Done) << err.str();
+    EXPECT_TRUE(Shown("Журнал работы пуст"));
+}
+
+TEST_F(Tavikctl, IdentificationAndNotesRoundTrip) {
+    ASSERT_EQ(Run({"ident", "write", "12345", "Иванов", "01.02.2024"}), exit_code::Done) << err.str();
+    ASSERT_EQ(Run({"--json", "ident", "read"}), exit_code::Done) << err.str();
+    const auto json = JsonParser::Parse(out.str());
+    ASSERT_TRUE(json) << out.str();
+    EXPECT_EQ((*json)["serial"].text, "12345");
+    EXPECT_EQ((*json)["tunerCode"].text, "Иванов");
+    EXPECT_EQ((*json)["date"].text, "01.02.2024");
+    EXPECT_EQ(Run({"ident", "write", "1", "2", "31.02.2024"}), exit_code::Usage);
+    EXPECT_EQ(Run({"ident", "write", "1|2", "2", "01.02.2024"}), exit_code::Usage);
+
+    ASSERT_EQ(Run({"notes", "write", "3", "Замена кварца"}), exit_code::Done) << err.str();
+    ASSERT_EQ(Run({"notes", "read", "3"}), exit_code::Done) << err.str();
+    EXPECT_EQ(out.str(), "3: Замена кварца\n");
+    ASSERT_EQ(Run({"notes", "read"}), exit_code::Done);
+    EXPECT_NE(out.str().find("1: \n2: \n3: Замена кварца\n"), std::string::npos) << out.str();
+    EXPECT_EQ(Run({"notes", "write", "8", "x"}), exit_code::Usage);
+    EXPECT_EQ(Run({"notes", "write", "1", std::string(500, 'x')}), exit_code::Usage);
+}
+
+TEST_F(Tavikctl, PortsAndScan) {
+    // /dev/ttyS2 exists (COM3); the adapters under the test's device folder get the first free numbers.
+    testing::WriteText(dir.File("ttyUSB0"), "");
+    ASSERT_EQ(Run({"--json", "ports"}), exit_code::Done) << err.str();
+    auto json = JsonParser::Parse(out.str());
+    ASSERT_TRUE(json) << out.str();
+    ASSERT_EQ(json->items.size(), 1u) << out.str();
+    EXPECT_EQ((*json)[0]["port"].text, "COM3");
+    EXPECT_EQ((*json)[0]["path"].text, "/dev/ttyS2");
+
+    ASSERT_EQ(Run({"scan"}), exit_code::Done) << err.str();
+    EXPECT_EQ(out.str(), "sim: modem, ID 0001, mcv01.06 prf01.00\n");
+}
+
+}  // namespace
+}  // namespace tavik::cli

@@ -1,0 +1,189 @@
+// The built tavikctl against the built tavik-modem-sim on a pseudo-terminal: exit codes, what is printed,
+// and what a second run finds on the modem.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "JsonValue.h"
+#include "core/data/TempFolder.h"
+#include "core/protocol/Crc.h"
+#include "core/protocol/Md5.h"
+#include "core/transport/SimProcess.h"
+
+namespace tavik {
+namespace {
+
+struct Result {
+    int code = -1;
+    std::string out;
+    std::string err;
+};
+
+class TavikctlOnPty : public ::testing::Test {
+  protected:
+    void StartSim(std::vector<std::string> args) {
+        args.insert(args.end(), {"--state", dir.File("modem.state")});
+        ASSERT_TRUE(sim.Start(TAVIK_MODEM_SIM, args));
+    }
+
+    // Runs tavikctl in a session of its own, so that it has no terminal to ask a password on.
+    Result Run(std::vector<std::string> args, bool withPort = true) {
+        if (withPort)
+            args.insert(args.end(), {"--port", sim.SlavePath()});
+        args.insert(args.end(), {"--data-dir", dir.File("data")});
+        const std::string outPath = dir.File("stdout"), errPath = dir.File("stderr");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setsid();
+            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int in = ::open("/dev/null", O_RDONLY);
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(err, STDERR_FILENO);
+            ::dup2(in, STDIN_FILENO);
+            std::vector<char*> argv{const_cast<char*>(TAVIKCTL)};
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(TAVIKCTL, argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        Result r;
+        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.out = testing::ReadText(outPath);
+        r.err = testing::ReadText(errPath);
+        return r;
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        testing::WriteText(dir.File(name), text);
+        return dir.File(name);
+    }
+
+    testing::TempFolder dir;
+    test::SimProcess sim;
+};
+
+TEST_F(TavikctlOnPty, InfoAndItsFailures) {
+    StartSim({"--id", "00A5"});
+    Result r = Run({"--json", "info"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto json = test::JsonParser::Parse(r.out);
+    ASSERT_TRUE(json) << r.out;
+    EXPECT_EQ((*json)["id"].text, "00A5");
+    EXPECT_EQ((*json)["version"].text, "mcv01.06 prf01.00");
+
+    r = Run({"info", "--port", dir.File("no-such-port")}, false);
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(r.err,
+              "tavikctl: Выбранный COM-порт не найден или занят. (" + dir.File("no-such-port") + ")\n");
+    r = Run({"info", "--bogus"});
+    EXPECT_EQ(r.code, 2);
+
+    sim.Stop(SIGTERM);
+    StartSim({"--silent-after", "0"});
+    r = Run({"info"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "tavikctl: Ошибка связи: Радиомодем не отвечает.\n");
+}
+
+TEST_F(TavikctlOnPty, ProfileRoundTripExportImportWriteRead) {
+    StartSim({});
+    const std::string text = dir.File("profile.txt");
+    ASSERT_EQ(Run({"profile", "export", "modem", "-o", text}).code, 0);
+    std::string edited = testing::ReadText(text);
+    const auto at = edited.find("PacLen = 256");
+    ASSERT_NE(at, std::string::npos) << edited;
+    edited.replace(at, 12, "PacLen = 200");
+    Write("edited.txt", edited);
+    const std::string tvk = dir.File("edited.tvk");
+    Result r = Run({"profile", "import", dir.File("edited.txt"), "-o", tvk}, false);
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = Run({"profile", "write", tvk});
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = Run({"profile", "read", "-o", dir.File("back.tvk")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(testing::ReadBytes(dir.File("back.tvk")), testing::ReadBytes(tvk));
+    r = Run({"--json", "profile", "show"});
+    ASSERT_EQ(r.code, 0);
+    const auto json = test::JsonParser::Parse(r.out);
+    ASSERT_TRUE(json) << r.out;
+    EXPECT_EQ((*json)["PacLen"]["value"].text, "200");
+}
+
+TEST_F(TavikctlOnPty, PasswordSetThenLoginWithIt) {
+    StartSim({});
+    const std::string newPassword = Write("new", "Тайна7\n");
+    Result r = Run({"password", "set", "--new-password-file", newPassword});
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = Run({"info"});
+    EXPECT_EQ(r.code, 4) << "no terminal to ask on: " << r.err;
+    EXPECT_NE(r.err.find("no terminal"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--password-file"), std::string::npos) << r.err;
+    EXPECT_EQ(Run({"info", "--password-file", newPassword}).code, 0);
+    EXPECT_EQ(Run({"info", "--password-file", Write("wrong", "тайна7")}).code, 4);
+}
+
+std::vector<uint8_t> MakeImage(uint32_t bodyBlocks) {
+    std::vector<uint8_t> img(64 + std::size_t(bodyBlocks) * 64);
+    img[0] = uint8_t(bodyBlocks);
+    for (std::size_t i = 64; i < img.size(); ++i)
+        img[i] = uint8_t(i * 5 + 3);
+    Md5Digest(img.data() + 64, std::size_t(bodyBlocks) * 64, img.data() + 4);
+    const uint32_t crc = Crc32IsoHdlc(img.data(), 20);
+    for (int i = 0; i < 4; ++i)
+        img[std::size_t(20 + i)] = uint8_t(crc >> (8 * i));
+    img[27] = 1;
+    img[26] = 9;
+    img[25] = 1;
+    return img;
+}
+
+TEST_F(TavikctlOnPty, FirmwareUpdateOfASmallImage) {
+    StartSim({});
+    const std::string image = dir.File("small.prg");
+    testing::WriteBytes(image, MakeImage(20));
+    Result r = Run({"firmware", "update", image});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("100% 21/21 blocks"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Обновление ПО выполнено успешно."), std::string::npos) << r.err;
+    r = Run({"--json", "info"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ((*test::JsonParser::Parse(r.out))["version"].text, "mcv01.09 prf01.00");
+
+    auto broken = MakeImage(20);
+    broken.resize(broken.size() - 64);
+    testing::WriteBytes(image, broken);
+    r = Run({"firmware", "update", image});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "tavikctl: " + image + ": Ошибка файла\n");
+}
+
+TEST_F(TavikctlOnPty, RemoteCommands) {
+    StartSim({"--remote", "0002:ключ", "--remote", "0003::away"});
+    const std::string key = Write("key", "ключ\n");
+    Result r = Run({"profile", "set", "TXID=0001", "--remote", "2", "--remote-password-file", key});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, "TXID: FFFF -> 0001\n");
+    r = Run({"--json", "info", "--remote", "0002", "--remote-password-file", key});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ((*test::JsonParser::Parse(r.out))["id"].text, "0002");
+
+    r = Run({"info", "--remote", "2"});
+    EXPECT_EQ(r.code, 4);
+    EXPECT_EQ(r.err, "tavikctl: remote modem 0002: Ошибка пароля\n");
+    r = Run({"info", "--remote", "3", "--retries", "3", "--air-timeout", "0.2"});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, "tavikctl: remote modem 0003: Нет связи\n");
+
+    // A damaged address book is not taken for an empty one.
+    Write("data/idList.ini", std::string(80, '\x11'));
+    r = Run({"info", "--controller", "Склад"});
+    EXPECT_EQ(r.code, 4);
+    EXPECT_NE(r.err.find("--list-password-file"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace tavik
