@@ -1,0 +1,83 @@
+#pragma once
+// Texts of the main window, the start dialog, the port dialog and the about box, as the operators know
+// them (typos included: the manuals quote them).
+
+namespace tavik::gui::app_text {
+
+inline constexpr char kAppTitle[] = "Tavik_Setup";
+inline constexpr char kMainCaption[] = "Tavik_Setup";
+inline constexpr char kVersionShort[] = "v.1.0.1.7";
+inline constexpr char kAboutCaption[] = "About Tavik_Setup";
+inline constexpr char kAboutText[] = "Tavik_Setup Version 1.0.1.7";
+inline constexpr char kAboutItem[] = "&About Tavik_Setup...";
+inline constexpr char kOk[] = "OK";
+
+// Menu.
+inline constexpr char kFileMenu[] = "&Файл";
+inline constexpr char kOpen[] = "Открыть...";
+inline constexpr char kSave[] = "Сохранить...";
+inline constexpr char kExit[] = "&Выход";
+inline constexpr char kSettingsMenu[] = "Настройки";
+inline constexpr char kPortSettings[] = "Установки...";
+inline constexpr char kControllerList[] = "Список контроллеров...";
+inline constexpr char kServiceMenu[] = "Сервис";
+inline constexpr char kUpdate[] = "Обновление ПО...";
+inline constexpr char kAirJournal[] = "Журнал работы по эфиру...";
+inline constexpr char kRemoteConfig[] = "Удаленное конфигурирование...";
+inline constexpr char kTestMode[] = "Тестовый режим...";
+inline constexpr char kHelpMenu[] = "?";
+
+// Tabs.
+inline constexpr char kTabModem[] = "Модем";
+inline constexpr char kTabAir[] = "Эфир";
+inline constexpr char kTabPort[] = "Порт";
+inline constexpr char kTabStatistics[] = "Статистика";
+inline constexpr char kTabIdentification[] = "Идентификация";
+inline constexpr char kTabCalibration[] = "Регулировка";
+
+// Buttons and label of the main window.
+inline constexpr char kReboot[] = "Перезагрузить";
+inline constexpr char kDisconnect[] = "Отключить";
+inline constexpr char kRemoteLabel[] = "Удаленное конфигурирование";
+inline constexpr char kReadProfile[] = "Считать профиль";
+inline constexpr char kWriteProfile[] = "Записать профиль";
+
+// Status bar.
+inline constexpr char kNoLink[] = "Нет связи с контроллером";
+inline constexpr char kAuthFailed[] = "Ошибка авторизации";
+inline constexpr char kPortOkFormat[] = "COM%1: ОК";
+inline constexpr char kPortErrorFormat[] = "COM%1: Ошибка";
+// %1..%4: the four version bytes, two digits each.
+inline constexpr char kVersionFormat[] = "\"Тавик-Л2\". Версия ПО: mcv%1.%2 prf%3.%4";
+inline constexpr char kNoStatusBar[] = "Status Bar not created!";
+
+// Messages.
+inline constexpr char kProfileInvalid[] = "Профиль заполнен неверно!";
+inline constexpr char kWrongPassword[] = "Неверный пароль!";
+inline constexpr char kNoTestModeRemote[] = "В данный момент невозможно использовать тестовый режим .";
+// A profile file that cannot be opened or written: the menu commands say so (the start does not).
+inline constexpr char kProfileOpenFailed[] = "Не удалось открыть файл профиля!";
+inline constexpr char kProfileSaveFailed[] = "Не удалось сохранить файл профиля!";
+inline constexpr char kFileErrorCaption[] = "Ошибка файла";
+
+// File dialogs. The pattern in the second parenthesis is hidden from the operator.
+inline constexpr char kProfileFilter[] = "Профиль Tavikline (.tvk) (*.tvk);;All Files (*.*) (*)";
+inline constexpr char kProfilePattern[] = "*.tvk";
+
+// Start dialog.
+inline constexpr char kStartCaption[] = "Ошибка связи";
+inline constexpr char kAttention[] = "ВНИМАНИЕ!";
+inline constexpr char kNotDetected[] =
+    "Не удалось обнаружить подключенный радиомодем. Проверьте соединение радиомодема с компьютером и наличие "
+    "питания.";
+inline constexpr char kPortNumber[] = "Номер СОМ-порта:";
+inline constexpr char kContinueWithout[] = "Продолжить работу без радиомодема";
+inline constexpr char kPortOpenFailed[] = "Ошибка соеденения с СОМ-портом!";
+
+// Port dialog.
+inline constexpr char kComCaption[] = "Установки";
+inline constexpr char kComLabel[] = "COM-порт:";
+inline constexpr char kComOk[] = "ОК";
+inline constexpr char kCancel[] = "Отмена";
+
+}  // namespace tavik::gui::app_text

@@ -1,0 +1,108 @@
+#include "gui/app/CTavik_Setup.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QMessageBox>
+#include <cstdio>
+
+#include "core/data/ProgramFolder.h"
+#include "core/transport/PosixSerialDevice.h"
+#include "gui/app/AppTexts.h"
+#include "gui/app/CTavik_SetupDlg.h"
+#include "gui/app/StderrTrace.h"
+
+namespace tavik::gui {
+
+std::optional<CTavik_Setup::Options> CTavik_Setup::ParseOptions(const QStringList& arguments,
+                                                                QString* message, bool* failed) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Configurator of the Tavik-L2 radio modem"));
+    parser.addHelpOption();
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Open the modem on device PATH."),
+                                  QStringLiteral("PATH"));
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
+                                     QStringLiteral("Keep settings and the controller list in DIR."),
+                                     QStringLiteral("DIR"));
+    const QCommandLineOption trace(
+        QStringLiteral("trace"),
+        QStringLiteral("Write the frames exchanged with the modem to standard error."));
+    parser.addOption(port);
+    parser.addOption(dataDir);
+    parser.addOption(trace);
+    *failed = false;
+    if (!parser.parse(arguments)) {
+        *message = parser.errorText() + QStringLiteral("\n\n") + parser.helpText();
+        *failed = true;
+        return std::nullopt;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        *message = parser.helpText();
+        return std::nullopt;
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        *message = QStringLiteral("unexpected argument: %1\n\n%2")
+                       .arg(parser.positionalArguments().constFirst(), parser.helpText());
+        *failed = true;
+        return std::nullopt;
+    }
+    Options options;
+    options.port = parser.value(port).toStdString();
+    options.dataDir = parser.value(dataDir).toStdString();
+    options.trace = parser.isSet(trace);
+    return options;
+}
+
+bool CTavik_Setup::DisplayAvailable() {
+    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+int CTavik_Setup::Run(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QString message;
+    bool failed = false;
+    const std::optional<Options> options = ParseOptions(arguments, &message, &failed);
+    if (!options) {
+        std::fputs(message.toLocal8Bit().constData(), failed ? stderr : stdout);
+        return failed ? 2 : 0;
+    }
+    if (!DisplayAvailable()) {
+        std::fputs(
+            "tavik-setup: no display to open the window on. Start it in a desktop session, under a virtual "
+            "X server (xvfb-run tavik-setup ...), or with QT_QPA_PLATFORM=offscreen for a window nobody "
+            "sees.\n",
+            stderr);
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tavik-setup"));
+    QApplication::setApplicationDisplayName(QString::fromUtf8(app_text::kAppTitle));
+
+    FileResult folderError;
+    const std::optional<ProgramFolder> folder = ProgramFolder::Open(options->dataDir, &folderError);
+    if (!folder) {
+        QMessageBox::critical(nullptr, QString::fromUtf8(app_text::kAppTitle),
+                              QStringLiteral("%1\n%2").arg(QString::fromStdString(options->dataDir),
+                                                           QString::fromStdString(folderError.Describe())));
+        return 1;
+    }
+    settingsFile_ = folder->SettingsFile();
+
+    PosixSerialDevice device;
+    StderrTrace trace;
+    SetupEnvironment environment;
+    environment.device = &device;
+    environment.programFolder = folder->Path();
+    environment.devicePath = options->port;
+    environment.trace = options->trace ? &trace : nullptr;
+
+    CTavik_SetupDlg window(environment);
+    window.Initialise();
+    window.exec();
+    return 0;
+}
+
+}  // namespace tavik::gui

@@ -1,0 +1,87 @@
+#include "gui/app/GuiOperator.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+
+#include "gui/access/AccessTexts.h"
+#include "gui/access/CPassDlg.h"
+
+namespace tavik::gui {
+
+namespace {
+
+QMessageBox::Icon BoxIcon(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Error:
+            return QMessageBox::Critical;
+        case MessageIcon::Warning:
+            return QMessageBox::Warning;
+        case MessageIcon::Information:
+            return QMessageBox::Information;
+        case MessageIcon::Question:
+            return QMessageBox::Question;
+        case MessageIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString Caption(std::string_view caption) {
+    return caption.empty() ? access_text::ApplicationCaption()
+                           : QString::fromUtf8(caption.data(), qsizetype(caption.size()));
+}
+
+}  // namespace
+
+GuiOperator::GuiOperator(QWidget* owner) : QObject(owner), owner_(owner) {}
+
+template <class F>
+auto GuiOperator::OnUiThread(F&& f) {
+    using Result = decltype(f());
+    if (QThread::currentThread() == thread())
+        return f();
+    Result result{};
+    QMetaObject::invokeMethod(
+        this, [&] { result = f(); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+QWidget* GuiOperator::Parent(MessageOwner owner) const {
+    if (owner == MessageOwner::ActiveWindow && QApplication::activeWindow())
+        return QApplication::activeWindow();
+    return owner_.data();
+}
+
+void GuiOperator::ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,
+                              MessageOwner owner) {
+    const QString body = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    OnUiThread([&] {
+        QMessageBox box(BoxIcon(icon), Caption(caption), body, QMessageBox::Ok, Parent(owner));
+        box.exec();
+        return 0;
+    });
+}
+
+std::optional<std::string> GuiOperator::AskPassword(std::string_view caption) {
+    return OnUiThread([&]() -> std::optional<std::string> {
+        CPassDlg dialog(owner_.data());
+        if (!caption.empty())
+            dialog.SetCaption(Caption(caption));
+        emit passwordDialogOpened(&dialog);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.Password().toStdString();
+    });
+}
+
+bool GuiOperator::AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) {
+    const QString body = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    return OnUiThread([&] {
+        QMessageBox box(BoxIcon(icon), Caption(caption), body, QMessageBox::Yes | QMessageBox::No,
+                        owner_.data());
+        return box.exec() == QMessageBox::Yes;
+    });
+}
+
+}  // namespace tavik::gui

@@ -1,0 +1,103 @@
+// The main window's profile file commands: "Открыть..." and "Сохранить..." and what they share with
+// the start (the last profile file).
+
+#include <QFileDialog>
+
+#include "core/data/ProfileFile.h"
+#include "gui/app/AppTexts.h"
+#include "gui/app/CTavik_SetupDlg.h"
+#include "gui/pages/ProfilePage.h"
+
+namespace tavik::gui {
+
+namespace t = app_text;
+
+namespace {
+
+QString ChooseWithDialog(QWidget* parent, bool save) {
+    QFileDialog dialog(parent);
+    dialog.setNameFilter(QString());
+    dialog.setNameFilters(QString::fromUtf8(t::kProfileFilter).split(QStringLiteral(";;")));
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setDefaultSuffix(QStringLiteral("tvk"));
+    dialog.selectFile(QString::fromUtf8(t::kProfilePattern));
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+std::string FailureText(const char* what, const QString& path, const FileResult& result) {
+    return (QString::fromUtf8(what) + QStringLiteral("\n") + path + QStringLiteral("\n") +
+            QString::fromStdString(result.Describe()))
+        .toStdString();
+}
+
+}  // namespace
+
+bool CTavik_SetupDlg::OpenProfileFile(const QString& path, FileResult* error) {
+    if (path.isEmpty()) {
+        if (error)
+            *error = FileResult::Failure(ENOENT);
+        return false;
+    }
+    Profile read = profile_;
+    const FileResult result = LoadProfileFile(path.toStdString(), read);
+    if (error)
+        *error = result;
+    if (!result)
+        return false;
+    ShowProfile(read);
+    settings_.lastProfile = path.toStdString();
+    SaveSettings();
+    return true;
+}
+
+bool CTavik_SetupDlg::SaveProfileFile(const QString& path, FileResult* error) {
+    // Whatever the pages hold is saved, valid or not: a file may keep work in progress.
+    std::vector<ProfilePage*> pages = PagesForWrite();
+    for (ProfilePage* page : pages)
+        (void)page->StoreProfile(profile_);
+    const FileResult result = tavik::SaveProfileFile(path.toStdString(), profile_);
+    if (error)
+        *error = result;
+    if (!result)
+        return false;
+    // Remembered only once the file holds the profile, so the next start never picks a broken file.
+    settings_.lastProfile = path.toStdString();
+    SaveSettings();
+    return true;
+}
+
+void CTavik_SetupDlg::OnOpenCommand() {
+    const QString path =
+        env_.chooseProfileFile ? env_.chooseProfileFile(this, false) : ChooseWithDialog(this, false);
+    if (path.isEmpty())
+        return;
+    FileResult result;
+    if (!OpenProfileFile(path, &result)) {
+        person_->ShowMessage(FailureText(t::kProfileOpenFailed, path, result), t::kFileErrorCaption,
+                             MessageIcon::Error);
+    }
+}
+
+void CTavik_SetupDlg::OnSaveCommand() {
+    const QString path =
+        env_.chooseProfileFile ? env_.chooseProfileFile(this, true) : ChooseWithDialog(this, true);
+    if (path.isEmpty())
+        return;
+    FileResult result;
+    if (!SaveProfileFile(path, &result)) {
+        person_->ShowMessage(FailureText(t::kProfileSaveFailed, path, result), t::kFileErrorCaption,
+                             MessageIcon::Error);
+    }
+}
+
+}  // namespace tavik::gui

@@ -1,0 +1,235 @@
+// The main window once it runs: the link monitor, reading and writing the profile, the keyboard, the
+// profile files and the password change, against a simulated modem.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+
+#include "core/data/ProfileFile.h"
+#include "core/protocol/Cp1251.h"
+#include "gui/app/StatusBar.h"
+#include "gui/app/WindowHarness.h"
+#include "gui/controls/ControlTag.h"
+#include "gui/pages/CTab2_Com.h"
+
+namespace tavik::gui::test {
+namespace {
+
+// A page whose values are never valid, standing in for a page with a wrong entry.
+class InvalidPage : public ProfilePage {
+  public:
+    void LoadProfile(const Profile&) override {}
+    bool StoreProfile(Profile& profile) override {
+        profile.PacLen = 99;  // must never reach the modem
+        return false;
+    }
+};
+
+class RunningWindowTest : public ::testing::Test {
+  protected:
+    RunningWindowTest() {
+        h.Create().Initialise();
+        EXPECT_TRUE(h.WaitForStartup());
+        QCoreApplication::processEvents();
+    }
+    CTavik_SetupDlg& W() { return *h.window; }
+    QWidget* Control(int id) { return FindControl(&W(), id); }
+    QComboBox* Baud() { return FindControlAs<QComboBox>(W().PortPage(), CTab2_Com::kBaudId); }
+
+    WindowHarness h;
+};
+
+TEST_F(RunningWindowTest, ModemSwitchedOffAndOnIsReadAgainWithoutABox) {
+    const int reads = h.trace.Answers("GetProfile");
+    h.device.off = true;
+    ASSERT_TRUE(h.NextPoll());
+    ASSERT_TRUE(h.NextPoll());
+    EXPECT_TRUE(h.person.shown.empty());
+    EXPECT_TRUE(Control(CTavik_SetupDlg::kReadId)->isEnabled());
+    EXPECT_TRUE(Control(CTavik_SetupDlg::kWriteId)->isEnabled());
+
+    // Someone changed the modem meanwhile: the answer after the silence brings the new profile.
+    h.line.Locked([](sim::AirNetwork& air) {
+        air.Local().profile.PortCfg = BaudCode.Set(air.Local().profile.PortCfg, 0);
+    });
+    h.device.off = false;
+    h.line.PowerCycle(h.clock.NowMs());
+    ASSERT_TRUE(h.PollUntil([&] { return Baud()->currentText() == QStringLiteral("1200"); }));
+    EXPECT_EQ(h.trace.Answers("GetProfile"), reads + 1);
+    EXPECT_TRUE(h.person.shown.empty());
+}
+
+TEST_F(RunningWindowTest, UnusablePortDisablesTheProfileButtonsUntilItWorksAgain) {
+    h.simDevice.Unplug();
+    h.simDevice.RefuseOpen(true);
+    ASSERT_TRUE(h.NextPoll());
+    ASSERT_TRUE(h.NextPoll());
+    EXPECT_FALSE(Control(CTavik_SetupDlg::kReadId)->isEnabled());
+    EXPECT_FALSE(Control(CTavik_SetupDlg::kWriteId)->isEnabled());
+    EXPECT_EQ(W().StatusText(StatusBar::kPort), QStringLiteral("COM1: Ошибка"));
+
+    h.simDevice.Unplug(false);
+    h.simDevice.RefuseOpen(false);
+    ASSERT_TRUE(h.NextPoll());
+    ASSERT_TRUE(h.NextPoll());
+    EXPECT_TRUE(Control(CTavik_SetupDlg::kReadId)->isEnabled());
+    EXPECT_EQ(W().StatusText(StatusBar::kPort), QStringLiteral("COM1: ОК"));
+}
+
+TEST_F(RunningWindowTest, ReadButtonStopsTheMonitorReadsAndStartsItAgain) {
+    h.line.Locked([](sim::AirNetwork& air) {
+        air.Local().profile.PortCfg = BaudCode.Set(air.Local().profile.PortCfg, 6);
+    });
+    const int polls = h.gate.Arrivals();
+    QTest::mouseClick(static_cast<QPushButton*>(Control(CTavik_SetupDlg::kReadId)), Qt::LeftButton);
+    EXPECT_EQ(Baud()->currentText(), QStringLiteral("57600"));
+    EXPECT_TRUE(W().MonitorRunning());
+    // The restarted monitor polls again.
+    EXPECT_TRUE(h.WaitForPolls(polls + 1));
+}
+
+TEST_F(RunningWindowTest, WriteSendsThePagesOverTheModemsProfile) {
+    // A field no page shows changes in the modem meanwhile; it must survive the write.
+    h.line.Locked([](sim::AirNetwork& air) { air.Local().profile.Gain = 0x5A; });
+    Baud()->setCurrentIndex(7);
+    QTest::mouseClick(static_cast<QPushButton*>(Control(CTavik_SetupDlg::kWriteId)), Qt::LeftButton);
+    const Profile stored = h.ModemProfile();
+    EXPECT_EQ(BaudCode.Get(stored.PortCfg), 7u);
+    EXPECT_EQ(stored.Gain, 0x5A);
+    EXPECT_EQ(h.trace.Answers("SetProfile"), 1);
+    EXPECT_TRUE(Control(CTavik_SetupDlg::kWriteId)->isEnabled());
+    EXPECT_TRUE(W().MonitorRunning());
+}
+
+TEST_F(RunningWindowTest, WriteWithAnInvalidPageSendsNothingAndSaysSo) {
+    W().InstallPage(CTavik_SetupDlg::kModemTab, new InvalidPage);
+    const Profile before = h.ModemProfile();
+    Baud()->setCurrentIndex(0);
+    W().WriteProfile();
+    ASSERT_EQ(h.person.shown.size(), 1u);
+    EXPECT_EQ(h.person.shown[0].text, "Профиль заполнен неверно!");
+    EXPECT_EQ(h.person.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(h.trace.Requests("SetProfile"), 0);
+    EXPECT_EQ(h.ModemProfile(), before);
+    EXPECT_TRUE(Control(CTavik_SetupDlg::kWriteId)->isEnabled());
+    EXPECT_TRUE(W().MonitorRunning());
+}
+
+TEST_F(RunningWindowTest, EscapeNeverClosesTheWindowButExitDoes) {
+    QTest::keyClick(&W(), Qt::Key_Escape);
+    QTest::keyClick(Control(CTab2_Com::kPortTimeoutId), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(W().isVisible());
+    EXPECT_EQ(W().result(), 0);
+
+    W().Action(CTavik_SetupDlg::kExitCommand)->trigger();
+    EXPECT_FALSE(W().isVisible());
+    EXPECT_EQ(W().result(), QDialog::Accepted);
+    EXPECT_FALSE(W().MonitorRunning());
+}
+
+TEST_F(RunningWindowTest, IdentificationTabHidesTheProfileButtons) {
+    W().Tabs()->setCurrentIndex(CTavik_SetupDlg::kIdentificationTab);
+    EXPECT_FALSE(Control(CTavik_SetupDlg::kReadId)->isVisible());
+    W().Tabs()->setCurrentIndex(CTavik_SetupDlg::kPortTab);
+    EXPECT_TRUE(Control(CTavik_SetupDlg::kReadId)->isVisible());
+    QStringList captions;
+    for (int i = 0; i < W().Tabs()->count(); ++i)
+        captions << W().Tabs()->tabText(i);
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Модем"), QStringLiteral("Эфир"), QStringLiteral("Порт"),
+                                     QStringLiteral("Статистика"), QStringLiteral("Идентификация")}));
+}
+
+TEST_F(RunningWindowTest, ProfileFilesRoundTripAndAreRememberedForTheNextStart) {
+    Baud()->setCurrentIndex(1);
+    const QString path = h.dir.filePath(QStringLiteral("one.tvk"));
+    h.environment.chooseProfileFile = [&](QWidget*, bool) { return path; };
+    ASSERT_TRUE(W().SaveProfileFile(path));
+    Profile onDisk;
+    ASSERT_TRUE(LoadProfileFile(path.toStdString(), onDisk).ok());
+    EXPECT_EQ(BaudCode.Get(onDisk.PortCfg), 1u);
+    EXPECT_EQ(onDisk, W().CurrentProfile());
+
+    Baud()->setCurrentIndex(3);
+    ASSERT_TRUE(W().OpenProfileFile(path));
+    EXPECT_EQ(Baud()->currentText(), QStringLiteral("2400"));
+    EXPECT_EQ(W().CurrentSettings().lastProfile, path.toStdString());
+
+    // The next start shows the file's profile before the modem is read.
+    W().close();
+    WindowHarness next;
+    next.device.off = true;
+    next.environment.programFolder = h.dir.path().toStdString();
+    next.Create();
+    next.window->Initialise();
+    EXPECT_EQ(FindControlAs<QComboBox>(next.window->PortPage(), CTab2_Com::kBaudId)->currentText(),
+              QStringLiteral("2400"));
+}
+
+TEST_F(RunningWindowTest, FailedOpenFromTheMenuSaysSoAndChangesNothing) {
+    QString chosen = h.dir.filePath(QStringLiteral("missing.tvk"));
+    // The environment is copied into the window at creation; a new window takes the chooser.
+    W().close();
+    WindowHarness w2;
+    w2.environment.chooseProfileFile = [&](QWidget*, bool) { return chosen; };
+    w2.Create().Initialise();
+    ASSERT_TRUE(w2.WaitForStartup());
+    w2.window->Action(CTavik_SetupDlg::kOpenCommand)->trigger();
+    ASSERT_EQ(w2.person.shown.size(), 1u);
+    EXPECT_EQ(w2.person.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(w2.person.shown[0].text.rfind("Не удалось открыть файл профиля!", 0), 0u);
+    EXPECT_NE(w2.person.shown[0].text.find("missing.tvk"), std::string::npos);
+    EXPECT_TRUE(w2.window->CurrentSettings().lastProfile.empty());
+
+    chosen = QStringLiteral("/nonexistent-folder/x.tvk");
+    w2.window->Action(CTavik_SetupDlg::kSaveCommand)->trigger();
+    ASSERT_EQ(w2.person.shown.size(), 2u);
+    EXPECT_EQ(w2.person.shown[1].text.rfind("Не удалось сохранить файл профиля!", 0), 0u);
+    EXPECT_TRUE(w2.window->CurrentSettings().lastProfile.empty());
+}
+
+TEST_F(RunningWindowTest, NewPasswordIsSentAndOpensTheModemFromThenOn) {
+    QString state;
+    QObject::connect(&W(), &CTavik_SetupDlg::passwordStateChanged, [&](const QString& p) { state = p; });
+    W().RequestPasswordChange(QStringLiteral("Ключ"));
+    EXPECT_EQ(h.trace.Answers("SetKey"), 1);
+    EXPECT_EQ(state, QStringLiteral("Ключ"));
+    EXPECT_EQ(W().PasswordText(), QStringLiteral("Ключ"));
+    const Key expected = sim::PasswordKey(*Utf8ToCp1251("Ключ"));
+    EXPECT_EQ(h.line.Locked([](sim::AirNetwork& air) { return air.Local().session.PasswordKey(); }),
+              expected);
+    EXPECT_TRUE(h.person.shown.empty());
+}
+
+}  // namespace
+}  // namespace tavik::gui::test
+
+namespace tavik::gui {
+namespace {
+
+// The status bar's parts share the window's width; they must never make the window grow by themselves.
+TEST(StatusBarTest, PartsShareTheWidthWithoutGrowingTheWindow) {
+    QWidget window;
+    auto* bar = new StatusBar(&window);
+    bar->SetPart(StatusBar::kLink, QString(200, QLatin1Char('x')));
+    window.resize(700, 40);
+    bar->setGeometry(0, 0, 700, 20);
+    window.show();
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    EXPECT_EQ(window.width(), 700);
+    EXPECT_LE(bar->minimumSizeHint().width(), 700);
+    auto* link = bar->findChild<QLabel*>(QStringLiteral("statusPart0"));
+    auto* version = bar->findChild<QLabel*>(QStringLiteral("statusPart1"));
+    ASSERT_NE(link, nullptr);
+    ASSERT_NE(version, nullptr);
+    EXPECT_GT(link->width(), 4 * version->width()) << "60 % against 10 %";
+    EXPECT_FALSE(bar->findChild<QLabel*>(QStringLiteral("statusPart4"))->isVisible());
+}
+
+}  // namespace
+}  // namespace tavik::gui

@@ -1,0 +1,176 @@
+#pragma once
+// The main window over an in-process simulated modem on a virtual clock. The link monitor's pause
+// between polls is a gate the test opens one poll at a time, so nothing here waits for real time to
+// pass; the modem can be switched off and on, and the port made unusable.
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/protocol/Trace.h"
+#include "core/transport/Clock.h"
+#include "core/transport/Recorders.h"
+#include "gui/app/CTavik_SetupDlg.h"
+#include "sim/ModemLine.h"
+#include "sim/SimSerialDevice.h"
+
+namespace tavik::gui::test {
+
+// A power switch between the port and the modem: switched off, what is written is lost and nothing
+// comes back, and a wait runs its whole time-out (on the virtual clock).
+class PowerSwitchDevice final : public SerialDevice {
+  public:
+    PowerSwitchDevice(SerialDevice& inner, VirtualClock& clock) : inner_(inner), clock_(clock) {}
+    std::atomic<bool> off{false};
+
+    bool Open(const std::string& name) override { return inner_.Open(name); }
+    bool Configure() override { return inner_.Configure(); }
+    void Close() override { inner_.Close(); }
+    bool IsOpen() const override { return inner_.IsOpen(); }
+    bool Purge() override { return inner_.Purge(); }
+    long Write(const char* data, std::size_t count) override {
+        if (off)
+            return inner_.IsOpen() ? long(count) : -1;
+        return inner_.Write(data, count);
+    }
+    Status Query() override { return off ? Status{} : inner_.Query(); }
+    long Read(char* out, std::size_t capacity) override { return off ? 0 : inner_.Read(out, capacity); }
+    Wait WaitReadable(int64_t timeoutMs) override {
+        if (!off)
+            return inner_.WaitReadable(timeoutMs);
+        clock_.Advance(timeoutMs);
+        return Wait::Timeout;
+    }
+
+  private:
+    SerialDevice& inner_;
+    VirtualClock& clock_;
+};
+
+// Counts, by command, the requests the configurator built ("c:") and the answers it parsed ("p:").
+class CommandCounter final : public TraceSink {
+  public:
+    void Write(std::string_view text) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        text_.append(text);
+    }
+    int Requests(const std::string& command) { return Count("c:" + command + " "); }
+    int Answers(const std::string& command) { return Count("p:" + command + " "); }
+
+  private:
+    int Count(const std::string& needle) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        int n = 0;
+        for (std::size_t at = text_.find(needle); at != std::string::npos; at = text_.find(needle, at + 1))
+            ++n;
+        return n;
+    }
+
+    std::mutex mutex_;
+    std::string text_;
+};
+
+// The monitor's pause: the monitor arrives, counts itself, and goes on when the test releases it.
+class PollGate {
+  public:
+    explicit PollGate(VirtualClock& clock) : clock_(clock) {}
+
+    bool Wait(ManualResetEvent& stop, int64_t ms) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++arrivals_;
+        changed_.notify_all();
+        // Short waits so that a stop is seen at once without a second condition to wait on.
+        while (!stop.IsSet() && releases_ == 0)
+            changed_.wait_for(lock, std::chrono::milliseconds(1));
+        if (stop.IsSet())
+            return true;
+        --releases_;
+        clock_.Advance(ms);
+        return false;
+    }
+    int Arrivals() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return arrivals_;
+    }
+    void Release() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++releases_;
+        changed_.notify_all();
+    }
+
+  private:
+    VirtualClock& clock_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int arrivals_ = 0;
+    int releases_ = 0;
+};
+
+class WindowHarness {
+  public:
+    explicit WindowHarness(const sim::ModemSetup& setup = sim::ModemSetup{}, bool scriptedOperator = true)
+        : line(setup), device(simDevice, clock), gate(clock) {
+        environment.device = &device;
+        environment.clock = &clock;
+        environment.person = scriptedOperator ? &person : nullptr;
+        environment.programFolder = dir.path().toStdString();
+        environment.findAdapters = false;
+        environment.trace = &trace;
+        environment.monitorWait = [this](ManualResetEvent& stop, int64_t ms) { return gate.Wait(stop, ms); };
+    }
+
+    CTavik_SetupDlg& Create() {
+        window = std::make_unique<CTavik_SetupDlg>(environment);
+        window->show();
+        return *window;
+    }
+    // Waits (processing events) until the monitor has arrived at its pause n times in all.
+    bool WaitForPolls(int n) {
+        return QTest::qWaitFor([&] { return gate.Arrivals() >= n; }, 5000);
+    }
+    // Lets the monitor make one more poll and waits until it is back at its pause, its reports shown.
+    bool NextPoll() {
+        const int before = gate.Arrivals();
+        gate.Release();
+        if (!WaitForPolls(before + 1))
+            return false;
+        QCoreApplication::processEvents();
+        return true;
+    }
+    bool WaitForStartup() {
+        bool done = false;
+        QObject::connect(window.get(), &CTavik_SetupDlg::startupFinished, [&] { done = true; });
+        return QTest::qWaitFor([&] { return done || !window->StartupRunning(); }, 5000) && WaitForPolls(1);
+    }
+    // Lets the monitor poll until pred holds (a restarted modem is deaf for a while, then wants a new
+    // login); false after polls polls.
+    template <class Pred>
+    bool PollUntil(Pred pred, int polls = 12) {
+        for (int i = 0; i < polls && !pred(); ++i) {
+            if (!NextPoll())
+                return false;
+        }
+        return QTest::qWaitFor(pred, 2000);
+    }
+    Profile ModemProfile() {
+        return line.Locked([](sim::AirNetwork& air) { return air.Local().profile; });
+    }
+
+    QTemporaryDir dir;
+    VirtualClock clock;
+    sim::ModemLine line;
+    sim::SimSerialDevice simDevice{line, clock};
+    PowerSwitchDevice device;
+    PollGate gate;
+    tavik::test::ScriptedOperator person;
+    CommandCounter trace;
+    SetupEnvironment environment;
+    std::unique_ptr<CTavik_SetupDlg> window;
+};
+
+}  // namespace tavik::gui::test
