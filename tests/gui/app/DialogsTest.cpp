@@ -1,0 +1,74 @@
+// The port dialog "Установки..." and the about box, driven by keys and clicks.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "gui/app/CAboutDlg.h"
+#include "gui/app/CComDlg.h"
+#include "gui/controls/ControlTag.h"
+
+namespace tavik::gui {
+namespace {
+
+PortNames Names() { return PortNames(PortMap{{3, "/dev/ttyUSB0"}, {12, "/dev/ttyACM1"}}); }
+
+TEST(ComDialog, ListsEveryPortWithItsDeviceAndStartsAtTheCurrentOne) {
+    CComDlg dialog(Names(), QStringLiteral("COM12 (/dev/ttyACM1)"));
+    auto* list = dialog.findChild<QComboBox*>(QStringLiteral("portList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), PortNames::kMaxPort);
+    EXPECT_EQ(list->itemText(0), QStringLiteral("COM1 (/dev/ttyS0)"));
+    EXPECT_EQ(list->itemText(2), QStringLiteral("COM3 (/dev/ttyUSB0)"));
+    EXPECT_EQ(list->itemText(31), QStringLiteral("COM32 (/dev/ttyS31)"));
+    EXPECT_EQ(dialog.PortNumber(), 12);
+    EXPECT_EQ(dialog.Port(), QStringLiteral("COM12 (/dev/ttyACM1)"));
+}
+
+TEST(ComDialog, KeyboardChoosesAndEnterAccepts) {
+    CComDlg dialog(Names(), QStringLiteral("COM3"));
+    dialog.show();
+    auto* list = dialog.findChild<QComboBox*>(QStringLiteral("portList"));
+    ASSERT_NE(list, nullptr);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(dialog.PortNumber(), 5);
+    QTest::keyClick(&dialog, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(ComDialog, CancelAndEscapeReject) {
+    {
+        CComDlg dialog(Names(), QStringLiteral("COM1"));
+        dialog.show();
+        auto* cancel = dialog.findChild<QPushButton*>(QStringLiteral("cancelButton"));
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    CComDlg dialog(Names(), QStringLiteral("COM1"));
+    dialog.show();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(AboutBox, ShowsTheProgramAndCloses) {
+    CAboutDlg about;
+    about.show();
+    EXPECT_FALSE(about.windowTitle().isEmpty());
+    EXPECT_FALSE(CAboutDlg::ProgramIcon().isNull());
+    bool namesProgram = false;
+    for (QLabel* label : about.findChildren<QLabel*>())
+        namesProgram = namesProgram || label->text().contains(QStringLiteral("Tavik_Setup"), Qt::CaseInsensitive) ||
+                       label->text().contains(QStringLiteral("Тавик"));
+    EXPECT_TRUE(namesProgram);
+    QTest::keyClick(&about, Qt::Key_Escape);
+    EXPECT_FALSE(about.isVisible());
+}
+
+}  // namespace
+}  // namespace tavik::gui
