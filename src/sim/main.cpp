@@ -126,10 +126,10 @@ int main(int argc, char** argv) {
     local.journalRate = journalRate;
 
     tavik::sim::ModemLine line(local);
-    for (const std::string& spec : remotes) {
+    for (const std::string& description : remotes) {
         tavik::sim::ModemSetup remote;
         std::vector<std::string> parts;
-        std::stringstream in(spec);
+        std::stringstream in(description);
         for (std::string part; std::getline(in, part, ':');)
             parts.push_back(part);
         if (parts.empty() || !ParseHexId(parts[0], remote.id)) {

@@ -21,6 +21,7 @@
 #include "gui/app/LinkNotifier.h"
 #include "gui/app/StatusBar.h"
 #include "gui/controls/ControlTag.h"
+#include "gui/controls/UiText.h"
 #include "gui/pages/CTab1_Main.h"
 #include "gui/pages/CTab2_Com.h"
 #include "gui/pages/CTab3_Air.h"
@@ -30,10 +31,6 @@ namespace tavik::gui {
 namespace t = app_text;
 
 namespace {
-
-QString U(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // The frequency codes of the profile a fresh window shows when no profile file could be loaded.
 constexpr int16_t kDefaultFreqCode = int16_t(0x9C30);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "gui/controls/ControlTag.h"
+#include "gui/controls/UiText.h"
 #include "gui/pages/FilterTexts.h"
 
 namespace tavik::gui {
@@ -14,10 +15,6 @@ namespace tavik::gui {
 namespace t = filter_text;
 
 namespace {
-
-QString U(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // A column of the dialog: a group box whose rows line up with the rows of the other columns.
 QGridLayout* Column(QGroupBox* group, int rowHeight) {

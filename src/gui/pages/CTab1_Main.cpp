@@ -11,6 +11,7 @@
 #include "core/data/ProfileUnits.h"
 #include "gui/access/CPassChangeDlg.h"
 #include "gui/controls/ControlTag.h"
+#include "gui/controls/UiText.h"
 #include "gui/pages/CFilterDlg.h"
 #include "gui/pages/ModemTexts.h"
 
@@ -19,24 +20,6 @@ namespace tavik::gui {
 namespace t = modem_text;
 
 namespace {
-
-QString U(const char* text) {
-    return QString::fromUtf8(text);
-}
-QString U(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-QString U(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-template <std::size_t N>
-QComboBox* MakeList(const char* const (&items)[N], QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    for (const char* item : items)
-        box->addItem(U(item));
-    return box;
-}
 
 QLabel* Label(const char* text, const char* name, int id, QWidget* parent) {
     return Tag(new QLabel(U(text), parent), name, id);

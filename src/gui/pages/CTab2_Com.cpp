@@ -9,6 +9,7 @@
 #include "core/data/ProfileUnits.h"
 #include "core/protocol/Cp1251.h"
 #include "gui/controls/ControlTag.h"
+#include "gui/controls/UiText.h"
 #include "gui/pages/PortTexts.h"
 
 namespace tavik::gui {
@@ -16,18 +17,6 @@ namespace tavik::gui {
 namespace t = port_text;
 
 namespace {
-
-QString U(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-template <std::size_t N>
-QComboBox* MakeList(const char* const (&items)[N], QWidget* parent) {
-    auto* box = new QComboBox(parent);
-    for (const char* item : items)
-        box->addItem(U(item));
-    return box;
-}
 
 QRadioButton* Radio(const char* caption, const char* name, int id, QWidget* parent) {
     return Tag(new QRadioButton(U(caption), parent), name, id);

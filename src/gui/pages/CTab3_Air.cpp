@@ -11,6 +11,7 @@
 
 #include "core/data/ProfileUnits.h"
 #include "gui/controls/ControlTag.h"
+#include "gui/controls/UiText.h"
 #include "gui/pages/AirTexts.h"
 
 namespace tavik::gui {
@@ -18,16 +19,6 @@ namespace tavik::gui {
 namespace t = air_text;
 
 namespace {
-
-QString U(const char* text) {
-    return QString::fromUtf8(text);
-}
-QString U(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-QString U(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 struct Band {
     int minimum;

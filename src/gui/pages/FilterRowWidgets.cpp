@@ -2,6 +2,7 @@
 
 #include "core/data/ProfileUnits.h"
 #include "gui/controls/ControlTag.h"
+#include "gui/controls/UiText.h"
 #include "gui/pages/FilterTexts.h"
 
 namespace tavik::gui {
@@ -9,10 +10,6 @@ namespace tavik::gui {
 namespace t = filter_text;
 
 namespace {
-
-QString U(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // Object names carry the slot ("kindList3") so that a test can name any control of any row.
 template <class W>
