@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "core/data/ProgramFolder.h"
+#include "core/transport/ForwardingDevice.h"
 #include "core/transport/Operator.h"
 #include "core/transport/PosixSerialDevice.h"
 #include "gui/app/CTavik_SetupDlg.h"
@@ -56,34 +57,24 @@ long ResidentKb() {
 }
 
 // The serial device of the product with a count of the characters each way.
-class CountingDevice final : public SerialDevice {
+class CountingDevice final : public ForwardingDevice {
   public:
-    explicit CountingDevice(SerialDevice& inner) : inner_(inner) {}
+    explicit CountingDevice(SerialDevice& inner) : ForwardingDevice(inner) {}
     std::atomic<long> written{0};
     std::atomic<long> read{0};
 
-    bool Open(const std::string& name) override { return inner_.Open(name); }
-    bool Configure() override { return inner_.Configure(); }
-    void Close() override { inner_.Close(); }
-    bool IsOpen() const override { return inner_.IsOpen(); }
-    bool Purge() override { return inner_.Purge(); }
     long Write(const char* data, std::size_t count) override {
-        const long n = inner_.Write(data, count);
+        const long n = Inner().Write(data, count);
         if (n > 0)
             written += n;
         return n;
     }
-    Status Query() override { return inner_.Query(); }
     long Read(char* out, std::size_t capacity) override {
-        const long n = inner_.Read(out, capacity);
+        const long n = Inner().Read(out, capacity);
         if (n > 0)
             read += n;
         return n;
     }
-    Wait WaitReadable(int64_t timeoutMs) override { return inner_.WaitReadable(timeoutMs); }
-
-  private:
-    SerialDevice& inner_;
 };
 
 // Types the password the moment it is asked for; any message box would mean the start-up went wrong.

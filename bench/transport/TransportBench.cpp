@@ -13,6 +13,7 @@
 
 #include "core/protocol/Auth.h"
 #include "core/protocol/Commands.h"
+#include "core/transport/ForwardingDevice.h"
 #include "core/transport/CSerialPort.h"
 #include "core/transport/PosixSerialDevice.h"
 
@@ -21,33 +22,24 @@ namespace {
 constexpr double kCharsPerSecond = 6400.0;
 
 // Counts the characters that cross the device each way.
-class CountingDevice final : public tavik::SerialDevice {
+class CountingDevice final : public tavik::ForwardingDevice {
   public:
-    explicit CountingDevice(tavik::SerialDevice& inner) : inner_(inner) {}
-    long written = 0;
-    long read = 0;
-    bool Open(const std::string& name) override { return inner_.Open(name); }
-    bool Configure() override { return inner_.Configure(); }
-    void Close() override { inner_.Close(); }
-    bool IsOpen() const override { return inner_.IsOpen(); }
-    bool Purge() override { return inner_.Purge(); }
+    explicit CountingDevice(tavik::SerialDevice& inner) : tavik::ForwardingDevice(inner) {}
+    long written{0};
+    long read{0};
+
     long Write(const char* data, std::size_t count) override {
-        const long n = inner_.Write(data, count);
+        const long n = Inner().Write(data, count);
         if (n > 0)
             written += n;
         return n;
     }
-    Status Query() override { return inner_.Query(); }
     long Read(char* out, std::size_t capacity) override {
-        const long n = inner_.Read(out, capacity);
+        const long n = Inner().Read(out, capacity);
         if (n > 0)
             read += n;
         return n;
     }
-    Wait WaitReadable(int64_t timeoutMs) override { return inner_.WaitReadable(timeoutMs); }
-
-  private:
-    tavik::SerialDevice& inner_;
 };
 
 int Measure(const char* name, int32_t word, int count, tavik::CSerialPort& port, CountingDevice& device) {

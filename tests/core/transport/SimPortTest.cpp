@@ -11,6 +11,7 @@
 #include "core/protocol/Commands.h"
 #include "core/protocol/Cp1251.h"
 #include "core/transport/CSerialPort.h"
+#include "core/transport/ForwardingDevice.h"
 #include "core/transport/Recorders.h"
 #include "sim/ModemLine.h"
 #include "sim/SimSerialDevice.h"
@@ -22,9 +23,9 @@ using Events = std::vector<std::string>;
 
 // Passes everything to the simulated device and remembers the writes; can swallow authentication
 // replies, as a line that garbles them would.
-class TapDevice final : public SerialDevice {
+class TapDevice final : public ForwardingDevice {
   public:
-    explicit TapDevice(SerialDevice& inner) : inner_(inner) {}
+    explicit TapDevice(SerialDevice& inner) : ForwardingDevice(inner) {}
     bool dropReplies = false;
     std::vector<std::string> writes;
 
@@ -32,23 +33,12 @@ class TapDevice final : public SerialDevice {
         return int(
             std::count_if(writes.begin(), writes.end(), [](const std::string& w) { return w[0] == '?'; }));
     }
-    bool Open(const std::string& name) override { return inner_.Open(name); }
-    bool Configure() override { return inner_.Configure(); }
-    void Close() override { inner_.Close(); }
-    bool IsOpen() const override { return inner_.IsOpen(); }
-    bool Purge() override { return inner_.Purge(); }
     long Write(const char* data, std::size_t count) override {
         writes.emplace_back(data, count);
         if (dropReplies && count > 0 && data[0] == '?')
             return long(count);
-        return inner_.Write(data, count);
+        return Inner().Write(data, count);
     }
-    Status Query() override { return inner_.Query(); }
-    long Read(char* out, std::size_t capacity) override { return inner_.Read(out, capacity); }
-    Wait WaitReadable(int64_t timeoutMs) override { return inner_.WaitReadable(timeoutMs); }
-
-  private:
-    SerialDevice& inner_;
 };
 
 std::string Cp1251(const char* utf8) {

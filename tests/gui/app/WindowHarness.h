@@ -17,38 +17,33 @@
 #include "core/transport/Recorders.h"
 #include "gui/app/CTavik_SetupDlg.h"
 #include "sim/ModemLine.h"
+#include "core/transport/ForwardingDevice.h"
 #include "sim/SimSerialDevice.h"
 
 namespace tavik::gui::test {
 
 // A power switch between the port and the modem: switched off, what is written is lost and nothing
 // comes back, and a wait runs its whole time-out (on the virtual clock).
-class PowerSwitchDevice final : public SerialDevice {
+class PowerSwitchDevice final : public ForwardingDevice {
   public:
-    PowerSwitchDevice(SerialDevice& inner, VirtualClock& clock) : inner_(inner), clock_(clock) {}
+    PowerSwitchDevice(SerialDevice& inner, VirtualClock& clock) : ForwardingDevice(inner), clock_(clock) {}
     std::atomic<bool> off{false};
 
-    bool Open(const std::string& name) override { return inner_.Open(name); }
-    bool Configure() override { return inner_.Configure(); }
-    void Close() override { inner_.Close(); }
-    bool IsOpen() const override { return inner_.IsOpen(); }
-    bool Purge() override { return inner_.Purge(); }
     long Write(const char* data, std::size_t count) override {
         if (off)
-            return inner_.IsOpen() ? long(count) : -1;
-        return inner_.Write(data, count);
+            return Inner().IsOpen() ? long(count) : -1;
+        return Inner().Write(data, count);
     }
-    Status Query() override { return off ? Status{} : inner_.Query(); }
-    long Read(char* out, std::size_t capacity) override { return off ? 0 : inner_.Read(out, capacity); }
+    Status Query() override { return off ? Status{} : Inner().Query(); }
+    long Read(char* out, std::size_t capacity) override { return off ? 0 : Inner().Read(out, capacity); }
     Wait WaitReadable(int64_t timeoutMs) override {
         if (!off)
-            return inner_.WaitReadable(timeoutMs);
+            return Inner().WaitReadable(timeoutMs);
         clock_.Advance(timeoutMs);
         return Wait::Timeout;
     }
 
   private:
-    SerialDevice& inner_;
     VirtualClock& clock_;
 };
 
