@@ -12,7 +12,7 @@
 namespace tavik::fuzz {
 
 class FixedTime : public TimeOfDay {
-public:
+  public:
     uint32_t MillisecondsOfDay() const override { return 43210000; }
 };
 

@@ -19,7 +19,8 @@ using Bytes = std::vector<uint8_t>;
 
 static void Write(const fs::path& dir, const std::string& name, const Bytes& b) {
     fs::create_directories(dir);
-    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+    std::ofstream(dir / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
 static Bytes Text(const Bytes& frame, char start) {
@@ -27,8 +28,9 @@ static Bytes Text(const Bytes& frame, char start) {
     Bytes padded = frame;
     padded.resize(frame.size() + 2, 0);
     std::vector<char> chars(4 * frame.size() + 8);
-    std::size_t n = start == '~' ? EncodeText64(chars.data(), padded.data(), frame.size(), chars.size())
-                                 : std::size_t(EncodeHex(chars.data(), frame.data(), frame.size()) - chars.data());
+    std::size_t n = start == '~'
+                        ? EncodeText64(chars.data(), padded.data(), frame.size(), chars.size())
+                        : std::size_t(EncodeHex(chars.data(), frame.data(), frame.size()) - chars.data());
     t.append(chars.data(), n);
     t += "\n\r";
     return Bytes(t.begin(), t.end());
@@ -54,10 +56,12 @@ int main(int argc, char** argv) {
     Bytes profileItem = {0x91};
     profileItem.insert(profileItem.end(), wire.begin(), wire.end());
     Bytes hw = {0x92, 1, 29};
-    for (int i = 0; i < 29; ++i) hw.push_back(uint8_t(i * 3));
+    for (int i = 0; i < 29; ++i)
+        hw.push_back(uint8_t(i * 3));
     Bytes journal = {0x98, 250, 4, 255, 1, 250, 2};
     for (int r = 0; r < 2; ++r)
-        for (int i = 0; i < 17; ++i) journal.push_back(uint8_t(i == 8 ? 0x01 + r : i * 11));
+        for (int i = 0; i < 17; ++i)
+            journal.push_back(uint8_t(i == 8 ? 0x01 + r : i * 11));
     Bytes upd = {0x94};
     upd.resize(37, 0);
     Bytes tech = {0x96, 0x01, 0x00, 0x10, 0x00, 0x00, 0x04, 1, 2, 3, 4};
@@ -108,10 +112,12 @@ int main(int argc, char** argv) {
     // A valid image of 3 body blocks followed by a context of a modem holding 2 blocks.
     Bytes img(64 * 4, 0);
     img[0] = 3;
-    for (std::size_t i = 64; i < img.size(); ++i) img[i] = uint8_t(i);
+    for (std::size_t i = 64; i < img.size(); ++i)
+        img[i] = uint8_t(i);
     Md5Digest(img.data() + 64, 192, img.data() + 4);
     const uint32_t crc = Crc32IsoHdlc(img.data(), 20);
-    for (int i = 0; i < 4; ++i) img[20 + i] = uint8_t(crc >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        img[20 + i] = uint8_t(crc >> (8 * i));
     img[27] = 1;
     img[26] = 7;
     Bytes ctx(36, 0);

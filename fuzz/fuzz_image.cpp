@@ -9,7 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tavik;
     static auto buffer = std::make_unique<uint8_t[]>(kImageBufferSize);
-    if (size < 36) return 0;
+    if (size < 36)
+        return 0;
     const size_t imageLen = std::min(size - 36, kImageBufferSize);
     std::memset(buffer.get(), 0, kImageBufferSize);
     std::memcpy(buffer.get(), data, imageLen);
@@ -17,13 +18,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     u.image = buffer.get();
     u.image_len = imageLen;
     CheckImage(u);
-    if (ParseUpdCtx(u, data + size - 36, 36) == nullptr) __builtin_trap();
+    if (ParseUpdCtx(u, data + size - 36, 36) == nullptr)
+        __builtin_trap();
     uint8_t frame[kTxFrameSize];
     for (int i = 0; i < 4; ++i) {
         size_t pos = 8;
         uint32_t word = flag::SetUpdBlk;
         BuildUpdBlk(u, frame, pos, word, 106, i & 1);
-        if (pos > kTxFrameSize - 8) __builtin_trap();
+        if (pos > kTxFrameSize - 8)
+            __builtin_trap();
     }
     return 0;
 }

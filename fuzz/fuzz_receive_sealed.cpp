@@ -12,7 +12,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tavik;
-    if (size == 0 || size > 900) return 0;
+    if (size == 0 || size > 900)
+        return 0;
     auto& ctx = fuzz::FreshContext();
     std::vector<uint8_t> plain;
     if (data[0] & 1) {
@@ -26,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::vector<uint8_t> frame(2 + SealedLength(plain.size()) + 2 + 2);
     PutBe16(frame.data(), 0x0123);
-    if (!plain.empty()) std::memcpy(frame.data() + 2, plain.data(), plain.size());
+    if (!plain.empty())
+        std::memcpy(frame.data() + 2, plain.data(), plain.size());
     const size_t s = SealSession(ctx.crypto, frame.data() + 2, plain.size());
     PutBe16(frame.data() + 2 + s, Crc16(frame.data() + 2, uint16_t(s)));
     std::vector<char> text(1 + 2 * (s + 4) + 2);

@@ -5,13 +5,13 @@
 
 #include <cstring>
 
-#include "core/protocol/Md5.h"
+#include "core/protocol/Answer.h"
 #include "core/protocol/Crc.h"
 #include "core/protocol/Firmware.h"
+#include "core/protocol/LinkFixture.h"  // the tests' modem mirror makes the answer
+#include "core/protocol/Md5.h"
 #include "core/protocol/ProtocolContext.h"
 #include "core/protocol/Request.h"
-#include "core/protocol/Answer.h"
-#include "core/protocol/LinkFixture.h"  // the tests' modem mirror makes the answer
 
 namespace {
 
@@ -21,10 +21,12 @@ void BuildImage(uint8_t* img, uint32_t n) {
     std::memset(img, 0, kImageBufferSize);
     img[0] = uint8_t(n);
     img[1] = uint8_t(n >> 8);
-    for (std::size_t i = 64; i < 64 + std::size_t(n) * 64; ++i) img[i] = uint8_t(i * 7);
+    for (std::size_t i = 64; i < 64 + std::size_t(n) * 64; ++i)
+        img[i] = uint8_t(i * 7);
     Md5Digest(img + 64, std::size_t(n) * 64, img + 4);
     const uint32_t crc = Crc32IsoHdlc(img, 20);
-    for (int i = 0; i < 4; ++i) img[20 + i] = uint8_t(crc >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        img[20 + i] = uint8_t(crc >> (8 * i));
 }
 
 void BM_BuildSetUpdBlk8(benchmark::State& state) {
@@ -59,7 +61,8 @@ void BM_ReceiveGetProfile(benchmark::State& state) {
         ComMsg(*link.ctx, text.data(), uint16_t(text.size()));
         benchmark::DoNotOptimize(link.ctx->local_answer.resp_flags);
     }
-    if (link.ctx->local_answer.resp_flags != flag::GetProfile) state.SkipWithError("answer not parsed");
+    if (link.ctx->local_answer.resp_flags != flag::GetProfile)
+        state.SkipWithError("answer not parsed");
     state.counters["chars"] = double(text.size());
 }
 BENCHMARK(BM_ReceiveGetProfile)->Arg(0)->Arg(1)->ArgName("text64");

@@ -13,8 +13,8 @@
 
 #include "core/protocol/Auth.h"
 #include "core/protocol/Commands.h"
-#include "core/transport/ForwardingDevice.h"
 #include "core/transport/CSerialPort.h"
+#include "core/transport/ForwardingDevice.h"
 #include "core/transport/PosixSerialDevice.h"
 
 namespace {

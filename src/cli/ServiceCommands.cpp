@@ -210,8 +210,8 @@ int RunFirmwareUpdate(CommandContext& c, const std::string& image) {
     UpdateOutcome outcome;
     if (session.IsRemote()) {
         const RemoteTarget target = session.Target();
-        outcome = RunRemoteUpdate(session.Port(), ctx, c.env.clock, wake, target, session.Progress(), progress,
-                                  kNoPause);
+        outcome = RunRemoteUpdate(session.Port(), ctx, c.env.clock, wake, target, session.Progress(),
+                                  progress, kNoPause);
     } else {
         outcome = RunLocalUpdate(session.Port(), ctx, c.env.clock, wake, progress, kNoPause);
     }

@@ -26,7 +26,8 @@ Aes128::~Aes128() {
 }
 
 void Aes128::SetKey(const Key& key) {
-    if (!Ok() || (keyed_ && key == key_)) return;
+    if (!Ok() || (keyed_ && key == key_))
+        return;
     EVP_EncryptInit_ex(enc_, nullptr, nullptr, key.data(), nullptr);
     EVP_DecryptInit_ex(dec_, nullptr, nullptr, key.data(), nullptr);
     key_ = key;
@@ -34,13 +35,15 @@ void Aes128::SetKey(const Key& key) {
 }
 
 void Aes128::Encrypt(uint8_t* data, std::size_t count) {
-    if (!Ok() || !keyed_) return;
+    if (!Ok() || !keyed_)
+        return;
     int outLen = 0;
     EVP_EncryptUpdate(enc_, data, &outLen, data, static_cast<int>(count - count % 16));
 }
 
 void Aes128::Decrypt(uint8_t* data, std::size_t count) {
-    if (!Ok() || !keyed_) return;
+    if (!Ok() || !keyed_)
+        return;
     int outLen = 0;
     EVP_DecryptUpdate(dec_, data, &outLen, data, static_cast<int>(count - count % 16));
 }

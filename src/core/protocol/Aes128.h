@@ -12,7 +12,7 @@ namespace tavik {
 // Holds one libcrypto context per direction, created once; re-keying reuses them and is skipped when the
 // key is the one already set, so sealing a frame never allocates.
 class Aes128 {
-public:
+  public:
     Aes128();
     ~Aes128();
     Aes128(const Aes128&) = delete;
@@ -26,7 +26,7 @@ public:
     void Encrypt(uint8_t* data, std::size_t count);
     void Decrypt(uint8_t* data, std::size_t count);
 
-private:
+  private:
     evp_cipher_ctx_st* enc_ = nullptr;
     evp_cipher_ctx_st* dec_ = nullptr;
     Key key_{};

@@ -16,23 +16,29 @@ namespace {
 constexpr std::size_t kRemCfgHeader = 5;      // one byte, remote ID, sealed length
 constexpr std::size_t kRemCfgMinFollow = 21;  // the header and one sealed block
 
-int8_t TemperatureFromRaw(uint8_t raw) { return int8_t(int(raw) * 165 / 128 - 50); }
+int8_t TemperatureFromRaw(uint8_t raw) {
+    return int8_t(int(raw) * 165 / 128 - 50);
+}
 
 std::size_t ParseTechParams(AnswerSet& set, const uint8_t* data, std::size_t length) {
-    if (length < 1) return 0;
+    if (length < 1)
+        return 0;
     const uint8_t kind = data[0];
     if (kind < 16) {
-        if (length < 6) return 0;
+        if (length < 6)
+            return 0;
         const uint32_t address = (uint32_t(data[1]) << 16) | (uint32_t(data[2]) << 8) | data[3];
         const std::size_t count = GetBe16(data + 4);
-        if (count > kItemDataSize || 6 + count > length) return 0;
+        if (count > kItemDataSize || 6 + count > length)
+            return 0;
         set.item_a = kind;
         set.item_b = address;
         set.item_len = uint32_t(count);
         std::memcpy(set.item_data.data(), data + 6, count);
         return 6 + count;
     }
-    if (length < 17) return 0;
+    if (length < 17)
+        return 0;
     set.item_a = kind;
     set.item_b = 0xFFFFFFFFu;
     set.item_len = 0xFFFF;
@@ -43,15 +49,18 @@ std::size_t ParseTechParams(AnswerSet& set, const uint8_t* data, std::size_t len
 }  // namespace
 
 std::size_t ParseHwInfo(AnswerSet& set, const uint8_t* data, std::size_t length) {
-    if (length < 2) return 0;
+    if (length < 2)
+        return 0;
     const uint8_t format = data[0];
     const std::size_t n = data[1];
-    if (2 + n > length) return 0;
+    if (2 + n > length)
+        return 0;
     if (format > 1) {
         set.answer_errors |= kAnswerErrorHwFormat;
         return 2 + n;
     }
-    if (n < 19) return 0;
+    if (n < 19)
+        return 0;
     // A short layout (n below 29) fills only the fields that lie inside its n content bytes; the others
     // keep their previous values rather than taking bytes that belong to the next item.
     const std::size_t last = 1 + n;  // offset of the last content byte
@@ -62,8 +71,10 @@ std::size_t ParseHwInfo(AnswerSet& set, const uint8_t* data, std::size_t length)
     set.rc_count = (data[14] == 1 && data[13] > data[12]) ? uint8_t(data[13] - data[12]) : 0;
     set.run_time = GetBe32(data + 15);
     set.power_on_count = GetBe16(data + 19);
-    if (last >= 22) set.reset_count = GetBe16(data + 21);
-    if (last >= 24) set.auth_error_count = GetBe16(data + 23);
+    if (last >= 22)
+        set.reset_count = GetBe16(data + 21);
+    if (last >= 24)
+        set.auth_error_count = GetBe16(data + 23);
     if (last >= 25) {
         set.temperature_raw = data[25];
         set.temperature = TemperatureFromRaw(data[25]);
@@ -72,9 +83,12 @@ std::size_t ParseHwInfo(AnswerSet& set, const uint8_t* data, std::size_t length)
         set.temp_b_raw = data[26];
         set.temp_b = TemperatureFromRaw(data[26]);
     }
-    if (last >= 27) set.temp_correction = int8_t(data[27]);
-    if (last >= 29) set.hw_status = uint8_t((set.hw_status & 0xF0) | (data[29] & 0x0F));
-    if (last >= 30) set.hw_level = data[30];
+    if (last >= 27)
+        set.temp_correction = int8_t(data[27]);
+    if (last >= 29)
+        set.hw_status = uint8_t((set.hw_status & 0xF0) | (data[29] & 0x0F));
+    if (last >= 30)
+        set.hw_level = data[30];
     return 2 + n;
 }
 
@@ -86,14 +100,16 @@ void ComMsg(ProtocolContext& ctx, const uint8_t* data, uint16_t count) {
         char line[256];
         std::size_t n = 0;
         for (uint16_t i = 0; i < count; ++i) {
-            if (data[i] == 0x07) continue;
+            if (data[i] == 0x07)
+                continue;
             line[n++] = char(data[i]);
             if (n == sizeof line) {
                 ctx.trace->Write(std::string_view(line, n));
                 n = 0;
             }
         }
-        if (n) ctx.trace->Write(std::string_view(line, n));
+        if (n)
+            ctx.trace->Write(std::string_view(line, n));
         TracePrintf(ctx.trace, "---\n");
     }
     RngStep(ctx.crypto);
@@ -144,7 +160,8 @@ void ParseCmd(ProtocolContext& ctx) {
     }
     uint8_t* const items = ctx.rx_items.data();
     std::size_t frameLength = GetBe16(items) & 0x3FFu;
-    if (frameLength > ctx.rx_items_len - 2u) frameLength = ctx.rx_items_len - 2u;
+    if (frameLength > ctx.rx_items_len - 2u)
+        frameLength = ctx.rx_items_len - 2u;
     uint8_t* p = items + 2;
     uint8_t* end = p + frameLength;
 
@@ -154,7 +171,8 @@ void ParseCmd(ProtocolContext& ctx) {
 
     while (p < end) {
         const uint8_t head = *p;
-        if (head == 0xFF || !(head & 0x80)) break;
+        if (head == 0xFF || !(head & 0x80))
+            break;
         const uint8_t code = head & 0x3F;
         TracePrintf(ctx.trace, "    p:%s\n", CommandName(code));
         const uint8_t* data = p + 1;
@@ -199,7 +217,8 @@ void ParseCmd(ProtocolContext& ctx) {
                 if (ok) {
                     set->item_a = (data[0] >> 4) & 7u;
                     set->item_b = data[0] & 7u;
-                    if (code == GetString) std::memcpy(set->item_data.data(), data + 1, kStringBlockSize);
+                    if (code == GetString)
+                        std::memcpy(set->item_data.data(), data + 1, kStringBlockSize);
                 }
                 used = need;
                 break;
@@ -241,7 +260,8 @@ void ParseCmd(ProtocolContext& ctx) {
                 ok = false;
                 break;
         }
-        if (!ok) break;
+        if (!ok)
+            break;
         set->resp_flags |= CodeToFlag(code);
         p += 1 + used;
     }

@@ -11,7 +11,8 @@ namespace tavik {
 void KeyFromPassword(Key& out, std::string_view password1251) {
     out = kNullKey;
     const std::size_t n = std::min<std::size_t>(password1251.size(), out.size());
-    if (n > 0) std::memcpy(out.data(), password1251.data(), n);
+    if (n > 0)
+        std::memcpy(out.data(), password1251.data(), n);
 }
 
 Key KeyFromPassword(std::string_view password1251) {
@@ -57,7 +58,8 @@ void ProtoInit(ProtocolContext& ctx, const Key& key, uint8_t* imageBuffer) {
 }
 
 uint32_t RngAdvance(uint32_t s) {
-    if (s == 0) s = 0x80000000u;
+    if (s == 0)
+        s = 0x80000000u;
     const uint32_t top = ((s >> 1) ^ (s >> 4)) & 1u;
     return (s >> 1) | (top << 31);
 }
@@ -66,15 +68,18 @@ void RngInit(CryptoState& crypto, const Key& key) {
     crypto.rng_state = kRngSeed;
     crypto.crypto_flags = crypto_flag::Running;
     crypto.key_cur = key;
-    for (int i = 0; i < 4; ++i) RngStep(crypto);
+    for (int i = 0; i < 4; ++i)
+        RngStep(crypto);
 }
 
 void RngStep(CryptoState& crypto) {
-    if (!(crypto.crypto_flags & crypto_flag::Running)) return;
+    if (!(crypto.crypto_flags & crypto_flag::Running))
+        return;
     const uint32_t a = RngAdvance(RngAdvance(crypto.rng_state));
     const uint32_t t = crypto.time_source ? crypto.time_source->MillisecondsOfDay() : 0;
     uint32_t c = a;
-    for (uint32_t i = 0; i < (t & 15u) + 1u; ++i) c = RngAdvance(c);
+    for (uint32_t i = 0; i < (t & 15u) + 1u; ++i)
+        c = RngAdvance(c);
     const uint32_t k = crypto.crypto_flags & crypto_flag::SlotMask;
     crypto.crypto_flags = (crypto.crypto_flags & ~crypto_flag::SlotMask) | ((k + 1) & 3u);
     PutBe32(crypto.rand_block.data() + 4 * k, t ^ c ^ a);
@@ -89,7 +94,8 @@ bool TryKey(CryptoState& crypto, const Key& candidate, const uint8_t* challenge)
     std::memcpy(block, challenge, 20);
     crypto.aes.scratch.SetKey(candidate);
     crypto.aes.scratch.Decrypt(block, 16);
-    if (Crc32Mpeg(block, 20) != 0) return false;
+    if (Crc32Mpeg(block, 20) != 0)
+        return false;
 
     crypto.key_cur = candidate;
     Key temp;
@@ -154,9 +160,12 @@ void BuildAuthReply(ProtocolContext& ctx) {
 
 int AuthState(const ProtocolContext& ctx) {
     const uint32_t f = ctx.crypto.crypto_flags;
-    if (!(f & crypto_flag::Authenticated)) return 3;
-    if (f & crypto_flag::NullKey) return 1;
-    if (f & crypto_flag::NewKey) return 2;
+    if (!(f & crypto_flag::Authenticated))
+        return 3;
+    if (f & crypto_flag::NullKey)
+        return 1;
+    if (f & crypto_flag::NewKey)
+        return 2;
     return 0;
 }
 

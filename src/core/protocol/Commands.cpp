@@ -8,12 +8,24 @@ namespace {
 
 // The builder sends one command per call, picking the first set bit in this order.
 constexpr std::array<std::pair<uint32_t, uint8_t>, 19> kOrder{{
-    {flag::GetProfile, GetProfile},     {flag::GetProfile433, GetProfile433}, {flag::SetProfile, SetProfile},
-    {flag::GetHwInfo, GetHwInfo},       {flag::GetUpdCtx, GetUpdCtx},         {flag::SetKey, SetKey},
-    {flag::ClrStat, ClrStat},           {flag::SetUpdBlk, SetUpdBlk},         {flag::GetTechParams, GetTechParams},
-    {flag::GetAirJ, GetAirJ},           {flag::SetTestTx, SetTestTx},         {flag::RemCfgAccept, RemCfgAccept},
-    {flag::RemCfgBusy, RemCfgBusy},     {flag::RemCfgData, RemCfgData},       {flag::RemBadCmd, RemBadCmd},
-    {flag::SetString, SetString},       {flag::GetString, GetString},         {flag::SetCCRegs, SetCCRegs},
+    {flag::GetProfile, GetProfile},
+    {flag::GetProfile433, GetProfile433},
+    {flag::SetProfile, SetProfile},
+    {flag::GetHwInfo, GetHwInfo},
+    {flag::GetUpdCtx, GetUpdCtx},
+    {flag::SetKey, SetKey},
+    {flag::ClrStat, ClrStat},
+    {flag::SetUpdBlk, SetUpdBlk},
+    {flag::GetTechParams, GetTechParams},
+    {flag::GetAirJ, GetAirJ},
+    {flag::SetTestTx, SetTestTx},
+    {flag::RemCfgAccept, RemCfgAccept},
+    {flag::RemCfgBusy, RemCfgBusy},
+    {flag::RemCfgData, RemCfgData},
+    {flag::RemBadCmd, RemBadCmd},
+    {flag::SetString, SetString},
+    {flag::GetString, GetString},
+    {flag::SetCCRegs, SetCCRegs},
     {flag::ReqReboot, ReqReboot},
 }};
 
@@ -30,16 +42,20 @@ constexpr std::array<const char*, 36> kNames{
 
 uint8_t FlagsToCode(uint32_t requestWord) {
     for (const auto& [bit, code] : kOrder)
-        if (requestWord & bit) return code;
+        if (requestWord & bit)
+            return code;
     return NoCommand;
 }
 
 uint32_t CodeToFlag(uint8_t code) {
     for (const auto& [bit, c] : kOrder)
-        if (c == code) return bit;
+        if (c == code)
+            return bit;
     return 0;
 }
 
-const char* CommandName(uint8_t code) { return code < kNames.size() ? kNames[code] : "???"; }
+const char* CommandName(uint8_t code) {
+    return code < kNames.size() ? kNames[code] : "???";
+}
 
 }  // namespace tavik

@@ -15,17 +15,22 @@ constexpr std::array<char16_t, 64> kHigh = {
     0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
 
 char32_t ByteToCodePoint(unsigned char b) {
-    if (b < 0x80) return b;
-    if (b >= 0xC0) return char32_t(0x0410 + (b - 0xC0));
+    if (b < 0x80)
+        return b;
+    if (b >= 0xC0)
+        return char32_t(0x0410 + (b - 0xC0));
     const char16_t cp = kHigh[b - 0x80];
     return cp ? cp : 0xFFFD;
 }
 
 std::optional<unsigned char> CodePointToByte(char32_t cp) {
-    if (cp < 0x80) return static_cast<unsigned char>(cp);
-    if (cp >= 0x0410 && cp <= 0x044F) return static_cast<unsigned char>(0xC0 + (cp - 0x0410));
+    if (cp < 0x80)
+        return static_cast<unsigned char>(cp);
+    if (cp >= 0x0410 && cp <= 0x044F)
+        return static_cast<unsigned char>(0xC0 + (cp - 0x0410));
     for (unsigned i = 0; i < kHigh.size(); ++i)
-        if (kHigh[i] != 0 && kHigh[i] == cp) return static_cast<unsigned char>(0x80 + i);
+        if (kHigh[i] != 0 && kHigh[i] == cp)
+            return static_cast<unsigned char>(0x80 + i);
     return std::nullopt;
 }
 
@@ -70,13 +75,16 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t pos, char32_t& cp) {
     } else {
         return 0;
     }
-    if (pos + len > text.size()) return 0;
+    if (pos + len > text.size())
+        return 0;
     for (std::size_t i = 1; i < len; ++i) {
         const auto b = static_cast<unsigned char>(text[pos + i]);
-        if ((b & 0xC0) != 0x80) return 0;
+        if ((b & 0xC0) != 0x80)
+            return 0;
         cp = (cp << 6) | (b & 0x3F);
     }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
     return len;
 }
 
@@ -89,12 +97,14 @@ std::optional<std::string> Utf8ToCp1251(std::string_view utf8, std::string* badC
         char32_t cp = 0;
         const std::size_t len = DecodeUtf8(utf8, pos, cp);
         if (len == 0) {
-            if (badChar) *badChar = std::string(1, utf8[pos]);
+            if (badChar)
+                *badChar = std::string(1, utf8[pos]);
             return std::nullopt;
         }
         const auto byte = CodePointToByte(cp);
         if (!byte) {
-            if (badChar) *badChar = std::string(utf8.substr(pos, len));
+            if (badChar)
+                *badChar = std::string(utf8.substr(pos, len));
             return std::nullopt;
         }
         out += static_cast<char>(*byte);
@@ -106,7 +116,8 @@ std::optional<std::string> Utf8ToCp1251(std::string_view utf8, std::string* badC
 std::string Cp1251ToUtf8(std::string_view cp1251) {
     std::string out;
     out.reserve(cp1251.size() * 2);
-    for (char c : cp1251) AppendUtf8(out, ByteToCodePoint(static_cast<unsigned char>(c)));
+    for (char c : cp1251)
+        AppendUtf8(out, ByteToCodePoint(static_cast<unsigned char>(c)));
     return out;
 }
 

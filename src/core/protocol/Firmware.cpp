@@ -16,19 +16,23 @@ bool CheckImage(UpdateState& u) {
     }
     const uint8_t* img = u.image;
     u.img_ver = {img[27], img[26], img[25], img[24]};
-    if (Crc32IsoHdlc(img, 20) != GetLe32(img + 20)) return false;
+    if (Crc32IsoHdlc(img, 20) != GetLe32(img + 20))
+        return false;
     const uint32_t n = GetLe32(img);
-    if (n == 0) return false;
+    if (n == 0)
+        return false;
     // A header that claims more blocks than were loaded (or than the buffer holds) describes an image that
     // is not there: reading on would run past the loaded bytes.
-    if (n > kMaxImageBodyBlocks || (uint64_t(n) + 1) * kImageBlockSize > u.image_len) return false;
+    if (n > kMaxImageBodyBlocks || (uint64_t(n) + 1) * kImageBlockSize > u.image_len)
+        return false;
     uint8_t digest[16];
     Md5Digest(img + kImageBlockSize, std::size_t(n) * kImageBlockSize, digest);
     return std::memcmp(digest, img + 4, 16) == 0;
 }
 
 const uint8_t* ParseUpdCtx(UpdateState& u, const uint8_t* data, std::size_t length) {
-    if (length < kUpdCtxSize) return nullptr;
+    if (length < kUpdCtxSize)
+        return nullptr;
     const uint8_t* end = data + kUpdCtxSize;
     u.upd_flags |= upd_flag::Allowed;
     u.upd_percent = 0;
@@ -41,7 +45,8 @@ const uint8_t* ParseUpdCtx(UpdateState& u, const uint8_t* data, std::size_t leng
     u.upd_flags &= uint8_t(~upd_flag::Restart);
     const uint32_t d = GetBe16(data);
     u.upd_block = d;
-    if (d == 0) return end;
+    if (d == 0)
+        return end;
 
     const uint8_t* img = u.image;
     const uint32_t n = GetLe32(img);
@@ -50,35 +55,41 @@ const uint8_t* ParseUpdCtx(UpdateState& u, const uint8_t* data, std::size_t leng
         u.upd_block = 0;
         return end;
     };
-    if (GetBe16(data + 2) != n || std::memcmp(data + 4, img + 4, 16) != 0) return restart();
-    if (d == 1) return end;
+    if (GetBe16(data + 2) != n || std::memcmp(data + 4, img + 4, 16) != 0)
+        return restart();
+    if (d == 1)
+        return end;
     const uint32_t k = d - 1;
     // A modem that claims more body blocks than the image has holds something else.
-    if (k > n) return restart();
+    if (k > n)
+        return restart();
     uint8_t digest[16];
     if (k == n)
         Md5Digest(img + kImageBlockSize, std::size_t(k) * kImageBlockSize, digest);
     else
         Md5Partial(img + kImageBlockSize, std::size_t(k) * kImageBlockSize, digest);
-    if (std::memcmp(digest, data + 20, 16) != 0) return restart();
+    if (std::memcmp(digest, data + 20, 16) != 0)
+        return restart();
     u.upd_percent = uint8_t(uint64_t(u.upd_block) * 100 / (n + 1));
     return end;
 }
 
 uint32_t MaxBlocksPerRequest(uint32_t fwNumber, bool remote) {
-    if (remote) return 2;
+    if (remote)
+        return 2;
     return fwNumber >= kFwNumberText64 ? 8 : 6;
 }
 
-bool BuildUpdBlk(UpdateState& u, uint8_t* frame, std::size_t& pos, uint32_t& word, uint32_t fwNumber, bool remote,
-                 TraceSink* trace) {
+bool BuildUpdBlk(UpdateState& u, uint8_t* frame, std::size_t& pos, uint32_t& word, uint32_t fwNumber,
+                 bool remote, TraceSink* trace) {
     u.upd_flags &= uint8_t(~upd_flag::AllSent);
     if (!CheckImage(u)) {
         u.upd_flags &= uint8_t(~upd_flag::Allowed);
         u.upd_flags |= upd_flag::ImageInvalid;
         return false;
     }
-    if (!(u.upd_flags & upd_flag::Allowed)) return false;
+    if (!(u.upd_flags & upd_flag::Allowed))
+        return false;
     const uint32_t maxBlocks = MaxBlocksPerRequest(fwNumber, remote);
     if (u.upd_flags & upd_flag::Restart) {
         u.upd_flags &= uint8_t(~upd_flag::Restart);
@@ -107,7 +118,8 @@ bool BuildUpdBlk(UpdateState& u, uint8_t* frame, std::size_t& pos, uint32_t& wor
     }
     u.upd_percent = uint8_t(uint64_t(u.upd_block) * 100 / total);
     word &= ~flag::SetUpdBlk;
-    TracePrintf(trace, remote ? " mc_updn=%u (%u')  [Remote]\n" : " mc_updn=%u (%u')\n", m, unsigned(u.upd_percent));
+    TracePrintf(trace, remote ? " mc_updn=%u (%u')  [Remote]\n" : " mc_updn=%u (%u')\n", m,
+                unsigned(u.upd_percent));
     return true;
 }
 

@@ -23,14 +23,17 @@ void DropFront(ProtocolContext& ctx, std::size_t n) {
     ctx.rx_text_len -= uint32_t(n);
 }
 
-bool IsStart(char c) { return c == '!' || c == '?' || c == '~'; }
+bool IsStart(char c) {
+    return c == '!' || c == '?' || c == '~';
+}
 
 }  // namespace
 
 void AppendReceived(ProtocolContext& ctx, const char* data, std::size_t count) {
     const std::size_t room = kRxTextSize - ctx.rx_text_len;
     const std::size_t n = count < room ? count : room;
-    if (n == 0) return;
+    if (n == 0)
+        return;
     std::memcpy(ctx.rx_text.data() + ctx.rx_text_len, data, n);
     ctx.rx_text_len += uint32_t(n);
 }
@@ -39,18 +42,21 @@ FrameKind ExtractFrame(ProtocolContext& ctx, uint8_t* out, std::size_t& length) 
     char* text = ctx.rx_text.data();
     for (;;) {
         std::size_t start = 0;
-        while (start < ctx.rx_text_len && !IsStart(text[start])) ++start;
+        while (start < ctx.rx_text_len && !IsStart(text[start]))
+            ++start;
         if (start == ctx.rx_text_len) {
             // A buffer full of characters without a start character could never be appended to again:
             // it is noise, so it is emptied and scanning resumes with what arrives next.
-            if (ctx.rx_text_len == kRxTextSize) ctx.rx_text_len = 0;
+            if (ctx.rx_text_len == kRxTextSize)
+                ctx.rx_text_len = 0;
             return FrameNone;
         }
         DropFront(ctx, start);
         const std::size_t held = ctx.rx_text_len;
 
         if (text[0] == '?') {
-            if (held < kChallengeChars) return FrameNone;
+            if (held < kChallengeChars)
+                return FrameNone;
             bool broken = false;
             for (std::size_t i = 0; i < 28; ++i) {
                 const int hi = HexDigitValue(text[1 + 2 * i]);
@@ -63,9 +69,11 @@ FrameKind ExtractFrame(ProtocolContext& ctx, uint8_t* out, std::size_t& length) 
                 }
                 out[i] = uint8_t((hi << 4) | lo);
             }
-            if (broken) continue;
+            if (broken)
+                continue;
             DropFront(ctx, kChallengeChars);
-            if (Crc16(out + 2, 26) != 0) continue;
+            if (Crc16(out + 2, 26) != 0)
+                continue;
             length = 26;
             return FrameChallenge;
         }
@@ -73,7 +81,8 @@ FrameKind ExtractFrame(ProtocolContext& ctx, uint8_t* out, std::size_t& length) 
         if (text[0] == '~') {
             // Count the alphabet characters first, so that an oversized frame is dropped before decoding.
             std::size_t run = 1;
-            while (run < held && Text64Value(text[run]) >= 0) ++run;
+            while (run < held && Text64Value(text[run]) >= 0)
+                ++run;
             const std::size_t chars = run - 1;
             if (chars / 4 > kMaxText64Groups) {
                 DropFront(ctx, 1 + (chars / 4) * 4);
@@ -81,24 +90,30 @@ FrameKind ExtractFrame(ProtocolContext& ctx, uint8_t* out, std::size_t& length) 
             }
             bool ended = false;
             const std::size_t groups = DecodeText64(out, text + 1, held - 1, ended);
-            if (!ended) return FrameNone;
+            if (!ended)
+                return FrameNone;
             DropFront(ctx, 1 + 4 * groups);
             const std::size_t l = (3 * groups) & ~std::size_t(15);
-            if (l < 16) continue;
-            if (Crc16(out + 2, uint16_t(l + 2)) != 0) continue;
+            if (l < 16)
+                continue;
+            if (Crc16(out + 2, uint16_t(l + 2)) != 0)
+                continue;
             length = l + 2;
             return FrameData;
         }
 
         // '!'
-        if (held < kMinDataChars) return FrameNone;
+        if (held < kMinDataChars)
+            return FrameNone;
         std::size_t j = 0;
-        while (1 + j < held && HexDigitValue(text[1 + j]) >= 0) ++j;
+        while (1 + j < held && HexDigitValue(text[1 + j]) >= 0)
+            ++j;
         if (j > kMaxHexDigits) {
             DropFront(ctx, 1 + j);
             continue;
         }
-        if (1 + j == held) return FrameNone;  // the terminator has not arrived
+        if (1 + j == held)
+            return FrameNone;  // the terminator has not arrived
         if (j < 40 || (j & 1) || (j - 8) % 32 != 0) {
             DropFront(ctx, 1 + j);
             continue;
@@ -106,7 +121,8 @@ FrameKind ExtractFrame(ProtocolContext& ctx, uint8_t* out, std::size_t& length) 
         for (std::size_t i = 0; i < j / 2; ++i)
             out[i] = uint8_t((HexDigitValue(text[1 + 2 * i]) << 4) | HexDigitValue(text[2 + 2 * i]));
         DropFront(ctx, 1 + j);
-        if (Crc16(out + 2, uint16_t(j / 2 - 2)) != 0) continue;
+        if (Crc16(out + 2, uint16_t(j / 2 - 2)) != 0)
+            continue;
         length = j / 2 - 2;
         return FrameData;
     }

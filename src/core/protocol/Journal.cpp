@@ -75,8 +75,10 @@ const uint8_t* DecodeJournalRecord(const uint8_t* rec, JournalEntry& e) {
     const FrameType& type = kTypes[rec[8] & 0x1F];
     std::memcpy(e.je_type, type.name, 5);
     e.je_type[5] = 0;
-    if (type.highAt >= 0) e.je_type[type.highAt] = kHex[rec[10] >> 4];
-    if (type.lowAt >= 0) e.je_type[type.lowAt] = kHex[rec[10] & 15];
+    if (type.highAt >= 0)
+        e.je_type[type.highAt] = kHex[rec[10] >> 4];
+    if (type.lowAt >= 0)
+        e.je_type[type.lowAt] = kHex[rec[10] & 15];
 
     std::memcpy(e.je_len, "   ", 4);
     std::memcpy(e.je_flags, "           ", 12);
@@ -104,15 +106,19 @@ const uint8_t* DecodeJournalRecord(const uint8_t* rec, JournalEntry& e) {
             }
         }
     }
-    if (rec[14] & 1) e.je_class |= 0x08;
-    if (cls == 2) std::memcpy(e.je_type, "Att  ", 6);
+    if (rec[14] & 1)
+        e.je_class |= 0x08;
+    if (cls == 2)
+        std::memcpy(e.je_type, "Att  ", 6);
     return rec + kJournalRecordSize;
 }
 
 const uint8_t* ParseAirJ(const uint8_t* data, JournalState& j, std::size_t length) {
-    if (length < kJournalHeaderSize) return nullptr;
+    if (length < kJournalHeaderSize)
+        return nullptr;
     const std::size_t count = data[5];
-    if (kJournalHeaderSize + count * kJournalRecordSize > length) return nullptr;
+    if (kJournalHeaderSize + count * kJournalRecordSize > length)
+        return nullptr;
     j.ring_first = data[0];
     j.ring_next = data[1];
     j.ring_size = data[2];
@@ -122,7 +128,8 @@ const uint8_t* ParseAirJ(const uint8_t* data, JournalState& j, std::size_t lengt
     const int used = int(j.ring_next) - int(j.ring_first);
     j.ring_used = uint8_t(used < 0 ? used + j.ring_size : used);
     const uint8_t* p = data + kJournalHeaderSize;
-    for (std::size_t i = 0; i < count; ++i) p = DecodeJournalRecord(p, j.entries[i]);
+    for (std::size_t i = 0; i < count; ++i)
+        p = DecodeJournalRecord(p, j.entries[i]);
     return p;
 }
 

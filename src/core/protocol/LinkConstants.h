@@ -17,7 +17,8 @@ using Key = std::array<uint8_t, 16>;
 
 inline constexpr Key MakeNullKey() {
     Key k{};
-    for (auto& b : k) b = kKeyPadChar;
+    for (auto& b : k)
+        b = kKeyPadChar;
     return k;
 }
 inline constexpr Key kNullKey = MakeNullKey();

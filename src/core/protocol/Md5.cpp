@@ -21,13 +21,15 @@ constexpr std::array<uint8_t, 64> kShift = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12,
                                             4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
                                             6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
 
-inline uint32_t Rotl(uint32_t x, unsigned c) { return (x << c) | (x >> (32 - c)); }
+inline uint32_t Rotl(uint32_t x, unsigned c) {
+    return (x << c) | (x >> (32 - c));
+}
 
 void Compress(uint32_t state[4], const uint8_t* block) {
     uint32_t m[16];
     for (int i = 0; i < 16; ++i)
-        m[i] = uint32_t(block[4 * i]) | (uint32_t(block[4 * i + 1]) << 8) | (uint32_t(block[4 * i + 2]) << 16) |
-               (uint32_t(block[4 * i + 3]) << 24);
+        m[i] = uint32_t(block[4 * i]) | (uint32_t(block[4 * i + 1]) << 8) |
+               (uint32_t(block[4 * i + 2]) << 16) | (uint32_t(block[4 * i + 3]) << 24);
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
     for (unsigned i = 0; i < 64; ++i) {
         uint32_t f;
@@ -66,9 +68,11 @@ void Md5Digest(const uint8_t* data, std::size_t length, uint8_t out[16]) {
 
 void Md5Partial(const uint8_t* data, std::size_t length, uint8_t out[16]) {
     uint32_t state[4] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
-    for (std::size_t off = 0; off + 64 <= length; off += 64) Compress(state, data + off);
+    for (std::size_t off = 0; off + 64 <= length; off += 64)
+        Compress(state, data + off);
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) out[4 * i + j] = uint8_t(state[i] >> (8 * j));
+        for (int j = 0; j < 4; ++j)
+            out[4 * i + j] = uint8_t(state[i] >> (8 * j));
 }
 
 }  // namespace tavik

@@ -111,8 +111,8 @@ inline constexpr uint8_t Allowed = 0x08;
 }  // namespace upd_flag
 
 struct UpdateState {
-    uint8_t* image = nullptr;      // the image buffer of kImageBufferSize bytes, owned by the caller
-    std::size_t image_len = 0;     // bytes of the image actually loaded into the buffer
+    uint8_t* image = nullptr;   // the image buffer of kImageBufferSize bytes, owned by the caller
+    std::size_t image_len = 0;  // bytes of the image actually loaded into the buffer
     uint8_t upd_flags = 0;
     uint8_t upd_percent = 0;
     uint32_t upd_block = 0;

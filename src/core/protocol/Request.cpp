@@ -30,7 +30,8 @@ uint32_t CreateCmd(ProtocolContext& ctx, uint32_t word) {
         TracePrintf(ctx.trace, remote ? "--- CreateCmd -(R)- \n\n" : "--- CreateCmd --- \n\n");
     }
     RngStep(ctx.crypto);
-    if (word == 0) return 0;
+    if (word == 0)
+        return 0;
 
     uint8_t* f = ctx.tx_frame.data();
     PutBe16(f, ctx.local_id);
@@ -40,10 +41,12 @@ uint32_t CreateCmd(ProtocolContext& ctx, uint32_t word) {
     std::size_t pos = 6;
 
     const uint8_t code = FlagsToCode(word);
-    if (code >= 16) f[pos++] = 0x05;
+    if (code >= 16)
+        f[pos++] = 0x05;
     const std::size_t innerLengthPos = pos;
     f[pos++] = 0x00;
-    if (code != NoCommand) TracePrintf(ctx.trace, "    c:%s\n", CommandName(code));
+    if (code != NoCommand)
+        TracePrintf(ctx.trace, "    c:%s\n", CommandName(code));
     const std::size_t blockStart = pos;
 
     switch (code) {
@@ -61,13 +64,15 @@ uint32_t CreateCmd(ProtocolContext& ctx, uint32_t word) {
             BuildUpdBlk(ctx.update, f, pos, word, ctx.local_answer.fw_number, remote, ctx.trace);
             break;
         case SetProfile:
-            if (!ctx.profile_out) return word;
+            if (!ctx.profile_out)
+                return word;
             f[pos++] = code;
             ProfileToWire(*ctx.profile_out, f + pos);
             pos += kProfileWireSize;
             break;
         case SetString:
-            if (!ctx.string_out) return word;
+            if (!ctx.string_out)
+                return word;
             f[pos++] = code;
             f[pos++] = uint8_t(((ctx.param_a & 7u) << 4) | (ctx.param_b & 7u));
             std::memcpy(f + pos, ctx.string_out, kStringBlockSize);
@@ -130,7 +135,8 @@ uint32_t CreateCmd(ProtocolContext& ctx, uint32_t word) {
             // Codes without a command, the answer-only codes and no command at all: nothing is built.
             return word;
     }
-    if (code != GetProfile433 && code != SetUpdBlk) word &= ~CodeToFlag(code);
+    if (code != GetProfile433 && code != SetUpdBlk)
+        word &= ~CodeToFlag(code);
 
     // An empty block (a SetUpdBlk with nothing to send) goes out as 05 00, local or remote alike.
     if (remote && code != GetProfile433 && pos > blockStart) {

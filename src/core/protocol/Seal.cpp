@@ -19,7 +19,8 @@ std::size_t SealWith(Aes128& engine, const Key& key, uint8_t* area, std::size_t 
     const std::size_t p = s - n - 4;
     if (p > 0) {
         area[n] = 0xFF;
-        for (std::size_t i = 0; i + 1 < p; ++i) area[n + 1 + i] = filler[i];
+        for (std::size_t i = 0; i + 1 < p; ++i)
+            area[n + 1 + i] = filler[i];
     }
     PutBe32(area + s - 4, Crc32Mpeg(area, s - 4));
     engine.SetKey(key);
@@ -28,7 +29,8 @@ std::size_t SealWith(Aes128& engine, const Key& key, uint8_t* area, std::size_t 
 }
 
 bool OpenWith(Aes128& engine, const Key& key, uint8_t* area, std::size_t s) {
-    if (s == 0 || s % 16 != 0) return false;
+    if (s == 0 || s % 16 != 0)
+        return false;
     engine.SetKey(key);
     engine.Decrypt(area, s);
     return Crc32Mpeg(area, s) == 0;
@@ -53,8 +55,12 @@ bool OpenRemote(Aes128& engine, const Key& key, uint8_t* area, std::size_t s) {
     return OpenWith(engine, key, area, s);
 }
 
-std::size_t SealRemote(const Key& key, uint8_t* area, std::size_t n) { return SealRemote(ThreadAes(), key, area, n); }
+std::size_t SealRemote(const Key& key, uint8_t* area, std::size_t n) {
+    return SealRemote(ThreadAes(), key, area, n);
+}
 
-bool OpenRemote(const Key& key, uint8_t* area, std::size_t s) { return OpenRemote(ThreadAes(), key, area, s); }
+bool OpenRemote(const Key& key, uint8_t* area, std::size_t s) {
+    return OpenRemote(ThreadAes(), key, area, s);
+}
 
 }  // namespace tavik

@@ -10,7 +10,9 @@
 namespace tavik {
 
 // Smallest multiple of 16 that holds n plaintext bytes and the 4-byte trailer.
-constexpr std::size_t SealedLength(std::size_t n) { return (n + 19) & ~std::size_t(15); }
+constexpr std::size_t SealedLength(std::size_t n) {
+    return (n + 19) & ~std::size_t(15);
+}
 
 // Session layer: filler from rand_block, enciphered with session_key. The area must have room for S bytes.
 std::size_t SealSession(CryptoState& crypto, uint8_t* area, std::size_t n);

@@ -7,8 +7,10 @@ namespace {
 
 constexpr std::array<int8_t, 256> MakeText64Values() {
     std::array<int8_t, 256> v{};
-    for (auto& x : v) x = -1;
-    for (int i = 0; i < 64; ++i) v[static_cast<unsigned char>(kText64Alphabet[i])] = int8_t(i);
+    for (auto& x : v)
+        x = -1;
+    for (int i = 0; i < 64; ++i)
+        v[static_cast<unsigned char>(kText64Alphabet[i])] = int8_t(i);
     return v;
 }
 constexpr auto kText64Values = MakeText64Values();
@@ -25,17 +27,22 @@ char* EncodeHex(char* out, const uint8_t* data, std::size_t count) {
 }
 
 int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
-int Text64Value(char c) { return kText64Values[static_cast<unsigned char>(c)]; }
+int Text64Value(char c) {
+    return kText64Values[static_cast<unsigned char>(c)];
+}
 
 std::size_t EncodeText64(char* out, const uint8_t* data, std::size_t count, std::size_t capacity) {
     const std::size_t groups = (count + 2) / 3;
     const std::size_t chars = groups * 4;
-    if (count == 0 || chars > capacity) return 0;
+    if (count == 0 || chars > capacity)
+        return 0;
     for (std::size_t g = 0; g < groups; ++g) {
         const uint8_t* b = data + 3 * g;
         const unsigned b0 = b[0], b1 = b[1], b2 = b[2];

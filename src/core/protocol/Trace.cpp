@@ -11,15 +11,16 @@ namespace tavik {
 namespace {
 
 class SystemClockTimeOfDay : public TimeOfDay {
-public:
+  public:
     uint32_t MillisecondsOfDay() const override {
         const auto now = std::chrono::system_clock::now();
         const std::time_t secs = std::chrono::system_clock::to_time_t(now);
         std::tm local{};
         localtime_r(&secs, &local);
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-        return uint32_t(local.tm_hour) * 3600000u + uint32_t(local.tm_min) * 60000u + uint32_t(local.tm_sec) * 1000u +
-               uint32_t(ms);
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+        return uint32_t(local.tm_hour) * 3600000u + uint32_t(local.tm_min) * 60000u +
+               uint32_t(local.tm_sec) * 1000u + uint32_t(ms);
     }
 };
 
@@ -31,13 +32,15 @@ const TimeOfDay& SystemTimeOfDay() {
 }
 
 void TracePrintf(TraceSink* sink, const char* format, ...) {
-    if (!sink) return;
+    if (!sink)
+        return;
     char buffer[512];
     va_list args;
     va_start(args, format);
     const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    if (n > 0) sink->Write(std::string_view(buffer, std::min<std::size_t>(std::size_t(n), sizeof buffer - 1)));
+    if (n > 0)
+        sink->Write(std::string_view(buffer, std::min<std::size_t>(std::size_t(n), sizeof buffer - 1)));
 }
 
 void TraceStamp(TraceSink* sink, uint32_t msOfDay) {
@@ -45,7 +48,8 @@ void TraceStamp(TraceSink* sink, uint32_t msOfDay) {
 }
 
 void TraceHex(TraceSink* sink, const uint8_t* data, std::size_t count) {
-    if (!sink) return;
+    if (!sink)
+        return;
     char line[32 * 2 + 2];
     for (std::size_t off = 0; off < count; off += 32) {
         const std::size_t n = std::min<std::size_t>(32, count - off);

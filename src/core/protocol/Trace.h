@@ -9,14 +9,14 @@
 namespace tavik {
 
 class TraceSink {
-public:
+  public:
     virtual ~TraceSink() = default;
     virtual void Write(std::string_view text) = 0;
 };
 
 // Milliseconds since local midnight. The generator mixes it into the random block; the trace stamps with it.
 class TimeOfDay {
-public:
+  public:
     virtual ~TimeOfDay() = default;
     virtual uint32_t MillisecondsOfDay() const = 0;
 };

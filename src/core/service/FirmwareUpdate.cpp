@@ -13,7 +13,8 @@ ImageFile LoadImageFile(const std::string& path, UpdateState& update) {
     ImageFile result;
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f || !update.image) {
-        if (f) std::fclose(f);
+        if (f)
+            std::fclose(f);
         return result;
     }
     // One byte more than the buffer tells a file that is too large without reading past the buffer.
@@ -21,7 +22,8 @@ ImageFile LoadImageFile(const std::string& path, UpdateState& update) {
     bool tooLarge = false;
     while (total < kImageBufferSize) {
         const std::size_t n = std::fread(update.image + total, 1, kImageBufferSize - total, f);
-        if (n == 0) break;
+        if (n == 0)
+            break;
         total += n;
     }
     if (total == kImageBufferSize) {
@@ -41,7 +43,8 @@ ImageFile LoadImageFile(const std::string& path, UpdateState& update) {
 }
 
 std::string ShortPathText(const std::string& path) {
-    if (path.size() <= 20) return path;
+    if (path.size() <= 20)
+        return path;
     return ".." + path.substr(path.size() - 20);
 }
 
@@ -63,11 +66,13 @@ const char* RemoteStateText(uint8_t rcState) {
 bool LocalPoll(CSerialPort& port, ProtocolContext& ctx) {
     ctx.local_answer.resp_flags = 0;
     MakeRequest(ctx, int32_t(flag::GetUpdCtx));
-    if (!port.Write()) return false;
+    if (!port.Write())
+        return false;
     int32_t r = port.WaitAnswerFor(300, flag::GetUpdCtx, false, true);
     if (r == transact_result::LoggedIn) {
         MakeRequest(ctx, int32_t(flag::GetUpdCtx));
-        if (!port.Write()) return false;
+        if (!port.Write())
+            return false;
         r = port.WaitAnswerFor(1000, flag::GetUpdCtx, true, true);
     }
     return r >= 1;
@@ -77,11 +82,15 @@ UpdateOutcome RunLocalUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& clo
                              const UpdateProgress& progress, int64_t pauseMs) {
     LocalPoll(port, ctx);
     for (;;) {
-        if (port.Transact(1000, int32_t(flag::SetUpdBlk), true, true) != 1) return UpdateOutcome::Failed;
+        if (port.Transact(1000, int32_t(flag::SetUpdBlk), true, true) != 1)
+            return UpdateOutcome::Failed;
         const int percent = ctx.update.upd_percent;
-        if (progress) progress(percent);
-        if (percent == 100) break;
-        if (pauseMs > 0 ? wake.WaitFor(clock, pauseMs) : wake.IsSet()) return UpdateOutcome::Cancelled;
+        if (progress)
+            progress(percent);
+        if (percent == 100)
+            break;
+        if (pauseMs > 0 ? wake.WaitFor(clock, pauseMs) : wake.IsSet())
+            return UpdateOutcome::Cancelled;
     }
     return port.WaitLogin(15000) ? UpdateOutcome::Done : UpdateOutcome::NotConfirmed;
 }
@@ -90,19 +99,26 @@ UpdateOutcome RunRemoteUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& cl
                               const RemoteTarget& target, LinkObserver* progressWindow,
                               const UpdateProgress& progress, int64_t pauseMs) {
     auto remote = [&](uint32_t word) {
-        if (port.SetRemoteTarget(target.id, target.password, target.retries, target.timeoutTenths) != 1) return false;
+        if (port.SetRemoteTarget(target.id, target.password, target.retries, target.timeoutTenths) != 1)
+            return false;
         ctx.remote_answer.resp_flags = 0;
-        if (port.RemoteTransact(30000, int32_t(word), true, true, progressWindow) != remote_result::Data) return false;
+        if (port.RemoteTransact(30000, int32_t(word), true, true, progressWindow) != remote_result::Data)
+            return false;
         // A wrapped answer that did not open carries no update context: the transfer has not moved.
         return (ctx.remote_answer.resp_flags & word) != 0;
     };
-    if (!remote(flag::GetUpdCtx)) return UpdateOutcome::Failed;
+    if (!remote(flag::GetUpdCtx))
+        return UpdateOutcome::Failed;
     for (;;) {
-        if (!remote(flag::SetUpdBlk)) return UpdateOutcome::Failed;
+        if (!remote(flag::SetUpdBlk))
+            return UpdateOutcome::Failed;
         const int percent = ctx.update.upd_percent;
-        if (progress) progress(percent);
-        if (percent == 100) return UpdateOutcome::Done;
-        if (pauseMs > 0 ? wake.WaitFor(clock, pauseMs) : wake.IsSet()) return UpdateOutcome::Cancelled;
+        if (progress)
+            progress(percent);
+        if (percent == 100)
+            return UpdateOutcome::Done;
+        if (pauseMs > 0 ? wake.WaitFor(clock, pauseMs) : wake.IsSet())
+            return UpdateOutcome::Cancelled;
     }
 }
 

@@ -22,16 +22,19 @@ JournalRow JournalRowTexts(const JournalEntry& e, std::size_t rowNumber) {
     row[2] = std::string(e.je_type, 5);
     row[3] = std::string(e.je_len, 3);
     row[4] = std::string(e.je_flags, 11);
-    for (int bit = 7; bit >= 0; --bit) row[5] += (e.je_bits >> bit) & 1 ? '1' : '0';
+    for (int bit = 7; bit >= 0; --bit)
+        row[5] += (e.je_bits >> bit) & 1 ? '1' : '0';
     std::snprintf(buf, sizeof buf, "%02i:%02i:%02i", e.je_date.hour, e.je_date.minute, e.je_date.second);
     row[6] = buf;
-    if (cls == 0) row[7] = std::to_string(int(e.je_level));
+    if (cls == 0)
+        row[7] = std::to_string(int(e.je_level));
     return row;
 }
 
 std::string JournalLogLine(const JournalRow& row, const JournalEntry& e) {
     std::string line = " ";
-    for (int column : {0, 1, 2, 4, 3, 5, 6}) line += row[std::size_t(column)] + " ";
+    for (int column : {0, 1, 2, 4, 3, 5, 6})
+        line += row[std::size_t(column)] + " ";
     line += (e.je_class & 7) == 0 ? row[7] + " " : "    ";
     line += "\r\n";
     return line;
@@ -39,12 +42,15 @@ std::string JournalLogLine(const JournalRow& row, const JournalEntry& e) {
 
 namespace {
 
-bool AskJournal(CSerialPort& port, ProtocolContext& ctx, const RemoteTarget* remote, LinkObserver* progressWindow,
-                bool loginAllowed) {
-    if (!remote) return port.Transact(300, int32_t(flag::GetAirJ), true, loginAllowed) >= 1;
-    if (port.SetRemoteTarget(remote->id, remote->password, remote->retries, remote->timeoutTenths) != 1) return false;
+bool AskJournal(CSerialPort& port, ProtocolContext& ctx, const RemoteTarget* remote,
+                LinkObserver* progressWindow, bool loginAllowed) {
+    if (!remote)
+        return port.Transact(300, int32_t(flag::GetAirJ), true, loginAllowed) >= 1;
+    if (port.SetRemoteTarget(remote->id, remote->password, remote->retries, remote->timeoutTenths) != 1)
+        return false;
     ctx.remote_answer.resp_flags = 0;
-    if (port.RemoteTransact(30000, int32_t(flag::GetAirJ), true, loginAllowed, progressWindow) != remote_result::Data)
+    if (port.RemoteTransact(30000, int32_t(flag::GetAirJ), true, loginAllowed, progressWindow) !=
+        remote_result::Data)
         return false;
     return (ctx.remote_answer.resp_flags & flag::GetAirJ) != 0;
 }
@@ -55,21 +61,27 @@ JournalReadOutcome ReadWholeJournal(CSerialPort& port, ProtocolContext& ctx, con
                                     LinkObserver* progressWindow, const JournalSink& sink) {
     JournalState& j = remote ? ctx.remote_journal : ctx.local_journal;
     j.jr_count = 0;
-    if (!AskJournal(port, ctx, remote, progressWindow, false)) return JournalReadOutcome::Failed;
+    if (!AskJournal(port, ctx, remote, progressWindow, false))
+        return JournalReadOutcome::Failed;
     unsigned remaining = j.ring_used;
     unsigned position = j.ring_first;
-    if (remaining == 0) return JournalReadOutcome::Empty;
+    if (remaining == 0)
+        return JournalReadOutcome::Empty;
     while (remaining > 0) {
         j.jr_mode = 1;
         j.jr_pos = uint8_t(position);
         j.jr_count = uint8_t(remaining);
-        if (!AskJournal(port, ctx, remote, progressWindow, false)) return JournalReadOutcome::Failed;
+        if (!AskJournal(port, ctx, remote, progressWindow, false))
+            return JournalReadOutcome::Failed;
         const unsigned got = j.ja_count;
         // A modem that returns nothing while records remain would keep us asking for ever.
-        if (got == 0) return JournalReadOutcome::Failed;
-        for (unsigned i = 0; i < got; ++i) sink(j.entries[i]);
+        if (got == 0)
+            return JournalReadOutcome::Failed;
+        for (unsigned i = 0; i < got; ++i)
+            sink(j.entries[i]);
         position += got;
-        if (position >= j.ring_size) position -= j.ring_size;
+        if (position >= j.ring_size)
+            position -= j.ring_size;
         remaining = got >= remaining ? 0 : remaining - got;
     }
     return JournalReadOutcome::Done;
@@ -79,19 +91,24 @@ JournalReadOutcome FollowJournal(CSerialPort& port, ProtocolContext& ctx, Clock&
                                  const JournalSink& sink) {
     JournalState& j = ctx.local_journal;
     j.jr_count = 0;
-    if (port.Transact(300, int32_t(flag::GetAirJ), true, false) < 1) return JournalReadOutcome::Failed;
+    if (port.Transact(300, int32_t(flag::GetAirJ), true, false) < 1)
+        return JournalReadOutcome::Failed;
     unsigned position = j.ring_first;
     for (;;) {
         j.jr_mode = 0;
         j.jr_pos = uint8_t(position);
         j.jr_count = 10;
-        if (port.Transact(300, int32_t(flag::GetAirJ), true, true) < 1) return JournalReadOutcome::Failed;
+        if (port.Transact(300, int32_t(flag::GetAirJ), true, true) < 1)
+            return JournalReadOutcome::Failed;
         // The modem echoes where it started: the asked position, or the oldest record when the asked one
         // has been overwritten meanwhile. Counting on from there never repeats nor skips records.
         position = unsigned(j.ja_pos) + j.ja_count;
-        if (j.ring_size && position >= j.ring_size) position -= j.ring_size;
-        for (unsigned i = 0; i < j.ja_count; ++i) sink(j.entries[i]);
-        if (wake.WaitFor(clock, 200)) return JournalReadOutcome::Done;
+        if (j.ring_size && position >= j.ring_size)
+            position -= j.ring_size;
+        for (unsigned i = 0; i < j.ja_count; ++i)
+            sink(j.entries[i]);
+        if (wake.WaitFor(clock, 200))
+            return JournalReadOutcome::Done;
     }
 }
 

@@ -26,7 +26,8 @@ bool Sweep(const LevelProbe& probe, bool phaseAxis, int centre, int other, int s
         const int a = phaseAxis ? offsets[i] : other;
         const int b = phaseAxis ? other : offsets[i];
         ++count;
-        if (!probe(a, b, levels[i])) return false;
+        if (!probe(a, b, levels[i]))
+            return false;
     }
     return true;
 }
@@ -38,9 +39,11 @@ PhaseGainResult SearchPhaseGain(const LevelProbe& probe) {
     int p = 0, g = 0;
     for (int s = 64; s >= 1; s /= 2) {
         int lv[5];
-        if (!Sweep(probe, true, p, g, s, lv, r.measurements)) return r;
+        if (!Sweep(probe, true, p, g, s, lv, r.measurements))
+            return r;
         p += PhaseGainStep(lv[0], lv[1], lv[2], lv[3], lv[4], s);
-        if (!Sweep(probe, false, g, p, s, lv, r.measurements)) return r;
+        if (!Sweep(probe, false, g, p, s, lv, r.measurements))
+            return r;
         g += PhaseGainStep(lv[0], lv[1], lv[2], lv[3], lv[4], s);
     }
     r.completed = true;
@@ -50,16 +53,20 @@ PhaseGainResult SearchPhaseGain(const LevelProbe& probe) {
 }
 
 PhaseGainResult RunPhaseGainCalibration(CSerialPort& port, ProtocolContext& ctx) {
-    if (port.Transact(100, int32_t(flag::GetProfile), true, false) < 1) return {};
+    if (port.Transact(100, int32_t(flag::GetProfile), true, false) < 1)
+        return {};
     PhaseGainResult r = SearchPhaseGain([&](int a, int b, int& level) {
         ctx.param_a = uint32_t(a) & 0xFF;
         ctx.param_b = uint32_t(b) & 0xFF;
-        if (port.Transact(100, int32_t(flag::SetCCRegs), true, false) < 1) return false;
-        if (port.Transact(100, int32_t(flag::GetHwInfo), true, false) < 1) return false;
+        if (port.Transact(100, int32_t(flag::SetCCRegs), true, false) < 1)
+            return false;
+        if (port.Transact(100, int32_t(flag::GetHwInfo), true, false) < 1)
+            return false;
         level = ctx.local_answer.hw_level;
         return true;
     });
-    if (!r.completed) return r;
+    if (!r.completed)
+        return r;
     ctx.param_a = uint32_t(r.phase) & 0xFF;
     ctx.param_b = uint32_t(r.gain) & 0xFF;
     port.Transact(100, int32_t(flag::SetCCRegs), true, false);

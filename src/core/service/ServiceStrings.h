@@ -36,7 +36,7 @@ IdentificationFields SplitIdentification(std::string_view text);
 std::string JoinIdentification(std::string_view serial, std::string_view tunerCode, std::string_view date);
 
 class StringCache {
-public:
+  public:
     // Attaches the 128-byte buffer that SetString sends from; the context keeps it across re-initialisation.
     void Attach(ProtocolContext& ctx) { ctx.string_out = out_.data(); }
 
@@ -57,7 +57,8 @@ public:
     // Remote reading of the identification (group 0) or of all seven notes, as the remote workers do.
     bool ReadRemoteIdentification(CSerialPort& port, ProtocolContext& ctx, const RemoteTarget& target,
                                   LinkObserver* progress);
-    bool ReadRemoteNotes(CSerialPort& port, ProtocolContext& ctx, const RemoteTarget& target, LinkObserver* progress);
+    bool ReadRemoteNotes(CSerialPort& port, ProtocolContext& ctx, const RemoteTarget& target,
+                         LinkObserver* progress);
 
     // The local notes reading: every group, and on a failure all note blocks emptied.
     bool ReadAllNotes(CSerialPort& port, ProtocolContext& ctx);
@@ -68,10 +69,10 @@ public:
     int IdentCounter() const { return identCounter_; }
     const std::string& Block(int group, int block) const;
 
-private:
+  private:
     std::string* Slot(int group, int block);
-    bool StoreRemoteBlock(CSerialPort& port, ProtocolContext& ctx, const RemoteTarget& target, LinkObserver* progress,
-                          int group, int block);
+    bool StoreRemoteBlock(CSerialPort& port, ProtocolContext& ctx, const RemoteTarget& target,
+                          LinkObserver* progress, int group, int block);
 
     std::array<std::string, 28> notes_;
     std::array<std::string, 4> ident_;

@@ -15,10 +15,14 @@ std::string OperatingTimeText(uint32_t runTime) {
 
 TemperatureColours TemperatureIndicator(int t) {
     constexpr Rgb black{0, 0, 0}, white{0xFF, 0xFF, 0xFF};
-    if (t <= -10) return {{0x2E, 0x30, 0x92}, white};
-    if (t <= 10) return {{0x88, 0xFF, 0xFF}, black};
-    if (t <= 50) return {{0xFF, 0xFF, 0x00}, black};
-    if (t <= 65) return {{0xFF, 0x7F, 0x00}, black};
+    if (t <= -10)
+        return {{0x2E, 0x30, 0x92}, white};
+    if (t <= 10)
+        return {{0x88, 0xFF, 0xFF}, black};
+    if (t <= 50)
+        return {{0xFF, 0xFF, 0x00}, black};
+    if (t <= 65)
+        return {{0xFF, 0x7F, 0x00}, black};
     return {{0xFF, 0x00, 0x00}, black};
 }
 

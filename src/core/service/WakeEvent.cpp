@@ -25,7 +25,8 @@ bool WakeEvent::IsSet() const {
 bool WakeEvent::WaitFor(Clock& clock, int64_t ms) {
     if (dynamic_cast<SystemClock*>(&clock) == nullptr) {
         // Virtual time: nobody else moves the clock while we wait, so move it ourselves.
-        if (IsSet()) return true;
+        if (IsSet())
+            return true;
         clock.SleepMs(ms);
         return IsSet();
     }

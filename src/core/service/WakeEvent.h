@@ -12,14 +12,14 @@
 namespace tavik {
 
 class WakeEvent {
-public:
+  public:
     void Set();
     void Reset();
     bool IsSet() const;
     // True when the event is (or becomes) set within ms milliseconds of the clock.
     bool WaitFor(Clock& clock, int64_t ms);
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool set_ = false;

@@ -6,15 +6,19 @@
 namespace tavik {
 
 int64_t SystemClock::NowMs() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
 void SystemClock::SleepMs(int64_t ms) {
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-uint32_t SystemClock::MillisecondsOfDay() const { return SystemTimeOfDay().MillisecondsOfDay(); }
+uint32_t SystemClock::MillisecondsOfDay() const {
+    return SystemTimeOfDay().MillisecondsOfDay();
+}
 
 SystemClock& SystemClock::Instance() {
     static SystemClock clock;

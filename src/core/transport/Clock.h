@@ -11,14 +11,14 @@
 namespace tavik {
 
 class Clock : public TimeOfDay {
-public:
+  public:
     // Monotonic milliseconds from an arbitrary origin.
     virtual int64_t NowMs() const = 0;
     virtual void SleepMs(int64_t ms) = 0;
 };
 
 class SystemClock final : public Clock {
-public:
+  public:
     int64_t NowMs() const override;
     void SleepMs(int64_t ms) override;
     uint32_t MillisecondsOfDay() const override;
@@ -28,12 +28,13 @@ public:
 // Time moves only when someone sleeps or advances it. Thread-safe reads; time of day starts at
 // startOfDayMs and follows the monotonic time.
 class VirtualClock final : public Clock {
-public:
+  public:
     explicit VirtualClock(int64_t startMs = 0, uint32_t startOfDayMs = 12 * 3600 * 1000)
         : now_(startMs), startOfDay_(startOfDayMs) {}
     int64_t NowMs() const override { return now_.load(); }
     void SleepMs(int64_t ms) override {
-        if (ms > 0) now_ += ms;
+        if (ms > 0)
+            now_ += ms;
     }
     void Advance(int64_t ms) { SleepMs(ms); }
     // Moves time forward to t; never backwards.
@@ -46,7 +47,7 @@ public:
         return uint32_t((int64_t(startOfDay_) + now_.load()) % 86400000);
     }
 
-private:
+  private:
     std::atomic<int64_t> now_;
     uint32_t startOfDay_;
 };

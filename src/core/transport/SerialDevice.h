@@ -8,7 +8,7 @@
 namespace tavik {
 
 class SerialDevice {
-public:
+  public:
     enum class Wait { Readable, Timeout, Gone };
     struct Status {
         std::size_t waiting = 0;  // bytes ready to read

@@ -16,13 +16,15 @@ using test::Link;
 
 Bytes HwInfo(uint8_t format = 1, uint8_t n = 29) {
     Bytes item = {0x92, format, n};
-    for (uint8_t i = 0; i < n; ++i) item.push_back(uint8_t(0x40 + i));
+    for (uint8_t i = 0; i < n; ++i)
+        item.push_back(uint8_t(0x40 + i));
     return item;
 }
 
 Bytes Concat(std::initializer_list<Bytes> parts) {
     Bytes out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
@@ -45,15 +47,19 @@ struct AnswerCase {
 TEST(Answer, ItemsSetTheirFlags) {
     const AnswerCase cases[] = {
         {"two acknowledgements", {0x90, 0x95, 0xFF}, flag::SetProfile | flag::SetKey},
-        {"all acknowledgements", {0x90, 0x95, 0x97, 0x99, 0x9C, 0x9D},
-         flag::SetProfile | flag::SetKey | flag::ClrStat | flag::SetTestTx | flag::SetCCRegs | flag::ReqReboot},
+        {"all acknowledgements",
+         {0x90, 0x95, 0x97, 0x99, 0x9C, 0x9D},
+         flag::SetProfile | flag::SetKey | flag::ClrStat | flag::SetTestTx | flag::SetCCRegs |
+             flag::ReqReboot},
         {"profile", Concat({{0x91}, WireProfile(0x0102)}), flag::GetProfile},
         {"short profile", Concat({{0x91}, Bytes(107, 0)}), 0},
         {"hardware information", Concat({HwInfo(), {0xFF}}), flag::GetHwInfo},
-        {"hardware format 2 skipped, next parsed", Concat({HwInfo(2, 3), {0x90}}), flag::GetHwInfo | flag::SetProfile},
+        {"hardware format 2 skipped, next parsed", Concat({HwInfo(2, 3), {0x90}}),
+         flag::GetHwInfo | flag::SetProfile},
         {"hardware n below 19", Concat({HwInfo(1, 18), {0x90}}), 0},
         // Items that end exactly at the end of the plaintext (12 bytes: no padding follows them).
-        {"tech kind 3 short data", {0x90, 0x90, 0x90, 0x96, 0x03, 0x00, 0x10, 0x00, 0x00, 0x04, 0xAA, 0xBB},
+        {"tech kind 3 short data",
+         {0x90, 0x90, 0x90, 0x96, 0x03, 0x00, 0x10, 0x00, 0x00, 0x04, 0xAA, 0xBB},
          flag::SetProfile},
         {"tech fixed block", Concat({{0x96, 0x20}, Bytes(16, 0x33)}), flag::GetTechParams},
         {"string echo", {0x9A, 0x25}, flag::SetString},
@@ -79,10 +85,11 @@ TEST(Answer, HardwareInformationFields) {
     Link link;
     Bytes item = {0x92, 1, 29, 1, 6, 2, 1};
     const uint32_t clock = 86400 * 2 + 3600 + 61;
-    item.insert(item.end(), {uint8_t(clock >> 24), uint8_t(clock >> 16), uint8_t(clock >> 8), uint8_t(clock)});
-    item.insert(item.end(), {0x04, 0x56, 2, 7, 1});  // peer, made, allowed, state 1
+    item.insert(item.end(),
+                {uint8_t(clock >> 24), uint8_t(clock >> 16), uint8_t(clock >> 8), uint8_t(clock)});
+    item.insert(item.end(), {0x04, 0x56, 2, 7, 1});                 // peer, made, allowed, state 1
     item.insert(item.end(), {0, 0, 0x01, 0x00, 0, 5, 0, 6, 0, 7});  // run time 256, counters
-    item.insert(item.end(), {128, 0, 0xFE, 0, 0xF5, 99});  // temps, correction, n/i, status, level
+    item.insert(item.end(), {128, 0, 0xFE, 0, 0xF5, 99});           // temps, correction, n/i, status, level
     link.ctx->local_answer.hw_status = 0xA0;
     link.Feed(link.modem.Answer(item));
     const AnswerSet& a = link.ctx->local_answer;
@@ -122,7 +129,8 @@ TEST(Answer, RemoteAnswerIsUnwrappedIntoTheRemoteSet) {
     const Key remote = KeyFromPassword("remote pw");
     link.ctx->remote_key = remote;
     const Bytes inner = Concat({{0x91}, WireProfile(0x0777)});
-    link.Feed(link.modem.Answer(Concat({HwInfo(), test::ModemMirror::RemCfgDataItem(0x0777, remote, inner)})));
+    link.Feed(
+        link.modem.Answer(Concat({HwInfo(), test::ModemMirror::RemCfgDataItem(0x0777, remote, inner)})));
     EXPECT_EQ(link.ctx->local_answer.resp_flags, flag::GetHwInfo | flag::RemCfgData);
     EXPECT_EQ(link.ctx->remote_answer.resp_flags, flag::GetProfile);
     EXPECT_EQ(link.ctx->remote_answer.profile_in.MYID, 0x0777);
@@ -133,7 +141,8 @@ TEST(Answer, RemoteAnswerIsUnwrappedIntoTheRemoteSet) {
 TEST(Answer, RemoteAnswerUnderAnotherKeyStillEndsTheWait) {
     Link link;
     link.ctx->remote_key = KeyFromPassword("mine");
-    link.Feed(link.modem.Answer(test::ModemMirror::RemCfgDataItem(0x0777, KeyFromPassword("theirs"), {0x90})));
+    link.Feed(
+        link.modem.Answer(test::ModemMirror::RemCfgDataItem(0x0777, KeyFromPassword("theirs"), {0x90})));
     EXPECT_EQ(link.ctx->local_answer.resp_flags, flag::RemCfgData);
     EXPECT_EQ(link.ctx->remote_answer.resp_flags, 0u);
     EXPECT_EQ(link.ctx->remote_answer.crypt_error & 1, 1);
@@ -199,9 +208,20 @@ TEST(Answer, AcknowledgementWhileWaitingForSomethingElseSetsOnlyItsBit) {
 TEST(Answer, RoundTripOfEveryItemInRandomChunks) {
     std::mt19937 rng(12345);
     const Bytes items[] = {
-        {0x90}, {0x95}, {0x97}, {0x99}, {0x9C}, {0x9D}, Concat({{0x91}, WireProfile(9)}), HwInfo(),
-        Concat({{0x93}, Bytes(36, 0)}), Concat({{0x94}, Bytes(36, 0)}), {0x96, 0x01, 0, 0, 0x10, 0, 2, 7, 8},
-        {0x98, 0, 0, 255, 0, 0, 0}, {0x9A, 0x12}, Concat({{0x9B, 0x12}, Bytes(128, 'a')}),
+        {0x90},
+        {0x95},
+        {0x97},
+        {0x99},
+        {0x9C},
+        {0x9D},
+        Concat({{0x91}, WireProfile(9)}),
+        HwInfo(),
+        Concat({{0x93}, Bytes(36, 0)}),
+        Concat({{0x94}, Bytes(36, 0)}),
+        {0x96, 0x01, 0, 0, 0x10, 0, 2, 7, 8},
+        {0x98, 0, 0, 255, 0, 0, 0},
+        {0x9A, 0x12},
+        Concat({{0x9B, 0x12}, Bytes(128, 'a')}),
     };
     const Key remote = KeyFromPassword("rr");
     for (bool textForm : {false, true}) {
@@ -210,11 +230,13 @@ TEST(Answer, RoundTripOfEveryItemInRandomChunks) {
                 Link link;
                 link.modem.textForm = textForm;
                 link.ctx->remote_key = remote;
-                const Bytes body = wrapped ? Concat({HwInfo(), test::ModemMirror::RemCfgDataItem(5, remote, item)}) : item;
+                const Bytes body =
+                    wrapped ? Concat({HwInfo(), test::ModemMirror::RemCfgDataItem(5, remote, item)}) : item;
                 link.FeedInChunks("noise" + link.modem.Answer(body) + "\x07", rng);
                 const uint32_t bit = CodeToFlag(item[0] & 0x3F);
                 if (wrapped) {
-                    EXPECT_EQ(link.ctx->remote_answer.resp_flags, bit) << int(item[0]) << " text " << textForm;
+                    EXPECT_EQ(link.ctx->remote_answer.resp_flags, bit)
+                        << int(item[0]) << " text " << textForm;
                     EXPECT_EQ(link.ctx->local_answer.resp_flags, flag::GetHwInfo | flag::RemCfgData);
                 } else {
                     EXPECT_EQ(link.ctx->local_answer.resp_flags, bit) << int(item[0]) << " text " << textForm;

@@ -31,7 +31,8 @@ TEST(Rng, InitFillsTheWholeBlockAndStepsRefreshFourBytesAtATime) {
     Link link;
     const auto first = link.ctx->crypto.rand_block;
     EXPECT_NE(first, (std::array<uint8_t, 16>{}));
-    EXPECT_EQ(link.ctx->crypto.crypto_flags, crypto_flag::Running) << "slot wrapped back to 0 after four steps";
+    EXPECT_EQ(link.ctx->crypto.crypto_flags, crypto_flag::Running)
+        << "slot wrapped back to 0 after four steps";
     link.time.ms += 7;
     RngStep(link.ctx->crypto);
     const auto second = link.ctx->crypto.rand_block;

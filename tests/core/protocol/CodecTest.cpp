@@ -17,7 +17,9 @@
 namespace tavik {
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+std::vector<uint8_t> Bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 std::string Hex(const uint8_t* p, std::size_t n) {
     std::string s(2 * n, ' ');
@@ -78,12 +80,12 @@ TEST(Text64, DecodeStopsAtTheFirstNonAlphabetGroup) {
         std::size_t groups;
         bool ended;
     } cases[] = {
-        {"0123\n\r", 1, true},     // terminator ends the frame
-        {"0123====", 2, false},    // nothing left: incomplete
-        {"0123==", 1, false},      // a partial group of alphabet characters: more to come
-        {"0123=\n", 1, false},     // the next character is an alphabet character: still incomplete
-        {"0123\n", 1, true},       // the next character is not: ended
-        {"01!3====", 0, true},     // a start character inside a group ends it
+        {"0123\n\r", 1, true},   // terminator ends the frame
+        {"0123====", 2, false},  // nothing left: incomplete
+        {"0123==", 1, false},    // a partial group of alphabet characters: more to come
+        {"0123=\n", 1, false},   // the next character is an alphabet character: still incomplete
+        {"0123\n", 1, true},     // the next character is not: ended
+        {"01!3====", 0, true},   // a start character inside a group ends it
         {"", 0, false},
     };
     for (const auto& c : cases) {
@@ -102,7 +104,8 @@ TEST(Text64, DecodeStopsAtTheFirstNonAlphabetGroup) {
 
 TEST(Text64, RoundTripOfEveryByteValue) {
     std::vector<uint8_t> in(258);
-    for (std::size_t i = 0; i < 256; ++i) in[i] = uint8_t(i * 7 + 3);
+    for (std::size_t i = 0; i < 256; ++i)
+        in[i] = uint8_t(i * 7 + 3);
     std::vector<char> text(400);
     const std::size_t n = EncodeText64(text.data(), in.data(), 255, text.size());
     ASSERT_EQ(n, 340u);
@@ -124,9 +127,11 @@ TEST(Hex, UpperCaseOnly) {
 
 TEST(Aes128, Fips197AppendixC1) {
     Key key;
-    for (int i = 0; i < 16; ++i) key[i] = uint8_t(i);
+    for (int i = 0; i < 16; ++i)
+        key[i] = uint8_t(i);
     uint8_t block[32];
-    for (int i = 0; i < 16; ++i) block[i] = uint8_t(i * 0x11);
+    for (int i = 0; i < 16; ++i)
+        block[i] = uint8_t(i * 0x11);
     std::memcpy(block + 16, block, 16);
     Aes128 aes;
     ASSERT_TRUE(aes.Ok());
@@ -162,7 +167,8 @@ TEST(Md5, Rfc1321TestSuite) {
         {"abc", "900150983CD24FB0D6963F7D28E17F72"},
         {"message digest", "F96B697D7CB7938D525A2F31AAF161D0"},
         {"abcdefghijklmnopqrstuvwxyz", "C3FCD3D76192E4007DFB496CCA67E13B"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "D174AB98D277D9F5A5611C2C9F419D9F"},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+         "D174AB98D277D9F5A5611C2C9F419D9F"},
         {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
          "57EDF4A22BE3C955AC49DA2E2107B67A"},
     };
@@ -178,16 +184,19 @@ TEST(Md5, Rfc1321TestSuite) {
 TEST(Md5, PartialOverPaddedMessageEqualsLibcryptoDigest) {
     for (std::size_t blocks : {0u, 1u, 2u, 7u, 64u}) {
         std::vector<uint8_t> msg(blocks * 64);
-        for (std::size_t i = 0; i < msg.size(); ++i) msg[i] = uint8_t(i * 31 + blocks);
+        for (std::size_t i = 0; i < msg.size(); ++i)
+            msg[i] = uint8_t(i * 31 + blocks);
         uint8_t expected[16];
         unsigned int len = 16;
         EVP_Digest(msg.data(), msg.size(), expected, &len, EVP_md5(), nullptr);
 
         std::vector<uint8_t> padded = msg;
         padded.push_back(0x80);
-        while (padded.size() % 64 != 56) padded.push_back(0);
+        while (padded.size() % 64 != 56)
+            padded.push_back(0);
         const uint64_t bits = uint64_t(msg.size()) * 8;
-        for (int i = 0; i < 8; ++i) padded.push_back(uint8_t(bits >> (8 * i)));
+        for (int i = 0; i < 8; ++i)
+            padded.push_back(uint8_t(bits >> (8 * i)));
         uint8_t partial[16];
         Md5Partial(padded.data(), padded.size(), partial);
         EXPECT_EQ(Hex(partial, 16), Hex(expected, 16)) << blocks << " blocks";

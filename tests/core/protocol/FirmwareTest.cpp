@@ -20,13 +20,15 @@ struct Image {
         uint8_t* b = buffer.data();
         b[0] = uint8_t(n);
         b[1] = uint8_t(n >> 8);
-        for (std::size_t i = 64; i < 64 + std::size_t(n) * 64; ++i) b[i] = uint8_t(i * 7 + i / 64);
+        for (std::size_t i = 64; i < 64 + std::size_t(n) * 64; ++i)
+            b[i] = uint8_t(i * 7 + i / 64);
         Md5Digest(b + 64, std::size_t(n) * 64, b + 4);
         const uint32_t crc = Crc32IsoHdlc(b, 20);
         if (bigEndianCrc)
             PutBe32(b + 20, crc);
         else
-            for (int i = 0; i < 4; ++i) b[20 + i] = uint8_t(crc >> (8 * i));
+            for (int i = 0; i < 4; ++i)
+                b[20 + i] = uint8_t(crc >> (8 * i));
         b[24] = 3;  // profile-format minor
         b[25] = 2;  // profile-format major
         b[26] = 7;  // firmware minor
@@ -40,7 +42,8 @@ struct Image {
         std::vector<uint8_t> c(36, 0);
         const uint32_t n = GetLe32(buffer.data());
         PutBe16(c.data(), uint16_t(d));
-        if (d == 0) return c;
+        if (d == 0)
+            return c;
         PutBe16(c.data() + 2, uint16_t(n));
         std::memcpy(c.data() + 4, buffer.data() + 4, 16);
         const uint32_t k = d - 1;
@@ -72,7 +75,8 @@ Sent Build(Image& img, uint32_t fw, bool remote) {
     EXPECT_EQ(frame[8], SetUpdBlk);
     const std::size_t blocks = (pos - 8 - 4) / 64;
     const uint16_t first = GetBe16(frame + 10);
-    EXPECT_EQ(0, std::memcmp(frame + 12, img.buffer.data() + first * 64, blocks * 64)) << "blocks copied from the image";
+    EXPECT_EQ(0, std::memcmp(frame + 12, img.buffer.data() + first * 64, blocks * 64))
+        << "blocks copied from the image";
     return {frame[9], first, blocks};
 }
 
@@ -95,14 +99,16 @@ TEST(FirmwareImage, Checks) {
     for (const auto& c : cases) {
         Image img(c.n, c.bigEndianCrc);
         img.update.image_len -= c.loadedLess;
-        if (c.corruptByte >= 0) img.buffer[c.corruptByte] ^= 1;
+        if (c.corruptByte >= 0)
+            img.buffer[c.corruptByte] ^= 1;
         EXPECT_EQ(CheckImage(img.update), c.valid) << c.name;
         EXPECT_EQ(img.update.img_ver, (std::array<uint8_t, 4>{1, 7, 2, 3})) << c.name;
     }
     Image huge(10);
     huge.buffer[1] = 0x08;  // n = 2058: more than the buffer can hold
     const uint32_t crc = Crc32IsoHdlc(huge.buffer.data(), 20);
-    for (int i = 0; i < 4; ++i) huge.buffer[20 + i] = uint8_t(crc >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        huge.buffer[20 + i] = uint8_t(crc >> (8 * i));
     huge.update.image_len = kImageBufferSize;
     EXPECT_FALSE(CheckImage(huge.update));
     EXPECT_EQ(VersionText(huge.update.img_ver), "mcv01.07 prf02.03");

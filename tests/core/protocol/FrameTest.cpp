@@ -25,13 +25,17 @@ struct Extractor {
 Bytes AnswerFrame(std::size_t sealed, uint16_t id = 0x0102, bool crcOverId = false) {
     Bytes f(2 + sealed + 2);
     PutBe16(f.data(), id);
-    for (std::size_t i = 0; i < sealed; ++i) f[2 + i] = uint8_t(i * 13 + 1);
-    const uint16_t crc = crcOverId ? Crc16(f.data(), uint16_t(2 + sealed)) : Crc16(f.data() + 2, uint16_t(sealed));
+    for (std::size_t i = 0; i < sealed; ++i)
+        f[2 + i] = uint8_t(i * 13 + 1);
+    const uint16_t crc =
+        crcOverId ? Crc16(f.data(), uint16_t(2 + sealed)) : Crc16(f.data() + 2, uint16_t(sealed));
     PutBe16(f.data() + 2 + sealed, crc);
     return f;
 }
 
-std::string Hex(const Bytes& f) { return test::ModemMirror::Text(f.data(), f.size(), '!'); }
+std::string Hex(const Bytes& f) {
+    return test::ModemMirror::Text(f.data(), f.size(), '!');
+}
 
 TEST(Frame, HexDigitCountsThatAreAccepted) {
     struct Case {

@@ -94,7 +94,8 @@ TEST(Journal, TypeNamesLengthsAndFlags) {
 
 TEST(Journal, AnswerHeaderAndRecords) {
     std::vector<uint8_t> item = {250, 4, 255, 1, 7, 2};
-    for (auto& r : {Record(1, 0, 0x11, 3), Record(2, 1, 0x20)}) item.insert(item.end(), r.begin(), r.end());
+    for (auto& r : {Record(1, 0, 0x11, 3), Record(2, 1, 0x20)})
+        item.insert(item.end(), r.begin(), r.end());
     JournalState j;
     EXPECT_EQ(ParseAirJ(item.data(), j, item.size()), item.data() + item.size());
     EXPECT_EQ(j.ring_first, 250);

@@ -6,17 +6,17 @@
 #include <random>
 #include <string>
 
+#include "ModemMirror.h"
 #include "core/protocol/Answer.h"
 #include "core/protocol/Auth.h"
 #include "core/protocol/Commands.h"
-#include "core/protocol/Request.h"
 #include "core/protocol/ProtocolContext.h"
-#include "ModemMirror.h"
+#include "core/protocol/Request.h"
 
 namespace tavik::test {
 
 class FixedTimeOfDay : public TimeOfDay {
-public:
+  public:
     uint32_t ms = 12345678;
     uint32_t MillisecondsOfDay() const override { return ms; }
 };
@@ -50,9 +50,11 @@ struct Link {
     // The whole login: the modem's challenge, the configurator's reply, the modem's check.
     bool Login(std::array<uint8_t, 4> version = {1, 5, 2, 0}) {
         uint8_t rm[16];
-        for (int i = 0; i < 16; ++i) rm[i] = uint8_t(0x5A ^ (i * 17));
+        for (int i = 0; i < 16; ++i)
+            rm[i] = uint8_t(0x5A ^ (i * 17));
         Feed(modem.Challenge(rm, version));
-        if (AuthState(*ctx) == 3) return false;
+        if (AuthState(*ctx) == 3)
+            return false;
         MakeRequest(*ctx, flag::AuthReply);
         return modem.AcceptReply(Sent());
     }

@@ -31,18 +31,22 @@ struct OpenedRequest {
 
 inline Bytes DecodeLineText(const std::string& text, char& start) {
     Bytes out;
-    if (text.size() < 3 || text.substr(text.size() - 2) != "\n\r") return out;
+    if (text.size() < 3 || text.substr(text.size() - 2) != "\n\r")
+        return out;
     start = text[0];
     const std::string body = text.substr(1, text.size() - 3);
     if (start == '!' || start == '?') {
-        if (body.size() % 2) return {};
+        if (body.size() % 2)
+            return {};
         for (std::size_t i = 0; i < body.size(); i += 2) {
             const int hi = HexDigitValue(body[i]), lo = HexDigitValue(body[i + 1]);
-            if (hi < 0 || lo < 0) return {};
+            if (hi < 0 || lo < 0)
+                return {};
             out.push_back(uint8_t(hi << 4 | lo));
         }
     } else if (start == '~') {
-        if (body.size() % 4) return {};
+        if (body.size() % 4)
+            return {};
         out.resize(body.size() / 4 * 3 + 3);
         bool ended = false;
         const std::size_t groups = DecodeText64(out.data(), (body + "\n").c_str(), body.size() + 1, ended);
@@ -52,9 +56,9 @@ inline Bytes DecodeLineText(const std::string& text, char& start) {
 }
 
 class ModemMirror {
-public:
+  public:
     uint16_t id = 0x0123;
-    Key session{};        // S; zero until a reply is accepted
+    Key session{};  // S; zero until a reply is accepted
     Key password = kNullKey;
     bool textForm = false;  // answer as "~" (firmware 1.06 and later) instead of "!"
 
@@ -68,15 +72,20 @@ public:
             const std::size_t n = f.size();
             std::size_t frameLen = 0;
             for (std::size_t cand = 20; cand <= n; cand += 16)
-                if ((cand + 2) / 3 * 3 == n) frameLen = cand;
-            if (!frameLen) return std::nullopt;
+                if ((cand + 2) / 3 * 3 == n)
+                    frameLen = cand;
+            if (!frameLen)
+                return std::nullopt;
             f.resize(frameLen);
         }
-        if (f.size() < 20 || (f.size() - 4) % 16 != 0) return std::nullopt;
-        if (Crc16(f.data(), uint16_t(f.size())) != 0) return std::nullopt;
+        if (f.size() < 20 || (f.size() - 4) % 16 != 0)
+            return std::nullopt;
+        if (Crc16(f.data(), uint16_t(f.size())) != 0)
+            return std::nullopt;
         r.local_id = GetBe16(f.data());
         const std::size_t s = f.size() - 4;
-        if (!OpenWith(aes_, session, f.data() + 2, s)) return std::nullopt;
+        if (!OpenWith(aes_, session, f.data() + 2, s))
+            return std::nullopt;
         r.plain.assign(f.begin() + 2, f.begin() + 2 + s - 4);
         r.target_id = GetBe16(r.plain.data());
         r.tx_retry = r.plain[2];
@@ -90,9 +99,11 @@ public:
             r.block.assign(r.plain.begin() + 6, r.plain.end());
             return r;
         }
-        if (!remoteKey || 6u + inner > r.plain.size()) return std::nullopt;
+        if (!remoteKey || 6u + inner > r.plain.size())
+            return std::nullopt;
         Bytes b(r.plain.begin() + 6, r.plain.begin() + 6 + inner);
-        if (!OpenWith(aes_, *remoteKey, b.data(), b.size())) return std::nullopt;
+        if (!OpenWith(aes_, *remoteKey, b.data(), b.size()))
+            return std::nullopt;
         b.resize(b.size() - 4);
         r.block = b;
         r.remote_sealed = true;
@@ -116,7 +127,11 @@ public:
         Bytes sealed(SealedLength(inner.size()));
         std::memcpy(sealed.data(), inner.data(), inner.size());
         SealRemote(key, sealed.data(), inner.size());
-        Bytes item = {0xA2, 0x00, uint8_t(remoteId >> 8), uint8_t(remoteId), uint8_t(sealed.size() >> 8),
+        Bytes item = {0xA2,
+                      0x00,
+                      uint8_t(remoteId >> 8),
+                      uint8_t(remoteId),
+                      uint8_t(sealed.size() >> 8),
                       uint8_t(sealed.size())};
         item.insert(item.end(), sealed.begin(), sealed.end());
         return item;
@@ -140,14 +155,17 @@ public:
     bool AcceptReply(const std::string& text) {
         char start = 0;
         Bytes f = DecodeLineText(text, start);
-        if (start != '?' || f.size() != 28 || Crc16(f.data(), 28) != 0) return false;
+        if (start != '?' || f.size() != 28 || Crc16(f.data(), 28) != 0)
+            return false;
         uint8_t rc[20];
         std::memcpy(rc, f.data() + 2, 20);
         aes_.SetKey(password);
         aes_.Decrypt(rc, 16);
-        if (Crc32Mpeg(rc, 20) != 0) return false;
+        if (Crc32Mpeg(rc, 20) != 0)
+            return false;
         for (std::size_t k = 0; k < 4; ++k)
-            if (f[22 + k] != (rm_[kProofPairs[k].first] ^ rm_[kProofPairs[k].second])) return false;
+            if (f[22 + k] != (rm_[kProofPairs[k].first] ^ rm_[kProofPairs[k].second]))
+                return false;
         Key temp;
         std::memcpy(temp.data(), rm_, 8);
         std::memcpy(temp.data() + 8, rc, 8);
@@ -173,7 +191,7 @@ public:
         return t + "\n\r";
     }
 
-private:
+  private:
     mutable Aes128 aes_;
     uint8_t rm_[16] = {};
 };

@@ -22,7 +22,9 @@ void* CountingRealloc(void* p, size_t n, const char*, int) {
     ++allocations;
     return std::realloc(p, n);
 }
-void CountingFree(void* p, const char*, int) { std::free(p); }
+void CountingFree(void* p, const char*, int) {
+    std::free(p);
+}
 
 // libcrypto's allocator must be replaced before its first allocation.
 const bool cryptoHooked = CRYPTO_set_mem_functions(CountingMalloc, CountingRealloc, CountingFree) == 1;
@@ -31,11 +33,16 @@ const bool cryptoHooked = CRYPTO_set_mem_functions(CountingMalloc, CountingReall
 
 void* operator new(std::size_t n) {
     ++allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
+    if (void* p = std::malloc(n ? n : 1))
+        return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace tavik {
 namespace {
@@ -79,7 +86,8 @@ TEST(NoAllocation, RequestAndAnswerOfEveryKind) {
         link.ctx->target_id = 0x0456;
         MakeRequest(*link.ctx, flag::GetProfile);
         ComMsg(*link.ctx, remoteAnswer.data(), uint16_t(remoteAnswer.size()));
-        if (round == 1) EXPECT_EQ(allocations.load() - before, 0) << "allocations in one round of exchanges";
+        if (round == 1)
+            EXPECT_EQ(allocations.load() - before, 0) << "allocations in one round of exchanges";
     }
     EXPECT_EQ(link.ctx->local_answer.resp_flags & (flag::GetProfile | flag::RemCfgData),
               flag::GetProfile | flag::RemCfgData);

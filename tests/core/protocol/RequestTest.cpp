@@ -82,7 +82,8 @@ TEST(Request, OneCommandPerCallInTheFixedOrder) {
 }
 
 TEST(Request, WordsWithoutASendableCommandBuildNothing) {
-    for (uint32_t word : {flag::RemCfgBusy, flag::RemCfgAccept, flag::RemCfgData, flag::RemBadCmd, 0x00080000u}) {
+    for (uint32_t word :
+         {flag::RemCfgBusy, flag::RemCfgAccept, flag::RemCfgData, flag::RemBadCmd, 0x00080000u}) {
         Link link;
         MakeRequest(*link.ctx, flag::GetHwInfo);
         const std::string before = link.Sent();
@@ -98,7 +99,8 @@ TEST(Request, WordsWithoutASendableCommandBuildNothing) {
 TEST(Request, CommandBlocks) {
     Link link;
     uint8_t text[kStringBlockSize];
-    for (std::size_t i = 0; i < sizeof text; ++i) text[i] = uint8_t(i);
+    for (std::size_t i = 0; i < sizeof text; ++i)
+        text[i] = uint8_t(i);
     link.ctx->string_out = text;
     Profile profile;
     profile.MYID = 0x4321;
@@ -116,11 +118,24 @@ TEST(Request, CommandBlocks) {
         uint8_t d, e;
         Bytes expected;  // empty: checked below
     } cases[] = {
-        {"GetTechParams", flag::GetTechParams, 3, 0xAA012345, 16, 0, 0, {22, 0x03, 0x01, 0x23, 0x45, 0x00, 0x10}},
+        {"GetTechParams",
+         flag::GetTechParams,
+         3,
+         0xAA012345,
+         16,
+         0,
+         0,
+         {22, 0x03, 0x01, 0x23, 0x45, 0x00, 0x10}},
         {"GetString selector", flag::GetString, 2, 5, 0, 0, 0, {27, 0x25}},
         {"ClrStat", flag::ClrStat, 0x0000000F, 0, 0, 0, 0, {23, 0, 0, 0, 0x0F}},
         {"GetAirJ", flag::GetAirJ, 0, 0, 0, 0, 0, {24, 1, 250, 20}},
-        {"SetTestTx", flag::SetTestTx, 0x1234, 0xFFFF, 0xA5A5F00F, 6, 0xFE,
+        {"SetTestTx",
+         flag::SetTestTx,
+         0x1234,
+         0xFFFF,
+         0xA5A5F00F,
+         6,
+         0xFE,
          {25, 0x12, 0x34, 0xFF, 0xFF, 0xA5, 0xA5, 0xF0, 0x0F, 6, 0xFE}},
         {"SetCCRegs", flag::SetCCRegs, 0x11B, 0x1D3, 0, 0, 0, {28, 0x1B, 0xD3}},
         {"ReqReboot", flag::ReqReboot, 0, 0, 0, 0, 0, {29}},
@@ -134,9 +149,11 @@ TEST(Request, CommandBlocks) {
         link.ctx->param_e = c.e;
         auto req = link.Request(c.word);
         ASSERT_TRUE(req.has_value()) << c.name;
-        const Bytes got(req->block.begin(), req->block.begin() + std::min(req->block.size(), c.expected.size()));
+        const Bytes got(req->block.begin(),
+                        req->block.begin() + std::min(req->block.size(), c.expected.size()));
         EXPECT_EQ(got, c.expected) << c.name;
-        EXPECT_TRUE(req->block.size() == c.expected.size() || req->block[c.expected.size()] == 0xFF) << c.name;
+        EXPECT_TRUE(req->block.size() == c.expected.size() || req->block[c.expected.size()] == 0xFF)
+            << c.name;
     }
 
     link.ctx->param_a = 2;
@@ -259,7 +276,8 @@ TEST(Request, CodeAndFlagTables) {
     EXPECT_EQ(CodeToFlag(30), 0u);
     EXPECT_STREQ(CommandName(30), "__cmd1E      ");
     EXPECT_STREQ(CommandName(36), "???");
-    for (uint8_t c = 0; c < 36; ++c) EXPECT_EQ(std::strlen(CommandName(c)), 13u) << int(c);
+    for (uint8_t c = 0; c < 36; ++c)
+        EXPECT_EQ(std::strlen(CommandName(c)), 13u) << int(c);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace tavik {
 namespace {
 
 class RecordingSink : public TraceSink {
-public:
+  public:
     std::string text;
     void Write(std::string_view s) override { text.append(s); }
 };

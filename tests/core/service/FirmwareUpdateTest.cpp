@@ -18,10 +18,12 @@ std::vector<uint8_t> MakeImage(uint32_t n, std::array<uint8_t, 4> version = {1, 
     std::vector<uint8_t> img(64 + std::size_t(n) * 64);
     img[0] = uint8_t(n);
     img[1] = uint8_t(n >> 8);
-    for (std::size_t i = 64; i < img.size(); ++i) img[i] = uint8_t(i * 13 + i / 64 + salt);
+    for (std::size_t i = 64; i < img.size(); ++i)
+        img[i] = uint8_t(i * 13 + i / 64 + salt);
     Md5Digest(img.data() + 64, std::size_t(n) * 64, img.data() + 4);
     const uint32_t crc = Crc32IsoHdlc(img.data(), 20);
-    for (int i = 0; i < 4; ++i) img[20 + i] = uint8_t(crc >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        img[20 + i] = uint8_t(crc >> (8 * i));
     img[27] = version[0];
     img[26] = version[1];
     img[25] = version[2];
@@ -30,7 +32,8 @@ std::vector<uint8_t> MakeImage(uint32_t n, std::array<uint8_t, 4> version = {1, 
 }
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 TEST(ImageFile, LoadingAndChecking) {
@@ -69,11 +72,12 @@ TEST(ImageFile, ShortPathAndStatusTexts) {
     EXPECT_EQ(ShortPathText("12345678901234567890"), "12345678901234567890");
     EXPECT_EQ(ShortPathText("/12345678901234567890"), "..12345678901234567890");
     const char* expected[] = {"Error", "Передача...", "OK", "Нет связи", "Ошибка пароля", "Error"};
-    for (uint8_t s = 0; s < 6; ++s) EXPECT_STREQ(RemoteStateText(s), expected[s]);
+    for (uint8_t s = 0; s < 6; ++s)
+        EXPECT_STREQ(RemoteStateText(s), expected[s]);
 }
 
 class UpdateOnModem : public ::testing::Test {
-protected:
+  protected:
     void Load(const std::vector<uint8_t>& img) {
         std::copy(img.begin(), img.end(), sim.image.begin());
         sim.ctx->update.image_len = img.size();
@@ -91,7 +95,8 @@ TEST_F(UpdateOnModem, FullImageInterruptedAndResumedIsInstalled) {
     int requests = 0;
     EXPECT_EQ(RunLocalUpdate(sim.port, *sim.ctx, sim.clock, wake,
                              [&](int) {
-                                 if (++requests == stopAfter) wake.Set();
+                                 if (++requests == stopAfter)
+                                     wake.Set();
                              }),
               UpdateOutcome::Cancelled);
     const uint32_t held = sim.Modem([](sim::Modem& m) { return m.store.Held(); });
@@ -112,7 +117,8 @@ TEST_F(UpdateOnModem, ModemHoldingAnotherImageStartsAgainFromTheHeader) {
     Load(MakeImage(40, {1, 7, 1, 0}, 1));
     int stopAt = 0;
     RunLocalUpdate(sim.port, *sim.ctx, sim.clock, wake, [&](int) {
-        if (++stopAt == 2) wake.Set();
+        if (++stopAt == 2)
+            wake.Set();
     });
     ASSERT_EQ(sim.Modem([](sim::Modem& m) { return m.store.Held(); }), 16u);
 
@@ -129,7 +135,8 @@ TEST_F(UpdateOnModem, ModemThatDoesNotComeBackIsNotConfirmed) {
     Load(MakeImage(8));
     int calls = 0;
     const auto outcome = RunLocalUpdate(sim.port, *sim.ctx, sim.clock, wake, [&](int p) {
-        if (p == 100) sim.device.Unplug();  // the modem vanishes before it can ask for a login
+        if (p == 100)
+            sim.device.Unplug();  // the modem vanishes before it can ask for a login
         ++calls;
     });
     EXPECT_EQ(outcome, UpdateOutcome::NotConfirmed);
@@ -143,7 +150,8 @@ TEST_F(UpdateOnModem, RemoteUpdateSendsTwoBlocksPerRequest) {
     sim.line.Locked([&](sim::AirNetwork& net) { net.AddRemote(remote); });
     Load(MakeImage(9, {2, 0, 1, 0}));
     RemoteTarget wrong{0x0777, "bad", 3, 10};
-    EXPECT_EQ(RunRemoteUpdate(sim.port, *sim.ctx, sim.clock, wake, wrong, nullptr, nullptr), UpdateOutcome::Failed);
+    EXPECT_EQ(RunRemoteUpdate(sim.port, *sim.ctx, sim.clock, wake, wrong, nullptr, nullptr),
+              UpdateOutcome::Failed);
 
     RemoteTarget target{0x0777, "pw", 3, 10};
     std::vector<int> percents;
@@ -172,7 +180,8 @@ TEST(UpdatePause, DialogPauseCostsTimeAndNoPauseDoesNot) {
         WakeEvent wake;
         const int64_t start = sim.clock.NowMs();
         int requests = 0;
-        ASSERT_EQ(RunLocalUpdate(sim.port, *sim.ctx, sim.clock, wake, [&](int) { ++requests; }, pause),
+        ASSERT_EQ(RunLocalUpdate(
+                      sim.port, *sim.ctx, sim.clock, wake, [&](int) { ++requests; }, pause),
                   UpdateOutcome::Done);
         ASSERT_EQ(requests, 13);
         elapsed[pause == 0] = sim.clock.NowMs() - start;

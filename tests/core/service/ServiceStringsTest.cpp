@@ -32,14 +32,15 @@ TEST(Container, Decoding) {
     } cases[] = {
         {*FormatContainer("hello"), "hello"},
         {*FormatContainer(""), ""},
-        {"1234500512345abc", "abc"},           // ends before the announced length
-        {"12346005123451234567", ""},          // first marker wrong
-        {"1234500512346abcdef", ""},           // second marker wrong
-        {"12345a0512345abcdef", ""},           // length not decimal
-        {std::string(512, '\0'), ""},          // never written
+        {"1234500512345abc", "abc"},   // ends before the announced length
+        {"12346005123451234567", ""},  // first marker wrong
+        {"1234500512346abcdef", ""},   // second marker wrong
+        {"12345a0512345abcdef", ""},   // length not decimal
+        {std::string(512, '\0'), ""},  // never written
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(DecodeContainer(c.joined), c.text) << c.joined.substr(0, 20);
+    for (const auto& c : cases)
+        EXPECT_EQ(DecodeContainer(c.joined), c.text) << c.joined.substr(0, 20);
 }
 
 TEST(Identification, FieldsEndAtTheirBars) {
@@ -65,7 +66,8 @@ TEST(Identification, FieldsEndAtTheirBars) {
 TEST(StringCache, CountersDecideWhatDecodes) {
     StringCache cache;
     const std::string c = *FormatContainer("ident");
-    for (int b = 0; b < 3; ++b) EXPECT_FALSE(cache.StoreStringBlock(c.substr(b * 128, 128), 0, b));
+    for (int b = 0; b < 3; ++b)
+        EXPECT_FALSE(cache.StoreStringBlock(c.substr(b * 128, 128), 0, b));
     EXPECT_EQ(cache.DecodeStringGroup(0), "") << "three blocks of four";
     EXPECT_TRUE(cache.StoreStringBlock(c.substr(384, 128), 0, 3));
     EXPECT_EQ(cache.DecodeStringGroup(0), "ident");
@@ -73,7 +75,8 @@ TEST(StringCache, CountersDecideWhatDecodes) {
     EXPECT_EQ(cache.DecodeStringGroup(0), "") << "five stores: not exactly four";
 
     const std::string n = *FormatContainer("note 2");
-    for (int b = 0; b < 4; ++b) cache.StoreStringBlock(n.substr(b * 128, 128), 2, b);
+    for (int b = 0; b < 4; ++b)
+        cache.StoreStringBlock(n.substr(b * 128, 128), 2, b);
     EXPECT_EQ(cache.DecodeStringGroup(2), "note 2");
     cache.StoreStringBlock("", 5, 0);
     EXPECT_EQ(cache.DecodeStringGroup(2), "") << "note counter not a multiple of four";
@@ -85,7 +88,7 @@ TEST(StringCache, CountersDecideWhatDecodes) {
 }
 
 class StringsOnModem : public ::testing::Test {
-protected:
+  protected:
     test::SimPort sim;
     StringCache cache;
 };
@@ -94,7 +97,8 @@ TEST_F(StringsOnModem, WrittenIdentificationAndNotesReadBack) {
     const std::string ident = *Utf8ToCp1251("А-0042|Иванов|05.06.2026|");
     ASSERT_TRUE(cache.WriteStringGroup(sim.port, *sim.ctx, ident, 0));
     for (int g = 1; g <= 7; ++g)
-        ASSERT_TRUE(cache.WriteStringGroup(sim.port, *sim.ctx, "note " + std::to_string(g) + std::string(g * 60, 'n'), g));
+        ASSERT_TRUE(cache.WriteStringGroup(sim.port, *sim.ctx,
+                                           "note " + std::to_string(g) + std::string(g * 60, 'n'), g));
 
     StringCache fresh;
     fresh.Attach(*sim.ctx);
@@ -117,12 +121,14 @@ TEST_F(StringsOnModem, TooLongTextSendsNothing) {
 }
 
 TEST_F(StringsOnModem, FailedNotesReadingEmptiesEveryNote) {
-    for (int g = 1; g <= 7; ++g) ASSERT_TRUE(cache.WriteStringGroup(sim.port, *sim.ctx, "n", g));
+    for (int g = 1; g <= 7; ++g)
+        ASSERT_TRUE(cache.WriteStringGroup(sim.port, *sim.ctx, "n", g));
     ASSERT_TRUE(cache.ReadAllNotes(sim.port, *sim.ctx));
     // A modem that no longer answers: the reading stops and every note block is emptied.
     sim.device.Unplug();
     EXPECT_FALSE(cache.ReadAllNotes(sim.port, *sim.ctx));
-    for (int g = 1; g <= 7; ++g) EXPECT_EQ(cache.DecodeStringGroup(g), "");
+    for (int g = 1; g <= 7; ++g)
+        EXPECT_EQ(cache.DecodeStringGroup(g), "");
 }
 
 TEST_F(StringsOnModem, RemoteIdentificationThroughTheLocalModem) {
@@ -132,7 +138,8 @@ TEST_F(StringsOnModem, RemoteIdentificationThroughTheLocalModem) {
     sim.line.Locked([&](sim::AirNetwork& net) { net.AddRemote(remoteSetup); });
     const std::string container = *FormatContainer("R-77|Петров|01.01.2026|");
     sim.Remote(0x0456, [&](sim::Modem& m) {
-        for (int b = 0; b < 4; ++b) m.SetString(uint8_t(b), reinterpret_cast<const uint8_t*>(container.data()) + b * 128);
+        for (int b = 0; b < 4; ++b)
+            m.SetString(uint8_t(b), reinterpret_cast<const uint8_t*>(container.data()) + b * 128);
         return 0;
     });
     RemoteTarget target{0x0456, "far", 3, 10};

@@ -39,8 +39,9 @@ TEST(JournalRows, ColumnsAndLogLine) {
         {0, " R", "-10", "  R 1234:ABCD Ni00  l0N-- 0 +   005 10000001 00:00:01 -10 \r\n"},
         {1, "T ", "", " T  1234:ABCD Ni00  l0N-- 0     005 10000001 00:00:01     \r\n"},
         // An attempt has blank data (11) and size (3) columns, each followed by its blank.
-        {2, "T ", "", " T  1234:ABCD Att   " + std::string(11, ' ') + " " + std::string(3, ' ') +
-                          " 10000001 00:00:01     \r\n"},
+        {2, "T ", "",
+         " T  1234:ABCD Att   " + std::string(11, ' ') + " " + std::string(3, ' ') +
+             " 10000001 00:00:01     \r\n"},
         // Classes 3-7: the row number, no RSSI, and no status part in the flags.
         {5, "42", "", " 42 1234:ABCD Ni00  l0N-- 0     005 10000001 00:00:01     \r\n"},
     };
@@ -57,13 +58,13 @@ TEST(JournalRows, ColumnsAndLogLine) {
 }
 
 class JournalOnModem : public ::testing::Test {
-protected:
+  protected:
     void Fill(uint8_t ringSize, int records, uint16_t remote = 0) {
         auto fill = [&](sim::Modem& m) {
             m.journal = sim::AirJournal(ringSize);
             for (int i = 0; i < records; ++i)
-                m.journal.Add(sim::AirJournal::Make(uint32_t(i * 200), uint16_t(i), 0x0001, sim::AirJournal::Received,
-                                                    1, 10, 0, 0, -50, 0, 0, 0xFF));
+                m.journal.Add(sim::AirJournal::Make(uint32_t(i * 200), uint16_t(i), 0x0001,
+                                                    sim::AirJournal::Received, 1, 10, 0, 0, -50, 0, 0, 0xFF));
             return 0;
         };
         if (remote)
@@ -87,7 +88,8 @@ TEST_F(JournalOnModem, WholeJournalInRingOrder) {
         EXPECT_EQ(ReadWholeJournal(sim.port, *sim.ctx, nullptr, nullptr, sink), JournalReadOutcome::Done);
         const int kept = std::min(c.records, c.ring - 1);
         ASSERT_EQ(int(seen.size()), kept) << int(c.ring) << " " << c.records;
-        for (int i = 0; i < kept; ++i) EXPECT_EQ(seen[std::size_t(i)], uint16_t(c.records - kept + i));
+        for (int i = 0; i < kept; ++i)
+            EXPECT_EQ(seen[std::size_t(i)], uint16_t(c.records - kept + i));
     }
     Fill(255, 0);
     EXPECT_EQ(ReadWholeJournal(sim.port, *sim.ctx, nullptr, nullptr, sink), JournalReadOutcome::Empty);
@@ -109,7 +111,8 @@ TEST_F(JournalOnModem, FollowingStopsOnTheWakeEvent) {
     int polls = 0;
     const JournalSink counting = [&](const JournalEntry& e) {
         seen.push_back(e.je_addr_a);
-        if (++polls == 5) wake.Set();
+        if (++polls == 5)
+            wake.Set();
     };
     EXPECT_EQ(FollowJournal(sim.port, *sim.ctx, sim.clock, wake, counting), JournalReadOutcome::Done);
     EXPECT_EQ(seen.size(), 5u);
@@ -123,7 +126,8 @@ TEST(PhaseGain, StepRule) {
         // Levels of (x - x0)^2 sampled at +2s, +s, 0, -s, -2s (in units of s).
         int l[5];
         const double xs[5] = {2, 1, 0, -1, -2};
-        for (int i = 0; i < 5; ++i) l[i] = int(std::lround(100 * (xs[i] - x0) * (xs[i] - x0)));
+        for (int i = 0; i < 5; ++i)
+            l[i] = int(std::lround(100 * (xs[i] - x0) * (xs[i] - x0)));
         return PhaseGainStep(l[0], l[1], l[2], l[3], l[4], s);
     };
     EXPECT_EQ(parabola(0.5, 64), 32);
@@ -145,7 +149,8 @@ TEST(PhaseGain, FirstPassSamplesAndFlatLevels) {
     });
     ASSERT_TRUE(r.completed);
     EXPECT_EQ(r.measurements, 70);
-    EXPECT_EQ((std::vector<int>{probes[0].first, probes[1].first, probes[2].first, probes[3].first, probes[4].first}),
+    EXPECT_EQ((std::vector<int>{probes[0].first, probes[1].first, probes[2].first, probes[3].first,
+                                probes[4].first}),
               (std::vector<int>{127, 64, 0, -64, -128}));
     EXPECT_EQ(uint8_t(probes[3].first), 0xC0);
     EXPECT_EQ(uint8_t(probes[4].first), 0x80);
@@ -196,9 +201,12 @@ TEST(Statistics, Texts) {
     struct Case {
         int t;
         Rgb fill, text;
-    } cases[] = {{-10, {0x2E, 0x30, 0x92}, {255, 255, 255}}, {10, {0x88, 0xFF, 0xFF}, {0, 0, 0}},
-                 {50, {0xFF, 0xFF, 0}, {0, 0, 0}},        {65, {0xFF, 0x7F, 0}, {0, 0, 0}},
-                 {66, {0xFF, 0, 0}, {0, 0, 0}},            {-9, {0x88, 0xFF, 0xFF}, {0, 0, 0}}};
+    } cases[] = {{-10, {0x2E, 0x30, 0x92}, {255, 255, 255}},
+                 {10, {0x88, 0xFF, 0xFF}, {0, 0, 0}},
+                 {50, {0xFF, 0xFF, 0}, {0, 0, 0}},
+                 {65, {0xFF, 0x7F, 0}, {0, 0, 0}},
+                 {66, {0xFF, 0, 0}, {0, 0, 0}},
+                 {-9, {0x88, 0xFF, 0xFF}, {0, 0, 0}}};
     for (const auto& c : cases) {
         EXPECT_EQ(TemperatureIndicator(c.t).fill, c.fill) << c.t;
         EXPECT_EQ(TemperatureIndicator(c.t).text, c.text) << c.t;

@@ -13,7 +13,9 @@
 namespace tavik::gui {
 namespace {
 
-PortNames Names() { return PortNames(PortMap{{3, "/dev/ttyUSB0"}, {12, "/dev/ttyACM1"}}); }
+PortNames Names() {
+    return PortNames(PortMap{{3, "/dev/ttyUSB0"}, {12, "/dev/ttyACM1"}});
+}
 
 TEST(ComDialog, ListsEveryPortWithItsDeviceAndStartsAtTheCurrentOne) {
     CComDlg dialog(Names(), QStringLiteral("COM12 (/dev/ttyACM1)"));
@@ -63,7 +65,8 @@ TEST(AboutBox, ShowsTheProgramAndCloses) {
     EXPECT_FALSE(CAboutDlg::ProgramIcon().isNull());
     bool namesProgram = false;
     for (QLabel* label : about.findChildren<QLabel*>())
-        namesProgram = namesProgram || label->text().contains(QStringLiteral("Tavik_Setup"), Qt::CaseInsensitive) ||
+        namesProgram = namesProgram ||
+                       label->text().contains(QStringLiteral("Tavik_Setup"), Qt::CaseInsensitive) ||
                        label->text().contains(QStringLiteral("Тавик"));
     EXPECT_TRUE(namesProgram);
     QTest::keyClick(&about, Qt::Key_Escape);

@@ -5,9 +5,9 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QLabel>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 
 #include "core/data/ProfileFile.h"
@@ -220,7 +220,8 @@ TEST(StatusBarTest, PartsShareTheWidthWithoutGrowingTheWindow) {
     window.resize(700, 40);
     bar->setGeometry(0, 0, 700, 20);
     window.show();
-    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents();
     EXPECT_EQ(window.width(), 700);
     EXPECT_LE(bar->minimumSizeHint().width(), 700);
     auto* link = bar->findChild<QLabel*>(QStringLiteral("statusPart0"));

@@ -14,10 +14,10 @@
 
 #include "core/protocol/Trace.h"
 #include "core/transport/Clock.h"
+#include "core/transport/ForwardingDevice.h"
 #include "core/transport/Recorders.h"
 #include "gui/app/CTavik_SetupDlg.h"
 #include "sim/ModemLine.h"
-#include "core/transport/ForwardingDevice.h"
 #include "sim/SimSerialDevice.h"
 
 namespace tavik::gui::test {
