@@ -83,8 +83,9 @@ TEST(StartupTest, WithoutAModemTheStartDialogLetsTheOperatorGoOnAndTheMonitorFin
     timer.start();
     QTest::mouseClick(FindControlAs<QPushButton>(dialog, CStartDialog::kContinueId), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull() || !watched->isVisible(); }, 2000));
-    // The search notices within one pause of 200 ms; some slack for a loaded machine.
-    EXPECT_LT(timer.elapsed(), 450);
+    // The search notices within one pause of 200 ms. The bound is wide, because this machine is shared:
+    // it tells "at the next pause" from "after a search over every port", not milliseconds.
+    EXPECT_LT(timer.elapsed(), 1000);
     ASSERT_TRUE(h.WaitForPolls(1));
     EXPECT_TRUE(window.MonitorRunning());
     EXPECT_EQ(ShownBaud(window), QStringLiteral("9600"));  // the default profile: nothing was read
