@@ -19,6 +19,7 @@
 #include "gui/Input.h"
 #include "gui/controls/ControlTag.h"
 #include "gui/pages/CTab3_Air.h"
+#include "gui/pages/PageFixture.h"
 
 namespace tavik::gui {
 namespace {
@@ -34,25 +35,9 @@ class RecordingCalibration : public CalibrationLink {
     std::vector<int> levels;
 };
 
-class AirPageTest : public ::testing::Test {
+class AirPageTest : public PageFixture<CTab3_Air> {
   protected:
-    AirPageTest() {
-        page.resize(700, 500);
-        page.show();
-        QApplication::setActiveWindow(&page);
-    }
-    template <class W = QWidget>
-    W* C(int id) {
-        W* w = FindControlAs<W>(&page, id);
-        EXPECT_NE(w, nullptr) << id;
-        return w;
-    }
-    QString Text(int id) { return C<QLineEdit>(id)->text(); }
-    QString Combo(int id) { return C<QComboBox>(id)->currentText(); }
-    void Spin(int id, int direction) {
-        auto* spin = C<SpinButton>(id);
-        QTest::mouseClick(direction > 0 ? spin->UpArrow() : spin->DownArrow(), Qt::LeftButton);
-    }
+    AirPageTest() { page.resize(700, 500); }
     void Choose(int id, int position) {
         auto* box = C<QComboBox>(id);
         box->setFocus();
@@ -86,8 +71,6 @@ class AirPageTest : public ::testing::Test {
         page.render(&image);
         return image;
     }
-
-    CTab3_Air page;
 };
 
 TEST_F(AirPageTest, LoadShowsEveryField) {

@@ -21,6 +21,7 @@
 #include "gui/controls/ControlTag.h"
 #include "gui/pages/CFilterDlg.h"
 #include "gui/pages/CTab1_Main.h"
+#include "gui/pages/PageFixture.h"
 #include "gui/pages/SpinButton.h"
 
 namespace tavik::gui {
@@ -38,26 +39,8 @@ void WhenOpen(std::function<void(D&)> f) {
     });
 }
 
-class ModemPageTest : public ::testing::Test {
+class ModemPageTest : public PageFixture<CTab1_Main> {
   public:  // the case tables call the helpers
-    ModemPageTest() {
-        page.show();
-        QApplication::setActiveWindow(&page);
-    }
-    template <class W = QWidget>
-    W* C(int id) {
-        W* w = FindControlAs<W>(&page, id);
-        EXPECT_NE(w, nullptr) << id;
-        return w;
-    }
-    QString Text(int id) { return C<QLineEdit>(id)->text(); }
-    QString Combo(int id) { return C<QComboBox>(id)->currentText(); }
-    bool Checked(int id) { return C<QAbstractButton>(id)->isChecked(); }
-    bool Enabled(int id) { return C(id)->isEnabled(); }
-    void Spin(int id, int direction) {
-        auto* spin = C<SpinButton>(id);
-        QTest::mouseClick(direction > 0 ? spin->UpArrow() : spin->DownArrow(), Qt::LeftButton);
-    }
     // Types into an edit and moves the focus on, as the operator leaving the field.
     void TypeAndLeave(int id, const QString& text) {
         auto* edit = C<QLineEdit>(id);
@@ -86,8 +69,6 @@ class ModemPageTest : public ::testing::Test {
                      BcastCopies.Set(0, 2) | MaxUnacked.Set(0, 3);
         return p;
     }
-
-    CTab1_Main page;
 };
 
 TEST_F(ModemPageTest, LoadShowsEveryField) {

@@ -14,29 +14,15 @@
 #include "gui/Input.h"
 #include "gui/controls/ControlTag.h"
 #include "gui/pages/CTab2_Com.h"
+#include "gui/pages/PageFixture.h"
 
 namespace tavik::gui {
 namespace {
 
 using P = CTab2_Com;
 
-class PortPageTest : public ::testing::Test {
+class PortPageTest : public PageFixture<CTab2_Com> {
   protected:
-    PortPageTest() {
-        page.show();
-        QApplication::setActiveWindow(&page);
-    }
-    template <class W = QWidget>
-    W* C(int id) {
-        W* w = FindControlAs<W>(&page, id);
-        EXPECT_NE(w, nullptr) << id;
-        return w;
-    }
-    QString Text(int id) { return C<QLineEdit>(id)->text(); }
-    QString Combo(int id) { return C<QComboBox>(id)->currentText(); }
-    bool Checked(int id) { return C<QAbstractButton>(id)->isChecked(); }
-    bool Enabled(int id) { return C(id)->isEnabled(); }
-
     static Profile Record(uint32_t portCfg, uint32_t portTiming, uint8_t portTimeout = 1) {
         Profile p;
         p.PortCfg = portCfg;
@@ -48,8 +34,6 @@ class PortPageTest : public ::testing::Test {
         EXPECT_TRUE(page.StoreProfile(base));
         return base;
     }
-
-    CTab2_Com page;
 };
 
 TEST_F(PortPageTest, LoadShowsTheFieldsOfTheRecord) {
