@@ -30,8 +30,8 @@
 #include <string>
 #include <vector>
 
+#include "common/CountingDevice.h"
 #include "core/data/ProgramFolder.h"
-#include "core/transport/ForwardingDevice.h"
 #include "core/transport/Operator.h"
 #include "core/transport/PosixSerialDevice.h"
 #include "gui/app/CTavik_SetupDlg.h"
@@ -39,6 +39,7 @@
 namespace {
 
 using namespace tavik;
+using bench::CountingDevice;
 
 int64_t MonotonicNs() {
     timespec now{};
@@ -55,27 +56,6 @@ long ResidentKb() {
     }
     return -1;
 }
-
-// The serial device of the product with a count of the characters each way.
-class CountingDevice final : public ForwardingDevice {
-  public:
-    explicit CountingDevice(SerialDevice& inner) : ForwardingDevice(inner) {}
-    std::atomic<long> written{0};
-    std::atomic<long> read{0};
-
-    long Write(const char* data, std::size_t count) override {
-        const long n = Inner().Write(data, count);
-        if (n > 0)
-            written += n;
-        return n;
-    }
-    long Read(char* out, std::size_t capacity) override {
-        const long n = Inner().Read(out, capacity);
-        if (n > 0)
-            read += n;
-        return n;
-    }
-};
 
 // Types the password the moment it is asked for; any message box would mean the start-up went wrong.
 class QuickOperator final : public Operator {

@@ -11,36 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "common/CountingDevice.h"
 #include "core/protocol/Auth.h"
 #include "core/protocol/Commands.h"
 #include "core/transport/CSerialPort.h"
-#include "core/transport/ForwardingDevice.h"
 #include "core/transport/PosixSerialDevice.h"
 
 namespace {
 
+using tavik::bench::CountingDevice;
+
 constexpr double kCharsPerSecond = 6400.0;
-
-// Counts the characters that cross the device each way.
-class CountingDevice final : public tavik::ForwardingDevice {
-  public:
-    explicit CountingDevice(tavik::SerialDevice& inner) : tavik::ForwardingDevice(inner) {}
-    long written{0};
-    long read{0};
-
-    long Write(const char* data, std::size_t count) override {
-        const long n = Inner().Write(data, count);
-        if (n > 0)
-            written += n;
-        return n;
-    }
-    long Read(char* out, std::size_t capacity) override {
-        const long n = Inner().Read(out, capacity);
-        if (n > 0)
-            read += n;
-        return n;
-    }
-};
 
 int Measure(const char* name, int32_t word, int count, tavik::CSerialPort& port, CountingDevice& device) {
     using Clock = std::chrono::steady_clock;
