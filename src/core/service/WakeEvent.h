@@ -5,8 +5,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <string_view>
 
+#include "core/session/RemoteTarget.h"
 #include "core/transport/Clock.h"
 
 namespace tavik {
@@ -23,14 +23,6 @@ class WakeEvent {
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool set_ = false;
-};
-
-// The remote modem that a remote job addresses, as the connection dialog gave it.
-struct RemoteTarget {
-    uint16_t id = 0;
-    std::string_view password;  // UTF-8 as typed
-    uint32_t retries = 3;
-    uint32_t timeoutTenths = 10;
 };
 
 }  // namespace tavik

@@ -1,0 +1,208 @@
+#include "core/session/ModemSession.h"
+
+#include <cstring>
+
+#include "core/protocol/Auth.h"
+#include "core/protocol/Commands.h"
+#include "core/transport/TransactResult.h"
+
+namespace tavik {
+
+ModemSession::ModemSession(SerialDevice& device, Clock& clock)
+    : clock_(clock), ctx_(std::make_unique<ProtocolContext>()), image_(kImageBufferSize) {
+    ctx_->crypto.time_source = &clock_;
+    ProtoInit(*ctx_, kNullKey, image_.data());
+    ctx_->local_answer.resp_flags = 0;
+    ctx_->string_out = stringOut_.data();
+    port_ = std::make_unique<CSerialPort>(*ctx_, image_.data(), device, clock_);
+}
+
+ModemSession::~ModemSession() {
+    port_->Close();
+}
+
+void ModemSession::SetLocalKey(const Key& key) {
+    TraceSink* trace = ctx_->trace;
+    ProtoInit(*ctx_, key, image_.data());
+    ctx_->trace = trace;
+    ctx_->string_out = stringOut_.data();
+}
+
+void ModemSession::Cancel() {
+    cancelled_ = true;
+    port_->CancelRemote();
+}
+
+void ModemSession::Resume() {
+    cancelled_ = false;
+}
+
+LinkResult ModemSession::FromTransact(int32_t raw) {
+    if (raw > 0)
+        return {LinkStatus::Done, raw};
+    switch (raw) {
+        case transact_result::LoginRefused:
+            return {LinkStatus::LoginRefused, raw};
+        case transact_result::WriteFailed:
+            return {LinkStatus::PortFailed, raw};
+        default:
+            return {LinkStatus::NoAnswer, raw};
+    }
+}
+
+LinkResult ModemSession::ExchangeLocal(uint32_t word, const ExchangeOptions& options) {
+    if (cancelled_)
+        return {LinkStatus::Cancelled, 0};
+    const int32_t raw =
+        port_->Transact(options.timeoutMs, int32_t(word), options.showMessages, options.loginAllowed);
+    if (cancelled_ && raw <= 0)
+        return {LinkStatus::Cancelled, raw};
+    return FromTransact(raw);
+}
+
+LinkResult ModemSession::Remote(uint32_t word, const ExchangeOptions& options) {
+    if (cancelled_)
+        return {LinkStatus::Cancelled, 0};
+    const RemoteTarget& t = *target_;
+    if (port_->SetRemoteTarget(t.id, t.password, t.retries, t.timeoutTenths) != 1)
+        return {LinkStatus::BadPassword, 0};
+    // A flag left from an earlier answer must not pass for this one, nor a session report of the last.
+    ctx_->remote_answer.resp_flags = 0;
+    ctx_->local_answer.rc_state = 0;
+    const int32_t raw = port_->RemoteTransact(kRemoteTimeoutMs, int32_t(word), options.showMessages,
+                                              options.loginAllowed, progress_);
+    if (cancelled_ && raw != remote_result::Data)
+        return {LinkStatus::Cancelled, raw};
+    switch (raw) {
+        case remote_result::Data:
+            if (ctx_->remote_answer.resp_flags & word)
+                return {LinkStatus::Done, raw};
+            return {LinkStatus::RemoteNotOpened, raw};
+        case remote_result::Failed:
+            return {LinkStatus::RemoteFailed, raw};
+        case remote_result::Busy:
+            return {LinkStatus::RemoteBusy, raw};
+        case remote_result::LocalTarget:
+            return {LinkStatus::LocalTarget, raw};
+        case remote_result::WriteFailed:
+            return {LinkStatus::PortFailed, raw};
+        default:
+            return {LinkStatus::NoAnswer, raw};
+    }
+}
+
+LinkResult ModemSession::Exchange(uint32_t word, const ExchangeOptions& options) {
+    return IsRemote() ? Remote(word, options) : ExchangeLocal(word, options);
+}
+
+LinkResult ModemSession::ReadProfile(Profile& out, const ExchangeOptions& options) {
+    const LinkResult r = Exchange(flag::GetProfile, options);
+    if (r.ok())
+        out = Answer().profile_in;
+    return r;
+}
+
+LinkResult ModemSession::WriteProfile(const Profile& profile, const ExchangeOptions& options) {
+    ctx_->profile_out = &profile;
+    const LinkResult r = Exchange(flag::SetProfile, options);
+    ctx_->profile_out = nullptr;
+    return r;
+}
+
+LinkResult ModemSession::ReadHardwareInfo(const ExchangeOptions& options) {
+    return Exchange(flag::GetHwInfo, options);
+}
+
+LinkResult ModemSession::SetKey(const Key& newKey, const ExchangeOptions& options) {
+    ctx_->new_key = newKey;
+    return Exchange(flag::SetKey, options);
+}
+
+LinkResult ModemSession::Reboot(const ExchangeOptions& options) {
+    return Exchange(flag::ReqReboot, options);
+}
+
+LinkResult ModemSession::ClearStatistics(const ExchangeOptions& options) {
+    return Exchange(flag::ClrStat, options);
+}
+
+LinkResult ModemSession::ReadStringBlock(int group, int block, std::string& out,
+                                         const ExchangeOptions& options) {
+    ctx_->param_a = uint32_t(group);
+    ctx_->param_b = uint32_t(block);
+    LinkResult r = Exchange(flag::GetString, options);
+    if (!r.ok())
+        return r;
+    // The answer names the group and block it carries; another one is not the block asked for.
+    const AnswerSet& a = Answer();
+    if (a.item_a != uint32_t(group) || a.item_b != uint32_t(block))
+        return {LinkStatus::NoAnswer, r.raw};
+    const auto* data = reinterpret_cast<const char*>(a.item_data.data());
+    out.assign(data, strnlen(data, kStringBlockSize));
+    return r;
+}
+
+LinkResult ModemSession::WriteStringBlock(int group, int block, const uint8_t* data128,
+                                          const ExchangeOptions& options) {
+    std::memcpy(stringOut_.data(), data128, kStringBlockSize);
+    ctx_->string_out = stringOut_.data();
+    ctx_->param_a = uint32_t(group);
+    ctx_->param_b = uint32_t(block);
+    return Exchange(flag::SetString, options);
+}
+
+LinkResult ModemSession::ReadJournal(const ExchangeOptions& options) {
+    return Exchange(flag::GetAirJ, options);
+}
+
+LinkResult ModemSession::ReadUpdateContext(const ExchangeOptions& options) {
+    return Exchange(flag::GetUpdCtx, options);
+}
+
+LinkResult ModemSession::SendUpdateBlocks(const ExchangeOptions& options) {
+    return Exchange(flag::SetUpdBlk, options);
+}
+
+LinkResult ModemSession::SetTestTx(uint16_t duration, uint32_t pattern, uint8_t powerCode, int8_t offset,
+                                   const ExchangeOptions& options) {
+    ctx_->param_a = 1;
+    ctx_->param_b = duration;
+    ctx_->param_c = pattern;
+    ctx_->param_d = powerCode;
+    ctx_->param_e = uint8_t(offset);
+    return Exchange(flag::SetTestTx, options);
+}
+
+LinkResult ModemSession::SetPhaseGain(int phase, int gain, const ExchangeOptions& options) {
+    ctx_->param_a = uint32_t(phase) & 0xFF;
+    ctx_->param_b = uint32_t(gain) & 0xFF;
+    return Exchange(flag::SetCCRegs, options);
+}
+
+const char* LinkStatusName(LinkStatus status) {
+    switch (status) {
+        case LinkStatus::Done:
+            return "done";
+        case LinkStatus::NoAnswer:
+            return "no answer";
+        case LinkStatus::PortFailed:
+            return "port unusable";
+        case LinkStatus::LoginRefused:
+            return "login refused";
+        case LinkStatus::RemoteFailed:
+            return "remote session failed";
+        case LinkStatus::RemoteNotOpened:
+            return "remote answer did not open with its password";
+        case LinkStatus::RemoteBusy:
+            return "local modem busy with another remote session";
+        case LinkStatus::LocalTarget:
+            return "the ID is the local modem's own or a broadcast ID";
+        case LinkStatus::BadPassword:
+            return "the remote password holds a character the modem cannot take";
+        case LinkStatus::Cancelled:
+            return "cancelled";
+    }
+    return "?";
+}
+
+}  // namespace tavik

@@ -1,0 +1,152 @@
+#pragma once
+// One conversation with one modem: the protocol context, the firmware image buffer, the port over the
+// serial device, the local key, and the remote modem (if any) that requests are addressed to. Front ends
+// and service tools talk to the modem only through the typed operations here; none of them sets a
+// request field of the context or runs a remote transaction by hand.
+//
+// A session is used by one thread at a time (the command-line tool's main thread, the window's link
+// worker). Cancel() and the read-only state queries may be called from any thread.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/protocol/ProtocolContext.h"
+#include "core/session/RemoteTarget.h"
+#include "core/transport/CSerialPort.h"
+#include "core/transport/Clock.h"
+#include "core/transport/LinkObserver.h"
+#include "core/transport/Operator.h"
+#include "core/transport/SerialDevice.h"
+
+namespace tavik {
+
+// How one exchange went, seen from the front end.
+enum class LinkStatus {
+    Done,             // the expected answer arrived (from the remote modem when the target is remote)
+    NoAnswer,         // silence, or a local modem that stopped answering a remote session
+    PortFailed,       // the request could not be written: the port is missing or unusable
+    LoginRefused,     // the local modem demanded a login and no password opened it
+    RemoteFailed,     // the local modem gave up the remote session; RemoteState() tells why
+    RemoteNotOpened,  // the remote answer arrived but did not open with the remote password
+    RemoteBusy,       // the local modem is busy with another remote session
+    LocalTarget,      // the remote ID is the local modem's own or a broadcast ID
+    BadPassword,      // the remote password holds a character the modem's character set lacks
+    Cancelled,        // Cancel() was called
+};
+
+struct LinkResult {
+    LinkStatus status = LinkStatus::NoAnswer;
+    int32_t raw = 0;  // what Transact or RemoteTransact returned
+    bool ok() const { return status == LinkStatus::Done; }
+};
+
+// Time-outs, message boxes and logins of an exchange; a remote exchange takes the remote time-out.
+struct ExchangeOptions {
+    int64_t timeoutMs = 1000;
+    bool showMessages = true;
+    bool loginAllowed = true;
+};
+
+inline constexpr int64_t kRemoteTimeoutMs = 30000;
+
+class ModemSession {
+  public:
+    // The session does not own the device or the clock; they outlive it.
+    ModemSession(SerialDevice& device, Clock& clock = SystemClock::Instance());
+    ~ModemSession();
+    ModemSession(const ModemSession&) = delete;
+    ModemSession& operator=(const ModemSession&) = delete;
+
+    // The transport underneath: opening the port, port names, logins. Not for request fields.
+    CSerialPort& Port() { return *port_; }
+    const CSerialPort& Port() const { return *port_; }
+    Clock& GetClock() { return clock_; }
+    // The firmware image buffer (kImageBufferSize bytes) and the update state over it.
+    uint8_t* Image() { return image_.data(); }
+    UpdateState& Update() { return ctx_->update; }
+    JournalState& Journal(bool remote) { return remote ? ctx_->remote_journal : ctx_->local_journal; }
+
+    void SetOperator(Operator* person) { port_->SetOperator(person); }
+    void SetObserver(LinkObserver* observer) { port_->SetObserver(observer); }
+    void SetTrace(TraceSink* trace) { ctx_->trace = trace; }
+    // Who hears the local modem's reports while a remote exchange runs (the progress window).
+    void SetRemoteProgress(LinkObserver* progress) { progress_ = progress; }
+
+    // The key the local modem is expected to have: the context starts over with it (a new login).
+    void SetLocalKey(const Key& key);
+
+    // The modem requests go to: the local one (nullopt) or a remote one through it.
+    void SetTarget(std::optional<RemoteTarget> target) { target_ = std::move(target); }
+    bool IsRemote() const { return target_.has_value(); }
+    const std::optional<RemoteTarget>& Target() const { return target_; }
+
+    // The answers of the modem the last exchange talked to, and those of the local modem.
+    const AnswerSet& Answer() const { return IsRemote() ? ctx_->remote_answer : ctx_->local_answer; }
+    const AnswerSet& LocalAnswer() const { return ctx_->local_answer; }
+    // The local modem's ID as its answers carry it.
+    uint16_t LocalId() const { return ctx_->local_id; }
+    // The local modem's report on the last remote session (rc_state of its GetHwInfo answer).
+    uint8_t RemoteState() const { return ctx_->local_answer.rc_state; }
+    // The local modem's firmware version, or the remote modem's in remote mode.
+    const std::array<uint8_t, 4>& FirmwareVersion() const { return Answer().fw_ver; }
+
+    // Any command, local or remote as the target says. A remote exchange counts as done only when the
+    // remote answer carries the command's flag.
+    LinkResult Exchange(uint32_t word, const ExchangeOptions& options = {});
+    // Always the local modem, whatever the target.
+    LinkResult ExchangeLocal(uint32_t word, const ExchangeOptions& options = {});
+
+    // Typed operations. Outputs are filled only when the answer arrived.
+    LinkResult ReadProfile(Profile& out, const ExchangeOptions& options = {});
+    LinkResult WriteProfile(const Profile& profile, const ExchangeOptions& options = {});
+    LinkResult ReadHardwareInfo(const ExchangeOptions& options = {});
+    LinkResult SetKey(const Key& newKey, const ExchangeOptions& options = {});
+    LinkResult Reboot(const ExchangeOptions& options = {});
+    LinkResult ClearStatistics(const ExchangeOptions& options = {});
+    // One 128-byte block of a service-string group. The read answer's group and block are checked.
+    LinkResult ReadStringBlock(int group, int block, std::string& out, const ExchangeOptions& options = {});
+    LinkResult WriteStringBlock(int group, int block, const uint8_t* data128,
+                                const ExchangeOptions& options = {});
+    // The next records of the air journal into Journal(IsRemote()).
+    LinkResult ReadJournal(const ExchangeOptions& options = {});
+    // GetUpdCtx and SetUpdBlk over Update().
+    LinkResult ReadUpdateContext(const ExchangeOptions& options = {});
+    LinkResult SendUpdateBlocks(const ExchangeOptions& options = {});
+    // SetTestTx: param_a 1, the duration, pattern, power code and offset.
+    LinkResult SetTestTx(uint16_t duration, uint32_t pattern, uint8_t powerCode, int8_t offset,
+                         const ExchangeOptions& options = {});
+    // SetCCRegs with the phase and gain registers.
+    LinkResult SetPhaseGain(int phase, int gain, const ExchangeOptions& options = {});
+
+    // Waits for the modem to authenticate anew (after a restart) and logs in.
+    bool WaitLogin(int64_t timeoutMs) { return port_->WaitLogin(timeoutMs); }
+
+    // Gives up the running exchange at its next chance; later exchanges end Cancelled until Resume().
+    // Callable from any thread.
+    void Cancel();
+    void Resume();
+    bool Cancelled() const { return cancelled_.load(); }
+
+  private:
+    LinkResult Remote(uint32_t word, const ExchangeOptions& options);
+    static LinkResult FromTransact(int32_t raw);
+
+    Clock& clock_;
+    std::unique_ptr<ProtocolContext> ctx_;
+    std::vector<uint8_t> image_;
+    std::unique_ptr<CSerialPort> port_;
+    std::array<uint8_t, kStringBlockSize> stringOut_{};
+    std::optional<RemoteTarget> target_;
+    LinkObserver* progress_ = nullptr;
+    std::atomic<bool> cancelled_{false};
+};
+
+// A short text of a result for messages and logs ("нет ответа", ...); the transport has usually shown
+// its own box already.
+const char* LinkStatusName(LinkStatus status);
+
+}  // namespace tavik

@@ -1,0 +1,124 @@
+// One conversation with a simulated modem, local and through it to a remote one, on virtual time.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/protocol/Auth.h"
+#include "core/session/ModemSession.h"
+#include "core/transport/Recorders.h"
+#include "sim/AirNetwork.h"
+#include "sim/Modem.h"
+#include "sim/ModemLine.h"
+#include "sim/SimSerialDevice.h"
+
+namespace tavik::test {
+namespace {
+
+constexpr uint16_t kRemoteId = 0x0321;
+
+class SessionOnModem : public ::testing::Test {
+  protected:
+    SessionOnModem() {
+        session.SetOperator(&person);
+        session.Port().SetDevicePath("sim");
+        EXPECT_TRUE(session.Port().OpenDefault());
+        sim::ModemSetup remote;
+        remote.id = kRemoteId;
+        remote.password = "mast";
+        line.Locked([&](sim::AirNetwork& net) { net.AddRemote(remote); });
+    }
+    template <typename F>
+    auto OnRemote(F f) {
+        return line.Locked([&](sim::AirNetwork& net) { return f(*net.Remote(kRemoteId)); });
+    }
+    template <typename F>
+    auto OnLocal(F f) {
+        return line.Locked([&](sim::AirNetwork& net) { return f(net.Local()); });
+    }
+    void GoRemote(const std::string& password = "mast") {
+        session.SetTarget(RemoteTarget{kRemoteId, password, 3, 10});
+    }
+
+    VirtualClock clock;
+    sim::ModemLine line;
+    sim::SimSerialDevice device{line, clock};
+    ScriptedOperator person;
+    ModemSession session{device, clock};
+};
+
+TEST_F(SessionOnModem, ProfileReadAndWriteReachTheModemTalkedTo) {
+    for (const bool remote : {false, true}) {
+        SCOPED_TRACE(remote ? "remote" : "local");
+        if (remote)
+            GoRemote();
+        Profile read{};
+        ASSERT_TRUE(session.ReadProfile(read).ok());
+        EXPECT_EQ(read.MYID, remote ? kRemoteId : 0x0001);
+        Profile changed = read;
+        changed.PacLen = uint16_t(read.PacLen == 128 ? 64 : 128);
+        ASSERT_TRUE(session.WriteProfile(changed).ok());
+        const uint16_t stored = remote ? OnRemote([](sim::Modem& m) { return m.profile.PacLen; })
+                                       : OnLocal([](sim::Modem& m) { return m.profile.PacLen; });
+        EXPECT_EQ(stored, changed.PacLen);
+        EXPECT_EQ(&session.Answer(), remote ? &session.Answer() : &session.LocalAnswer());
+    }
+}
+
+TEST_F(SessionOnModem, NothingIsFilledWithoutAnAnswer) {
+    Profile kept{};
+    kept.MYID = 0x4444;
+    device.Unplug();
+    const LinkResult r = session.ReadProfile(kept, {1000, false, true});
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(kept.MYID, 0x4444);
+
+    std::string text = "before";
+    EXPECT_FALSE(session.ReadStringBlock(0, 0, text, {1000, false, true}).ok());
+    EXPECT_EQ(text, "before");
+}
+
+TEST_F(SessionOnModem, RemoteFailuresAreToldApart) {
+    GoRemote("wrong");
+    Profile p{};
+    EXPECT_EQ(session.ReadProfile(p, {1000, false, true}).status, LinkStatus::RemoteFailed);
+    EXPECT_EQ(session.RemoteState(), remote_state::WrongPassword);
+
+    OnRemote([](sim::Modem& m) { return m.inRange = false; });
+    GoRemote();
+    EXPECT_EQ(session.ReadProfile(p, {1000, false, true}).status, LinkStatus::RemoteFailed);
+    EXPECT_EQ(session.RemoteState(), remote_state::NoLink);
+
+    session.SetTarget(RemoteTarget{0x0001, "", 3, 10});
+    EXPECT_EQ(session.ReadProfile(p, {1000, false, true}).status, LinkStatus::LocalTarget);
+
+    session.SetTarget(RemoteTarget{kRemoteId, "\xe6\xbc\xa2", 3, 10});  // a CJK sign: not in the charset
+    EXPECT_EQ(session.ReadProfile(p, {1000, false, true}).status, LinkStatus::BadPassword);
+}
+
+TEST_F(SessionOnModem, StringBlocksRoundTripAndKeyChangeTakesEffect) {
+    uint8_t block[kStringBlockSize];
+    std::memset(block, '0', sizeof block);
+    std::memcpy(block, "12345", 5);
+    ASSERT_TRUE(session.WriteStringBlock(2, 1, block).ok());
+    std::string back;
+    ASSERT_TRUE(session.ReadStringBlock(2, 1, back).ok());
+    EXPECT_EQ(back, std::string(reinterpret_cast<char*>(block), kStringBlockSize));
+
+    ASSERT_TRUE(session.SetKey(KeyFromPassword("new")).ok());
+    EXPECT_EQ(OnLocal([](sim::Modem& m) { return m.session.PasswordKey(); }), sim::PasswordKey("new"));
+}
+
+TEST_F(SessionOnModem, CancelEndsEveryExchangeUntilResumed) {
+    session.Cancel();
+    Profile p{};
+    EXPECT_EQ(session.ReadProfile(p).status, LinkStatus::Cancelled);
+    GoRemote();
+    EXPECT_EQ(session.ReadProfile(p).status, LinkStatus::Cancelled);
+    session.Resume();
+    EXPECT_TRUE(session.ReadProfile(p).ok());
+}
+
+}  // namespace
+}  // namespace tavik::test
