@@ -51,3 +51,47 @@ function(tavik_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# The layers from the ground floor up. A library may link only libraries of the rows before its own;
+# tavik_check_layers() refuses the configuration when one links a library of its own row or above
+# (directly or through another library), so an upward dependency never builds. Libraries of one row
+# ("|" between them) stand side by side and may not link each other.
+set(TAVIK_LAYERS
+  tavik_profile
+  tavik_protocol
+  tavik_data
+  tavik_transport
+  tavik_access
+  tavik_session
+  tavik_service
+  "tavik_sim|tavik_cli_commands"
+  tavik_gui_controls
+  tavik_gui_access
+  tavik_gui_pages
+  tavik_gui_link
+  "tavik_gui_remote|tavik_gui_service"
+  tavik_gui_app)
+
+function(tavik_check_layers)
+  set(rank 0)
+  foreach(row IN LISTS TAVIK_LAYERS)
+    string(REPLACE "|" ";" members "${row}")
+    foreach(lib IN LISTS members)
+      set(_rank_${lib} ${rank})
+      list(APPEND layered ${lib})
+    endforeach()
+    math(EXPR rank "${rank} + 1")
+  endforeach()
+  foreach(lib IN LISTS layered)
+    if(NOT TARGET ${lib})
+      continue()
+    endif()
+    set(all "")
+    _tavik_collect_links(${lib} all)
+    foreach(dep IN LISTS all)
+      if(DEFINED _rank_${dep} AND NOT _rank_${dep} LESS _rank_${lib})
+        message(FATAL_ERROR "${lib} links ${dep}, which is not below it: a layer links only what is below it")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
