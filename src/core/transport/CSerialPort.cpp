@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/data/Profile.h"
 #include "core/protocol/Answer.h"
@@ -113,7 +114,26 @@ std::string CSerialPort::DeviceName() const {
     return devicePath_.empty() ? names_.DeviceName(port_) : devicePath_;
 }
 
+CSerialPort::ConversationCheck::ConversationCheck(CSerialPort& port) : port_(port) {
+#ifdef TAVIK_CHECK_CONVERSATIONS
+    const std::thread::id self = std::this_thread::get_id();
+    std::thread::id none{};
+    if (port_.conversation_.compare_exchange_strong(none, self)) {
+        outermost_ = true;
+    } else if (none != self) {
+        std::fprintf(stderr, "CSerialPort: two threads talk to the modem at once\n");
+        std::abort();
+    }
+#endif
+}
+
+CSerialPort::ConversationCheck::~ConversationCheck() {
+    if (outermost_)
+        port_.conversation_.store(std::thread::id{});
+}
+
 bool CSerialPort::Open(int port, int baud, char parity, int dataBits, int stopBits) {
+    const ConversationCheck check(*this);
     if (port != -1) {
         port_ = port;
         devicePath_.clear();
@@ -146,6 +166,7 @@ bool CSerialPort::IsOpen() const {
 }
 
 void CSerialPort::Close() {
+    const ConversationCheck check(*this);
     std::lock_guard<std::mutex> guard(openLock_);
     device_.Close();
 }
@@ -167,6 +188,7 @@ void CSerialPort::BuildRequest(int32_t requestWord) {
 }
 
 bool CSerialPort::Write() {
+    const ConversationCheck check(*this);
     if (!IsOpen()) {
         OpenDefault();
         return false;
@@ -185,6 +207,7 @@ bool CSerialPort::Write() {
 
 int32_t CSerialPort::WaitAnswer(int64_t timeoutMs, const uint32_t* expected, int count, bool showMessages,
                                 bool loginAllowed) {
+    const ConversationCheck check(*this);
     if (!IsOpen())
         return transact_result::NoAnswer;
     int64_t noted = clock_.NowMs();
@@ -239,6 +262,7 @@ int32_t CSerialPort::WaitAnswer(int64_t timeoutMs, const uint32_t* expected, int
 }
 
 int32_t CSerialPort::Transact(int64_t timeoutMs, int32_t requestWord, bool showMessages, bool loginAllowed) {
+    const ConversationCheck check(*this);
     const uint32_t expected = uint32_t(requestWord);
     for (int logins = 0;; ++logins) {
         if (observer_)
@@ -285,6 +309,7 @@ bool CSerialPort::AskPassword(std::string& typed, std::string& cp1251) {
 }
 
 int32_t CSerialPort::Login(bool dialogAllowed) {
+    const ConversationCheck check(*this);
     if (AuthState(ctx_) == 3) {
         if (!dialogAllowed)
             return login_result::Refused;
@@ -320,6 +345,7 @@ int32_t CSerialPort::Login(bool dialogAllowed) {
 }
 
 bool CSerialPort::WaitLogin(int64_t timeoutMs) {
+    const ConversationCheck check(*this);
     if (WaitAnswerFor(timeoutMs, flag::AuthChallenge, false, true) <= 0)
         return false;
     switch (Login(true)) {
@@ -355,6 +381,7 @@ int32_t CSerialPort::CancelRemote() {
 
 int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWord, bool showMessages,
                                     bool loginAllowed, LinkObserver* progress) {
+    const ConversationCheck check(*this);
     const RemoteAddressing addressing(ctx_);
     const uint16_t noted = addressing.target_id;
     remoteCancel_ = 0;

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "core/protocol/ProtocolContext.h"
 #include "core/transport/Clock.h"
@@ -104,6 +105,20 @@ class CSerialPort {
     // typed text and its Windows-1251 form.
     bool AskPassword(std::string& typed, std::string& cp1251);
 
+    // One conversation at a time: a thread inside a transaction (or an open) holds the port; another
+    // thread that enters meanwhile is a fault of the caller, and the checked builds stop on it at once.
+    class ConversationCheck {
+      public:
+        explicit ConversationCheck(CSerialPort& port);
+        ~ConversationCheck();
+        ConversationCheck(const ConversationCheck&) = delete;
+        ConversationCheck& operator=(const ConversationCheck&) = delete;
+
+      private:
+        CSerialPort& port_;
+        bool outermost_ = false;
+    };
+
     ProtocolContext& ctx_;
     uint8_t* image_;
     SerialDevice& device_;
@@ -117,6 +132,7 @@ class CSerialPort {
     std::string lineSettings_;
     mutable std::mutex openLock_;
     std::unique_ptr<char[]> receive_;
+    std::atomic<std::thread::id> conversation_{};
 };
 
 }  // namespace tavik
