@@ -79,9 +79,13 @@ bool LocalPoll(CSerialPort& port, ProtocolContext& ctx) {
 }
 
 UpdateOutcome RunLocalUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& clock, WakeEvent& wake,
-                             const UpdateProgress& progress, int64_t pauseMs) {
-    LocalPoll(port, ctx);
-    for (;;) {
+                             const UpdateProgress& progress, int64_t pauseMs,
+                             const UpdateConfirming& confirming) {
+    // The modem may hold the whole image already; a block request would then have nothing to carry.
+    const bool complete = LocalPoll(port, ctx) && ctx.update.upd_percent == 100;
+    if (complete && progress)
+        progress(100);
+    while (!complete) {
         if (port.Transact(1000, int32_t(flag::SetUpdBlk), true, true) != 1)
             return UpdateOutcome::Failed;
         const int percent = ctx.update.upd_percent;
@@ -92,7 +96,9 @@ UpdateOutcome RunLocalUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& clo
         if (pauseMs > 0 ? wake.WaitFor(clock, pauseMs) : wake.IsSet())
             return UpdateOutcome::Cancelled;
     }
-    return port.WaitLogin(15000) ? UpdateOutcome::Done : UpdateOutcome::NotConfirmed;
+    if (confirming)
+        confirming(kRestartConfirmMs);
+    return port.WaitLogin(kRestartConfirmMs) ? UpdateOutcome::Done : UpdateOutcome::NotConfirmed;
 }
 
 UpdateOutcome RunRemoteUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& clock, WakeEvent& wake,
@@ -109,6 +115,11 @@ UpdateOutcome RunRemoteUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& cl
     };
     if (!remote(flag::GetUpdCtx))
         return UpdateOutcome::Failed;
+    if (ctx.update.upd_percent == 100) {
+        if (progress)
+            progress(100);
+        return UpdateOutcome::Done;
+    }
     for (;;) {
         if (!remote(flag::SetUpdBlk))
             return UpdateOutcome::Failed;
