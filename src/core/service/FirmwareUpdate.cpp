@@ -33,7 +33,10 @@ ImageFile LoadImageFile(const std::string& path, UpdateState& update) {
     const bool readError = std::ferror(f) != 0;
     std::fclose(f);
     update.image_len = total;
-    if (tooLarge || readError || !CheckImage(update)) {
+    // A file that cannot be read (a folder opens but does not read) is as good as missing.
+    if (readError)
+        return result;
+    if (tooLarge || !CheckImage(update)) {
         result.status = ImageLoad::FileError;
         return result;
     }
@@ -43,9 +46,17 @@ ImageFile LoadImageFile(const std::string& path, UpdateState& update) {
 }
 
 std::string ShortPathText(const std::string& path) {
-    if (path.size() <= 20)
+    // Characters, not bytes: a Cyrillic letter is two bytes of UTF-8 and must not be cut in half.
+    std::size_t characters = 0;
+    for (unsigned char c : path)
+        characters += (c & 0xC0) != 0x80;
+    if (characters <= 20)
         return path;
-    return ".." + path.substr(path.size() - 20);
+    std::size_t start = path.size();
+    for (std::size_t kept = 0; kept < 20;)
+        if ((static_cast<unsigned char>(path[--start]) & 0xC0) != 0x80)
+            ++kept;
+    return ".." + path.substr(start);
 }
 
 const char* RemoteStateText(uint8_t rcState) {
