@@ -133,5 +133,11 @@ TEST_F(Tavikctl, RemoteSettingsOutsideTheirRangeAreWarnedAboutAndBroughtIn) {
         << "a typed option is no setting";
 }
 
+TEST_F(Tavikctl, RebootOfAnUnreachableRemoteAnnouncesNoRestart) {
+    AddRemote(0x0003, "", false);
+    EXPECT_EQ(Run({"reboot", "--remote", "3"}), exit_code::Refused);
+    EXPECT_FALSE(Shown("Внимание! Удаленный модем перезагрузится через 5 секунд."));
+}
+
 }  // namespace
 }  // namespace tavik::cli
