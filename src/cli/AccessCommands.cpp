@@ -156,8 +156,10 @@ int RunReboot(CommandContext& c) {
                        "reboot restarts a remote modem: give --remote ID or --controller NAME");
     if (r == exit_code::Done) {
         r = session.Remote(flag::ReqReboot);
-        // The window warns whatever the outcome: the request may have arrived though its answer did not.
-        c.env.person.ShowMessage(kRebootNotice, "", MessageIcon::Warning);
+        // Only a restart the remote modem acknowledged is announced: a warning next to a failure would read
+        // as success.
+        if (r == exit_code::Done)
+            c.env.person.ShowMessage(kRebootNotice, "", MessageIcon::Warning);
     }
     if (r != exit_code::Done)
         session.ReportFailure();

@@ -25,8 +25,10 @@ struct CliEnvironment {
     // Where ports and scan look for adapters, and whether a device path exists.
     std::string devDir = "/dev";
     std::function<bool(const std::string&)> deviceExists;
-    // Set by Ctrl-C; long jobs (firmware update, journal follow) stop at their next wait.
+    // Set by Ctrl-C or SIGTERM: every exchange with the modem gives up within about 50 ms and the command
+    // ends with 128 + the signal's number (interruptSignal; SIGINT when it is null or 0).
     const std::atomic<bool>* interrupted = nullptr;
+    const std::atomic<int>* interruptSignal = nullptr;
 };
 
 // Options that every command understands.
@@ -42,6 +44,7 @@ struct CliOptions {
     std::string airTimeout;  // seconds; empty: the settings' value
     std::string controller;  // address book entry by name
     std::string listPasswordFile;
+    bool waitBusy = false;  // a busy local modem is waited for, not a failure
 };
 
 }  // namespace tavik::cli

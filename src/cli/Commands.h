@@ -23,7 +23,11 @@ int RunInfo(CommandContext& c);
 
 // Profiles. "modem" in place of a file means the modem's profile.
 int RunProfileRead(CommandContext& c, const std::string& outputFile);
-int RunProfileWrite(CommandContext& c, const std::string& file);
+struct ProfileWriteOptions {
+    bool force = false;   // write what the pages would refuse
+    bool dryRun = false;  // show what would change, write nothing
+};
+int RunProfileWrite(CommandContext& c, const std::string& file, const ProfileWriteOptions& options);
 int RunProfileShow(CommandContext& c, const std::string& file);
 int RunProfileDiff(CommandContext& c, const std::string& a, const std::string& b);
 int RunProfileExport(CommandContext& c, const std::string& file, const std::string& outputFile);

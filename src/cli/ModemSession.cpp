@@ -1,5 +1,6 @@
 #include "cli/ModemSession.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -45,6 +46,7 @@ ModemSession::ModemSession(CliEnvironment& env, const CliOptions& options)
     port_ = std::make_unique<CSerialPort>(*ctx_, image_.data(), env_.device, env_.clock);
     port_->SetOperator(this);
     port_->SetObserver(this);
+    port_->SetStopFlag(env_.interrupted);
     if (options_.trace)
         ctx_->trace = this;
 }
@@ -108,9 +110,17 @@ int ModemSession::Prepare(bool remoteAllowed) {
                 return Fail(exit_code::Usage, error);
         }
     }
-    const int retries = options_.retries ? options_.retries : settings_.txRetry;
-    if (retries < 3 || retries > 7)
+    if (options_.retries && (options_.retries < 3 || options_.retries > 7))
         return Fail(exit_code::Usage, "--retries takes 3 to 7");
+    const std::string settingsFile = folder->SettingsFile();
+    int retries = options_.retries;
+    if (!retries) {
+        // The connection dialog's list offers 3 to 7; a value outside is brought to the nearer end.
+        retries = std::clamp(settings_.txRetry, 3, 7);
+        if (retries != settings_.txRetry)
+            env_.err << "tavikctl: warning: TxRetry=" << settings_.txRetry << " in " << settingsFile
+                     << " is outside 3 to 7; " << retries << " is used\n";
+    }
     setup.retries = uint32_t(retries);
     if (!options_.airTimeout.empty()) {
         // Seconds x 10 cut to an integer, as the connection dialog takes them.
@@ -119,8 +129,13 @@ int ModemSession::Prepare(bool remoteAllowed) {
             return Fail(exit_code::Usage, "--air-timeout takes 0.1 to 5.0 seconds");
         setup.tenths = *tenths;
     } else {
-        setup.tenths =
-            settings_.txTimeout >= 1 && settings_.txTimeout <= 50 ? uint32_t(settings_.txTimeout) : 10;
+        // The connection dialog's rule: below 0.1 s reads as 5.00 s, above 5 s as 0.10 s.
+        const int tenths = settings_.txTimeout < 1 ? 50 : settings_.txTimeout > 50 ? 1 : settings_.txTimeout;
+        if (tenths != settings_.txTimeout)
+            env_.err << "tavikctl: warning: TxTimeout=" << settings_.txTimeout << " in " << settingsFile
+                     << " is outside 1 to 50 (0.1 to 5 s); " << tenths / 10 << "." << tenths % 10
+                     << " s is used\n";
+        setup.tenths = uint32_t(tenths);
     }
     remote_ = setup;
     return exit_code::Done;
@@ -177,12 +192,47 @@ int ModemSession::Local(uint32_t word, int64_t timeoutMs, bool showMessages, boo
 }
 
 int ModemSession::Remote(uint32_t word, bool loginAllowed) {
+    const int64_t started = env_.clock.NowMs();
+    for (int attempt = 0;; ++attempt) {
+        const int r = RemoteOnce(word, loginAllowed, attempt == 0);
+        if (r != exit_code::Busy)
+            return r;
+        const AnswerSet& local = ctx_->local_answer;
+        const int64_t sessionMs = int64_t(std::max<int>(local.busy_retry, 1)) * local.busy_timeout * 100;
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "the local modem is busy with its remote session to %04X: up to %lld.%lld s "
+                      "(%u attempts of %u.%u s over the air)",
+                      unsigned(local.busy_peer_id), (long long)(sessionMs / 1000),
+                      (long long)(sessionMs % 1000 / 100), unsigned(std::max<int>(local.busy_retry, 1)),
+                      unsigned(local.busy_timeout / 10), unsigned(local.busy_timeout % 10));
+        if (!options_.waitBusy) {
+            env_.err << "tavikctl: " << text << "; --wait-busy waits for it\n";
+            return exit_code::Busy;
+        }
+        if (attempt == 0)
+            env_.err << "tavikctl: " << text << "; waiting\n";
+        // The session ends by itself; a bound keeps a modem that stays busy from holding the script.
+        const int64_t limit = std::max<int64_t>(sessionMs * 2, 30000);
+        if (env_.clock.NowMs() - started > limit) {
+            env_.err << "tavikctl: still busy after " << limit / 1000 << " s\n";
+            return exit_code::Busy;
+        }
+        for (int64_t waited = 0; waited < kBusyRetryMs; waited += CSerialPort::kStopCheckMs) {
+            if (env_.interrupted && *env_.interrupted)
+                return exit_code::Busy;
+            env_.clock.SleepMs(CSerialPort::kStopCheckMs);
+        }
+    }
+}
+
+int ModemSession::RemoteOnce(uint32_t word, bool loginAllowed, bool showMessages) {
     authorisationFailed_ = false;
     if (port_->SetRemoteTarget(remote_->id, remote_->password, remote_->retries, remote_->tenths) != 1)
         return Fail(exit_code::Usage, "the remote password holds a character the modem cannot take");
     ctx_->remote_answer.resp_flags = 0;
     ctx_->local_answer.rc_state = 0;
-    const int32_t r = port_->RemoteTransact(30000, int32_t(word), true, loginAllowed, this);
+    const int32_t r = port_->RemoteTransact(30000, int32_t(word), showMessages, loginAllowed, this);
     char id[8];
     std::snprintf(id, sizeof id, "%04X", unsigned(remote_->id));
     if (authorisationFailed_)
@@ -200,6 +250,8 @@ int ModemSession::Remote(uint32_t word, bool loginAllowed) {
             return Fail(state == remote_state::WrongPassword ? exit_code::AuthFailed : exit_code::Refused,
                         text);
         }
+        case remote_result::Busy:
+            return exit_code::Busy;
         case remote_result::WriteFailed:
             return Fail(exit_code::PortFailed, serial_text::kPortNotFound);
         default:
@@ -210,6 +262,16 @@ int ModemSession::Remote(uint32_t word, bool loginAllowed) {
 int ModemSession::JobFailure(const std::string& what) {
     if (authorisationFailed_)
         return Fail(exit_code::AuthFailed, what + ": the modem did not accept the password");
+    if (IsRemote() && ctx_->local_answer.busy_timeout != 0) {
+        // The local modem turned the job away while it was busy with another session.
+        errorsShown_ = 0;
+        return Fail(
+            exit_code::Busy, what + ": the local modem is busy with its remote session to " + [&] {
+                char id[8];
+                std::snprintf(id, sizeof id, "%04X", unsigned(ctx_->local_answer.busy_peer_id));
+                return std::string(id);
+            }());
+    }
     if (IsRemote()) {
         const uint8_t state = ctx_->local_answer.rc_state;
         char id[8];
@@ -233,6 +295,9 @@ int ModemSession::Fail(int code, const std::string& text) {
 }
 
 void ModemSession::ReportFailure() {
+    // A stopped command is explained once, by the command line itself.
+    if (env_.interrupted && *env_.interrupted)
+        return;
     if (errorsShown_ == 0 && !failure_.empty())
         env_.err << "tavikctl: " << failure_ << "\n";
 }

@@ -39,7 +39,8 @@ class ModemSession : private Operator, private LinkObserver, private TraceSink {
 
     // A transaction with the local modem. Done, Refused, AuthFailed or PortFailed.
     int Local(uint32_t word, int64_t timeoutMs = 1000, bool showMessages = true, bool loginAllowed = true);
-    // A remote transaction of 30 s with the remote target.
+    // A remote transaction of 30 s with the remote target. Busy when the local modem is busy with another
+    // session, unless --wait-busy: then it is tried again until that session has ended.
     int Remote(uint32_t word, bool loginAllowed = true);
     // The connection dialog's road to a remote modem: GetProfile, then GetHwInfo. A remote GetHwInfo alone
     // cannot notice an unreachable modem (the local modem's own GetHwInfo answers count as its answer
@@ -68,6 +69,10 @@ class ModemSession : private Operator, private LinkObserver, private TraceSink {
     int JobFailure(const std::string& what);
 
   private:
+    // One remote transaction; Busy when the local modem is busy with another session.
+    int RemoteOnce(uint32_t word, bool loginAllowed, bool showMessages);
+    static constexpr int64_t kBusyRetryMs = 500;
+
     // Operator: messages pass to the person; a password comes from --password-file or the person.
     void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,
                      MessageOwner owner) override;

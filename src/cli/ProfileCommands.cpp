@@ -114,21 +114,6 @@ int WriteAndVerify(ModemSession& session, const Profile& profile) {
     return exit_code::Done;
 }
 
-// The window's write: fetch the modem's profile first, then send and verify.
-int WriteProfileTo(CommandContext& c, const Profile& profile) {
-    ModemSession session(c.env, c.options);
-    int r = session.Start();
-    if (r == exit_code::Done) {
-        Profile current;
-        r = ReadFromModem(session, current);
-    }
-    if (r == exit_code::Done)
-        r = WriteAndVerify(session, profile);
-    if (r != exit_code::Done)
-        session.ReportFailure();
-    return r;
-}
-
 int SaveTo(CommandContext& c, const std::string& path, const Profile& profile) {
     const FileResult r = SaveProfileFile(path, profile);
     if (!r)
@@ -150,10 +135,53 @@ int RunProfileRead(CommandContext& c, const std::string& outputFile) {
     return exit_code::Done;
 }
 
-int RunProfileWrite(CommandContext& c, const std::string& file) {
-    Profile profile;
-    const int r = LoadFile(c, file, profile);
-    return r != exit_code::Done ? r : WriteProfileTo(c, profile);
+int RunProfileWrite(CommandContext& c, const std::string& file, const ProfileWriteOptions& w) {
+    // The file is looked at before the modem is asked anything.
+    std::vector<uint8_t> head;
+    const FileResult read = ReadFileHead(file, kProfileHostSize, head);
+    if (!read)
+        return FileFailure(c, "cannot read the profile " + file + ": " + read.Describe());
+    if (head.empty())
+        return FileFailure(c, file + " is empty: it holds no profile; nothing was written");
+
+    ModemSession session(c.env, c.options);
+    int r = session.Start();
+    Profile current;
+    if (r == exit_code::Done)
+        r = ReadFromModem(session, current);
+    if (r != exit_code::Done) {
+        session.ReportFailure();
+        return r;
+    }
+    // The file is laid over what the modem holds: a short file replaces only the bytes it has.
+    Profile profile = current;
+    if (LoadFile(c, file, profile) != exit_code::Done)
+        return exit_code::Usage;
+    if (head.size() < kProfileHostSize)
+        c.env.err << "tavikctl: " << file << " holds " << head.size() << " of " << kProfileHostSize
+                  << " bytes; the rest stays as the modem has it\n";
+
+    const auto changed = DifferentFields(current, profile);
+    for (const auto& name : changed)
+        c.env.out << ChangeLine(*FindProfileField(name), current, profile) << "\n";
+    c.env.out.flush();
+    const auto problems = CheckChangedFields(current, profile);
+    for (const auto& p : problems)
+        c.env.err << "tavikctl: " << p << "\n";
+    if (!problems.empty() && !w.force) {
+        c.env.err << "tavikctl: " << file << " was not written; --force writes it as it stands\n";
+        return exit_code::Usage;
+    }
+    if (w.dryRun)
+        return exit_code::Done;
+    if (changed.empty()) {
+        c.env.err << "tavikctl: the modem already holds this profile; nothing was written\n";
+        return exit_code::Done;
+    }
+    r = WriteAndVerify(session, profile);
+    if (r != exit_code::Done)
+        session.ReportFailure();
+    return r;
 }
 
 int RunProfileShow(CommandContext& c, const std::string& file) {
@@ -183,17 +211,15 @@ int RunProfileDiff(CommandContext& c, const std::string& a, const std::string& b
                 .Field("name", name)
                 .Field("a", FieldValueText(f, pa))
                 .Field("b", FieldValueText(f, pb));
-            j.Field("unit", f.unit).EndObject();
+            j.Field("unit", f.unit).Field("labelA", FieldLabel(f, pa)).Field("labelB", FieldLabel(f, pb));
+            j.EndObject();
         }
         j.EndArray();
         c.env.out << j.Text();
         return exit_code::Done;
     }
-    for (const auto& name : names) {
-        const ProfileField& f = *FindProfileField(name);
-        c.env.out << name << ": " << FieldValueText(f, pa) << " -> " << FieldValueText(f, pb)
-                  << (f.unit.empty() ? "" : " " + f.unit) << "\n";
-    }
+    for (const auto& name : names)
+        c.env.out << ChangeLine(*FindProfileField(name), pa, pb) << "\n";
     return exit_code::Done;
 }
 
@@ -230,14 +256,13 @@ int RunProfileImport(CommandContext& c, const std::string& textFile, const std::
 }
 
 int RunProfileSet(CommandContext& c, const std::vector<std::string>& assignments) {
-    // The assignments are checked against the field table before the modem is asked anything; the unit of
-    // RssiThr needs the modem's record, so the full check runs once it has been read.
-    for (const auto& a : assignments) {
-        const auto equals = a.find('=');
-        if (equals == std::string::npos || !FindProfileField(a.substr(0, equals)))
-            return FileFailure(c, equals == std::string::npos
-                                      ? "\"" + a + "\" is not NAME=VALUE"
-                                      : "unknown field \"" + a.substr(0, equals) + "\"");
+    // Everything that can be judged without the modem is judged first: names, ranges, bands, a broadcast
+    // MYID. Only the unit of RssiThr needs the modem's record (its air speed), and its range does not.
+    {
+        Profile any;
+        std::string error;
+        if (!ApplyAssignments(assignments, any, error))
+            return FileFailure(c, error);
     }
     ModemSession session(c.env, c.options);
     int r = session.Start();
@@ -257,11 +282,8 @@ int RunProfileSet(CommandContext& c, const std::vector<std::string>& assignments
         session.ReportFailure();
         return r;
     }
-    for (const auto& name : DifferentFields(profile, changed)) {
-        const ProfileField& f = *FindProfileField(name);
-        c.env.out << name << ": " << FieldValueText(f, profile) << " -> " << FieldValueText(f, changed)
-                  << (f.unit.empty() ? "" : " " + f.unit) << "\n";
-    }
+    for (const auto& name : DifferentFields(profile, changed))
+        c.env.out << ChangeLine(*FindProfileField(name), profile, changed) << "\n";
     return exit_code::Done;
 }
 

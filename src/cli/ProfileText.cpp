@@ -392,15 +392,36 @@ std::vector<ProfileField> BuildFields() {
     return v;
 }
 
-unsigned SpeedOf(const Profile& p) {
-    return AirSpeed.Get(p.RadioCfg);
-}
-
 struct FrequencyBand {
     int min, max;
 };
 constexpr std::array<FrequencyBand, 4> kBands{
     {{402000, 406000}, {412000, 427000}, {433000, 447000}, {450000, 469000}}};
+
+bool InBand(int khz) {
+    for (const auto& b : kBands)
+        if (khz >= b.min && khz <= b.max)
+            return true;
+    return false;
+}
+
+std::string NoBandText(const std::string& name, const std::string& value) {
+    return name + ": " + value +
+           " kHz lies in no band (402000-406000, 412000-427000, 433000-447000, 450000-469000)";
+}
+
+// What the pages refuse in one field whatever the others hold; empty when nothing.
+std::string RuleProblem(const std::string& name, uint32_t code, const std::string& value) {
+    if ((name == "WorkFreq" || name == "TxFreq") && !InBand(FreqCodeToKhz(int16_t(uint16_t(code)))))
+        return NoBandText(name, value);
+    if (name == "MYID" && IsBroadcastId(uint16_t(code)))
+        return "MYID: " + value + " is a broadcast address";
+    return {};
+}
+
+unsigned SpeedOf(const Profile& p) {
+    return AirSpeed.Get(p.RadioCfg);
+}
 
 }  // namespace
 
@@ -461,8 +482,15 @@ std::string ProfileExportText(const Profile& profile) {
             page = f.page;
             out += "\n# " + (page.empty() ? std::string("Прочие биты") : page) + "\n";
         }
-        std::string line = f.name + " = " + FieldValueText(f, profile);
+        std::string value = FieldValueText(f, profile);
         std::string note = f.unit;
+        // A value the pages refuse goes out as its raw code, which import takes as it stands; the
+        // readable value stays in the comment.
+        if (!RuleProblem(f.name, f.get(profile), value).empty()) {
+            note = value + (f.unit.empty() ? "" : " " + f.unit);
+            value = "code:" + std::to_string(f.get(profile));
+        }
+        std::string line = f.name + " = " + value;
         const std::string label = FieldLabel(f, profile);
         if (!label.empty())
             note += (note.empty() ? "" : ", ") + label;
@@ -474,6 +502,9 @@ std::string ProfileExportText(const Profile& profile) {
 }
 
 bool ParseProfileText(std::string_view text, const Profile* base, Profile& out, std::string& error) {
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
     Profile record = base ? *base : Profile{};
     std::map<std::string, std::pair<std::string, int>> values;  // name: value text, line number
     std::vector<std::string_view> lines;
@@ -526,13 +557,26 @@ bool ParseProfileText(std::string_view text, const Profile* base, Profile& out, 
             return false;
         }
         std::string why;
-        auto code = ParseFieldValue(*f, it->second.first, SpeedOf(record), why);
+        const std::string& value = it->second.first;
+        auto code = ParseFieldValue(*f, value, SpeedOf(record), why);
+        const std::string prefix = "line " + std::to_string(it->second.second) + ": ";
         if (!code) {
-            error = "line " + std::to_string(it->second.second) + ": " + why;
+            error = prefix + why;
             return false;
+        }
+        // A raw code is taken as it stands: export writes what the pages refuse that way.
+        if (value.rfind("code:", 0) != 0) {
+            const std::string problem = RuleProblem(f->name, *code, value);
+            if (!problem.empty()) {
+                error = prefix + problem;
+                return false;
+            }
         }
         f->set(record, *code);
     }
+    // The Air page stores its one frequency into both fields; a TxFreq line of its own still counts.
+    if (values.count("WorkFreq") && !values.count("TxFreq"))
+        record.TxFreq = record.WorkFreq;
     out = record;
     return true;
 }
@@ -560,16 +604,9 @@ bool ApplyAssignments(const std::vector<std::string>& assignments, Profile& prof
             error = "MYID: " + value + " is a broadcast address";
             return false;
         }
-        if (name == "WorkFreq" || name == "TxFreq") {
-            const int khz = FreqCodeToKhz(int16_t(uint16_t(*code)));
-            bool inBand = false;
-            for (const auto& b : kBands)
-                inBand = inBand || (khz >= b.min && khz <= b.max);
-            if (!inBand) {
-                error = name + ": " + value +
-                        " kHz lies in no band (402000-406000, 412000-427000, 433000-447000, 450000-469000)";
-                return false;
-            }
+        if ((name == "WorkFreq" || name == "TxFreq") && !InBand(FreqCodeToKhz(int16_t(uint16_t(*code))))) {
+            error = NoBandText(name, value);
+            return false;
         }
         f->set(record, *code);
         // The Air page stores the one frequency it shows into both fields.
@@ -578,6 +615,51 @@ bool ApplyAssignments(const std::vector<std::string>& assignments, Profile& prof
     }
     profile = record;
     return true;
+}
+
+namespace {
+
+std::string ShownValue(const ProfileField& f, const Profile& p) {
+    const std::string value = FieldValueText(f, p);
+    std::string text = value;
+    if (!f.unit.empty())
+        text += " " + f.unit;
+    const std::string label = FieldLabel(f, p);
+    if (!label.empty() && label != value)
+        text += " (" + label + ")";
+    return text;
+}
+
+}  // namespace
+
+std::string ChangeLine(const ProfileField& field, const Profile& before, const Profile& after) {
+    return field.name + ": " + ShownValue(field, before) + " -> " + ShownValue(field, after);
+}
+
+std::vector<std::string> CheckChangedFields(const Profile& before, const Profile& after) {
+    std::vector<std::string> problems;
+    bool frequencyChanged = false;
+    for (const auto& f : ProfileFields()) {
+        const uint32_t code = f.get(after);
+        if (code == f.get(before) || f.page.empty())
+            continue;
+        const std::string value = FieldValueText(f, after);
+        if (f.name == "WorkFreq" || f.name == "TxFreq") {
+            frequencyChanged = true;
+            if (!InBand(FreqCodeToKhz(int16_t(uint16_t(code)))))
+                problems.push_back(NoBandText(f.name, value));
+        } else if (value.rfind("code:", 0) == 0) {
+            problems.push_back(f.name + ": " + value + " is out of range (expected " + f.expected +
+                               (f.unit.empty() ? "" : ", " + f.unit) + ")");
+        } else if (f.name == "MYID" && IsBroadcastId(uint16_t(code))) {
+            problems.push_back("MYID: " + value + " is a broadcast address");
+        }
+    }
+    if (frequencyChanged && after.TxFreq != after.WorkFreq)
+        problems.push_back("TxFreq: " + std::to_string(FreqCodeToKhz(after.TxFreq)) +
+                           " kHz does not follow WorkFreq " + std::to_string(FreqCodeToKhz(after.WorkFreq)) +
+                           " kHz (the Air page writes one frequency into both)");
+    return problems;
 }
 
 std::vector<std::string> DifferentFields(const Profile& a, const Profile& b) {

@@ -56,6 +56,8 @@ std::string ProfileExportText(const Profile& profile);
 
 // Reads the export form. Every field must be named once unless base is given (then missing fields keep
 // the base's values). Unknown names, repeated names and invalid values fail with "line N: ..." in error.
+// The rules of profile set hold: a frequency must lie in a band, MYID must not be a broadcast address,
+// and a WorkFreq without a TxFreq of its own moves TxFreq too. A UTF-8 byte-order mark is skipped.
 bool ParseProfileText(std::string_view text, const Profile* base, Profile& out, std::string& error);
 
 // "Name=Value" assignments of profile set, applied to profile in order. RssiThr converts with the air
@@ -68,5 +70,15 @@ bool ApplyAssignments(const std::vector<std::string>& assignments, Profile& prof
 
 // Names of the fields whose codes differ.
 std::vector<std::string> DifferentFields(const Profile& a, const Profile& b);
+
+// One changed field as show prints its values: "PacLen: 256 байт -> 100 байт", with the label after a
+// value when it says more than the value itself.
+std::string ChangeLine(const ProfileField& field, const Profile& before, const Profile& after);
+
+// What the pages would refuse in the fields that after changes against before: values that have no text
+// in the pages' units (out of range), a frequency outside every band, a broadcast MYID, and a transmit
+// frequency that does not follow the working one (the Air page writes its one frequency into both).
+// Fields that after leaves as before are not judged: they are the modem's own. One line per field.
+std::vector<std::string> CheckChangedFields(const Profile& before, const Profile& after);
 
 }  // namespace tavik::cli

@@ -23,6 +23,7 @@ namespace {
 constexpr char kFileNotFound[] = "Файл не найден";
 constexpr char kFileError[] = "Ошибка файла";
 constexpr char kUpdateDone[] = "Обновление ПО выполнено успешно.";
+constexpr char kUpdating[] = "Идет обновление ПО. Не выключайте питание радиомодема.";
 constexpr char kNotConfirmed[] =
     "Подтверждение обновления ПО не получено, дождитесь перезагрузки контроллера.";
 constexpr char kJournalEmpty[] = "Журнал работы пуст";
@@ -213,9 +214,20 @@ int RunFirmwareUpdate(CommandContext& c, const std::string& image) {
         outcome = RunRemoteUpdate(session.Port(), ctx, c.env.clock, wake, target, session.Progress(),
                                   progress, kNoPause);
     } else {
-        outcome = RunLocalUpdate(session.Port(), ctx, c.env.clock, wake, progress, kNoPause);
+        const UpdateConfirming confirming = [&](int64_t waitMs) {
+            view.Finish();
+            c.env.err << "tavikctl: " << kUpdating << " (waiting up to " << waitMs / 1000
+                      << " s for the modem to restart)\n";
+            c.env.err.flush();
+        };
+        outcome = RunLocalUpdate(session.Port(), ctx, c.env.clock, wake, progress, kNoPause, confirming);
     }
     view.Finish();
+    if (c.env.interrupted && *c.env.interrupted) {
+        // The modem keeps what it has; GetUpdCtx tells the next run where to go on.
+        c.env.err << "tavikctl: the same command resumes the transfer\n";
+        return exit_code::Interrupted;
+    }
     switch (outcome) {
         case UpdateOutcome::Done:
             c.env.person.ShowMessage(kUpdateDone, "", MessageIcon::Information);
@@ -224,7 +236,7 @@ int RunFirmwareUpdate(CommandContext& c, const std::string& image) {
             c.env.person.ShowMessage(kNotConfirmed, "", MessageIcon::Error);
             return exit_code::Refused;
         case UpdateOutcome::Cancelled:
-            return Failure(c, exit_code::Refused, "interrupted; the same command resumes the transfer");
+            return Failure(c, exit_code::Interrupted, "interrupted; the same command resumes the transfer");
         case UpdateOutcome::Failed:
         default:
             return Finish(session, session.JobFailure("firmware update"));

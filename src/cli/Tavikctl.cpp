@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <sstream>
 
@@ -27,6 +28,8 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
                    "answer time-out over the air, 0.1 to 5.0 s (default: settings)");
     app.add_option("--controller", o.controller, "take the remote ID and password from the address book");
     app.add_option("--list-password-file", o.listPasswordFile, "the address book's password");
+    app.add_flag("--wait-busy", o.waitBusy,
+                 "when the local modem is busy with another remote session, wait for it to end");
 
     CommandContext c{env, o};
     std::function<int()> run;
@@ -39,15 +42,18 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
 
     std::string file, file2, output, base;
     std::vector<std::string> assignments;
+    ProfileWriteOptions writeOptions;
     CLI::App* profile = app.add_subcommand("profile", "read, write, show, compare and edit profiles");
     profile->require_subcommand(1);
     {
         CLI::App* s = profile->add_subcommand("read", "read the modem's profile");
         s->add_option("-o,--output", output, "save it to FILE.tvk (else show it)");
         on(s, [&] { return RunProfileRead(c, output); });
-        s = profile->add_subcommand("write", "write a profile file and verify it");
+        s = profile->add_subcommand("write", "write a profile file over the modem's and verify it");
         s->add_option("file", file, "FILE.tvk")->required();
-        on(s, [&] { return RunProfileWrite(c, file); });
+        s->add_flag("--force", writeOptions.force, "write values that the pages would refuse");
+        s->add_flag("--dry-run", writeOptions.dryRun, "only show what would change");
+        on(s, [&] { return RunProfileWrite(c, file, writeOptions); });
         s = profile->add_subcommand("show", "every field in the units of the pages");
         s->add_option("file", file, "FILE.tvk (default: the modem's profile)");
         on(s, [&] { return RunProfileShow(c, file); });
@@ -176,7 +182,16 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
         env.err << "tavikctl: --air-timeout belongs to --remote or --controller\n";
         return exit_code::Usage;
     }
-    return run ? run() : exit_code::Usage;
+    if (!run)
+        return exit_code::Usage;
+    const int result = run();
+    if (env.interrupted && *env.interrupted) {
+        // Whatever the command made of it, it was stopped: the script is told so.
+        const int signal = env.interruptSignal ? env.interruptSignal->load() : 0;
+        env.err << "tavikctl: interrupted\n";
+        return signal == SIGTERM ? exit_code::Terminated : exit_code::Interrupted;
+    }
+    return result;
 }
 
 }  // namespace tavik::cli

@@ -13,8 +13,10 @@
 namespace {
 
 std::atomic<bool> g_interrupted{false};
+std::atomic<int> g_signal{0};
 
-void OnInterrupt(int) {
+void OnInterrupt(int signal) {
+    g_signal = signal;
     g_interrupted = true;
 }
 
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
     tavik::cli::CliEnvironment env{device, tavik::SystemClock::Instance(), person, std::cout, std::cerr};
     env.progressBar = ::isatty(STDERR_FILENO) == 1;
     env.interrupted = &g_interrupted;
+    env.interruptSignal = &g_signal;
     const std::vector<std::string> args(argv + 1, argv + argc);
     const int code = tavik::cli::RunTavikctl(args, env);
     std::cout.flush();

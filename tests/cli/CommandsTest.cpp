@@ -1,90 +1,11 @@
 // tavikctl's commands in-process: the real command line and commands over the simulated modem, on virtual
 // time, with a scripted person at the keyboard.
-#include <gtest/gtest.h>
-
-#include <fstream>
-#include <sstream>
-
-#include "JsonValue.h"
-#include "cli/ExitCode.h"
-#include "cli/Tavikctl.h"
-#include "core/data/ProfileFile.h"
-#include "core/data/ProfileUnits.h"
-#include "core/data/TempFolder.h"
-#include "core/protocol/Crc.h"
-#include "core/protocol/Md5.h"
-#include "core/transport/Recorders.h"
-#include "sim/AirNetwork.h"
-#include "sim/ModemLine.h"
-#include "sim/SimSerialDevice.h"
+#include "TavikctlFixture.h"
 
 namespace tavik::cli {
 namespace {
 
-using test::JsonParser;
-
-std::vector<uint8_t> MakeImage(uint32_t bodyBlocks, std::array<uint8_t, 4> version) {
-    std::vector<uint8_t> img(64 + std::size_t(bodyBlocks) * 64);
-    img[0] = uint8_t(bodyBlocks);
-    img[1] = uint8_t(bodyBlocks >> 8);
-    for (std::size_t i = 64; i < img.size(); ++i)
-        img[i] = uint8_t(i * 7 + i / 64);
-    Md5Digest(img.data() + 64, std::size_t(bodyBlocks) * 64, img.data() + 4);
-    const uint32_t crc = Crc32IsoHdlc(img.data(), 20);
-    for (int i = 0; i < 4; ++i)
-        img[std::size_t(20 + i)] = uint8_t(crc >> (8 * i));
-    img[27] = version[0];
-    img[26] = version[1];
-    img[25] = version[2];
-    img[24] = version[3];
-    return img;
-}
-
-class Tavikctl : public ::testing::Test {
-  protected:
-    explicit Tavikctl(const sim::ModemSetup& setup = {}) : line(setup) {}
-
-    int Run(std::vector<std::string> args) {
-        out.str("");
-        err.str("");
-        person.shown.clear();
-        CliEnvironment env{device, clock, person, out, err};
-        env.interrupted = &interrupted;
-        env.devDir = dir.Path();
-        env.deviceExists = [](const std::string& path) { return path == "/dev/ttyS2"; };
-        args.insert(args.end(), {"--data-dir", dir.Path(), "--port", "sim"});
-        return RunTavikctl(args, env);
-    }
-    template <typename F>
-    auto Local(F f) {
-        return line.Locked([&](sim::AirNetwork& net) { return f(net.Local()); });
-    }
-    void AddRemote(uint16_t id, const std::string& password, bool inRange = true) {
-        sim::ModemSetup s;
-        s.id = id;
-        s.password = password;
-        s.inRange = inRange;
-        line.Locked([&](sim::AirNetwork& net) { net.AddRemote(s); });
-    }
-    std::string File(const std::string& name, const std::string& text) {
-        testing::WriteText(dir.File(name), text);
-        return dir.File(name);
-    }
-    bool Shown(const std::string& text) const {
-        for (const auto& m : person.shown)
-            if (m.text == text)
-                return true;
-        return false;
-    }
-
-    testing::TempFolder dir;
-    VirtualClock clock;
-    sim::ModemLine line;
-    sim::SimSerialDevice device{line, clock};
-    test::ScriptedOperator person;
-    std::ostringstream out, err;
-    std::atomic<bool> interrupted{false};
-};
+using namespace test_support;
 
 TEST_F(Tavikctl, InfoShowsTheModemsStateInTextAndJson) {
     Local([](sim::Modem& m) {
@@ -180,7 +101,7 @@ TEST_F(Tavikctl, ProfileReadWriteShowDiffAndSet) {
     const std::string changed = dir.File("changed.tvk");
     ASSERT_TRUE(SaveProfileFile(changed, p));
     ASSERT_EQ(Run({"profile", "diff", saved, changed}), exit_code::Done);
-    EXPECT_EQ(out.str(), "TXID: FFFF -> 0042\nPacLen: 256 -> 100 байт\n");
+    EXPECT_EQ(out.str(), "TXID: FFFF -> 0042\nPacLen: 256 байт -> 100 байт\n");
 
     ASSERT_EQ(Run({"profile", "write", changed}), exit_code::Done) << err.str();
     EXPECT_EQ(Local([](sim::Modem& m) { return m.profile; }), p);
@@ -194,18 +115,14 @@ TEST_F(Tavikctl, ProfileReadWriteShowDiffAndSet) {
     EXPECT_EQ(now.WorkFreq, KhzToFreqCode(450000));
     EXPECT_EQ(now.TxFreq, now.WorkFreq);
     EXPECT_EQ(Fec.Get(now.RadioCfg), 6u);
-    EXPECT_NE(out.str().find("PacLen: 100 -> 128 байт\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("PacLen: 100 байт -> 128 байт\n"), std::string::npos) << out.str();
 
-    long before = line.RequestCount();
-    ASSERT_EQ(Run({"profile", "read"}), exit_code::Done);
-    const long readRequests = line.RequestCount() - before;
-    before = line.RequestCount();
+    const long before = line.RequestCount();
     EXPECT_EQ(Run({"profile", "set", "PacLen=300"}), exit_code::Usage);
     EXPECT_EQ(err.str(), "tavikctl: PacLen: \"300\" is out of range (expected 1 to 256, байт)\n");
     EXPECT_EQ(Run({"profile", "set", "Pac=3"}), exit_code::Usage);
     EXPECT_EQ(Local([](sim::Modem& m) { return m.profile; }), now);
-    EXPECT_EQ(line.RequestCount() - before, readRequests)
-        << "a read, and nothing written after a range error";
+    EXPECT_EQ(line.RequestCount(), before) << "nothing asked of the modem after a range error";
 
     ASSERT_EQ(Run({"--json", "profile", "show"}), exit_code::Done);
     const auto json = JsonParser::Parse(out.str());
@@ -328,10 +245,12 @@ TEST_F(Tavikctl, FirmwareCheckAndUpdateResumesAfterAnInterruption) {
     EXPECT_EQ(Run({"firmware", "update", dir.File("broken.prg")}), exit_code::Usage);
     EXPECT_EQ(Run({"firmware", "update", dir.File("none.prg")}), exit_code::Usage);
 
-    interrupted = true;
-    EXPECT_EQ(Run({"firmware", "update", image}), exit_code::Refused);
-    EXPECT_NE(err.str().find("  7% 8/101 blocks\n"), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find("interrupted; the same command resumes the transfer"), std::string::npos);
+    // Ctrl-C as the first block request goes out (GetHwInfo, the login's reply, GetHwInfo again, GetUpdCtx,
+    // SetUpdBlk).
+    interrupter.InterruptAt(5);
+    EXPECT_EQ(Run({"firmware", "update", image}), exit_code::Interrupted);
+    EXPECT_NE(err.str().find("the same command resumes the transfer"), std::string::npos) << err.str();
+    interrupter.InterruptAt(0);
     interrupted = false;
 
     ASSERT_EQ(Run({"firmware", "update", image}), exit_code::Done) << err.str();

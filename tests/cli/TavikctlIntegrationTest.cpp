@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+
 #include "JsonValue.h"
 #include "core/data/TempFolder.h"
 #include "core/protocol/Crc.h"
@@ -87,6 +90,35 @@ TEST_F(TavikctlOnPty, InfoAndItsFailures) {
     r = Run({"info"});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.err, "tavikctl: Ошибка связи: Радиомодем не отвечает.\n");
+}
+
+// Ctrl-C as a user presses it: the real signal to the real process, during a remote wait that would
+// otherwise last seconds.
+TEST_F(TavikctlOnPty, CtrlCStopsARemoteWaitAndExitsWith130) {
+    StartSim({"--remote", "0003::away"});
+    const std::string outPath = dir.File("stdout"), errPath = dir.File("stderr");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(err, STDERR_FILENO);
+        const std::string port = sim.SlavePath(), data = dir.File("data");
+        ::execl(TAVIKCTL, TAVIKCTL, "notes", "read", "--remote", "3", "--air-timeout", "5", "--port",
+                port.c_str(), "--data-dir", data.c_str(), (char*)nullptr);
+        ::_exit(127);
+    }
+    ::usleep(700 * 1000);  // the remote session is under way
+    const auto sent = std::chrono::steady_clock::now();
+    ::kill(pid, SIGINT);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const auto took = std::chrono::steady_clock::now() - sent;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130) << testing::ReadText(errPath);
+    EXPECT_LT(took, std::chrono::seconds(3)) << "nominally about 0.1 s";
+    EXPECT_NE(testing::ReadText(errPath).find("tavikctl: interrupted\n"), std::string::npos);
 }
 
 TEST_F(TavikctlOnPty, ProfileRoundTripExportImportWriteRead) {

@@ -227,6 +227,11 @@ void ParseCmd(ProtocolContext& ctx) {
             case RemCfgAccept:
                 ok = avail >= 5;
                 used = 5;
+                if (ok && code == RemCfgBusy) {
+                    set->busy_peer_id = GetBe16(data);
+                    set->busy_retry = data[2];
+                    set->busy_timeout = data[3];
+                }
                 break;
             case RemCfgData: {
                 if (remote || avail < kRemCfgMinFollow) {

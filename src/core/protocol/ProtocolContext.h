@@ -56,6 +56,10 @@ struct AnswerSet {
     uint16_t rc_peer_id = 0;
     uint8_t rc_count = 0;
     uint8_t rc_state = 0;
+    // RemCfgBusy: the running session's target, attempts and air time-out (tenths of a second).
+    uint16_t busy_peer_id = 0;
+    uint8_t busy_retry = 0;
+    uint8_t busy_timeout = 0;
     uint32_t run_time = 0;
     uint16_t power_on_count = 0;
     uint16_t reset_count = 0;

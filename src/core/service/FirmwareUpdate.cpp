@@ -33,7 +33,10 @@ ImageFile LoadImageFile(const std::string& path, UpdateState& update) {
     const bool readError = std::ferror(f) != 0;
     std::fclose(f);
     update.image_len = total;
-    if (tooLarge || readError || !CheckImage(update)) {
+    // A file that cannot be read (a folder opens but does not read) is as good as missing.
+    if (readError)
+        return result;
+    if (tooLarge || !CheckImage(update)) {
         result.status = ImageLoad::FileError;
         return result;
     }
@@ -43,9 +46,17 @@ ImageFile LoadImageFile(const std::string& path, UpdateState& update) {
 }
 
 std::string ShortPathText(const std::string& path) {
-    if (path.size() <= 20)
+    // Characters, not bytes: a Cyrillic letter is two bytes of UTF-8 and must not be cut in half.
+    std::size_t characters = 0;
+    for (unsigned char c : path)
+        characters += (c & 0xC0) != 0x80;
+    if (characters <= 20)
         return path;
-    return ".." + path.substr(path.size() - 20);
+    std::size_t start = path.size();
+    for (std::size_t kept = 0; kept < 20;)
+        if ((static_cast<unsigned char>(path[--start]) & 0xC0) != 0x80)
+            ++kept;
+    return ".." + path.substr(start);
 }
 
 const char* RemoteStateText(uint8_t rcState) {
@@ -79,9 +90,13 @@ bool LocalPoll(CSerialPort& port, ProtocolContext& ctx) {
 }
 
 UpdateOutcome RunLocalUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& clock, WakeEvent& wake,
-                             const UpdateProgress& progress, int64_t pauseMs) {
-    LocalPoll(port, ctx);
-    for (;;) {
+                             const UpdateProgress& progress, int64_t pauseMs,
+                             const UpdateConfirming& confirming) {
+    // The modem may hold the whole image already; a block request would then have nothing to carry.
+    const bool complete = LocalPoll(port, ctx) && ctx.update.upd_percent == 100;
+    if (complete && progress)
+        progress(100);
+    while (!complete) {
         if (port.Transact(1000, int32_t(flag::SetUpdBlk), true, true) != 1)
             return UpdateOutcome::Failed;
         const int percent = ctx.update.upd_percent;
@@ -92,7 +107,9 @@ UpdateOutcome RunLocalUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& clo
         if (pauseMs > 0 ? wake.WaitFor(clock, pauseMs) : wake.IsSet())
             return UpdateOutcome::Cancelled;
     }
-    return port.WaitLogin(15000) ? UpdateOutcome::Done : UpdateOutcome::NotConfirmed;
+    if (confirming)
+        confirming(kRestartConfirmMs);
+    return port.WaitLogin(kRestartConfirmMs) ? UpdateOutcome::Done : UpdateOutcome::NotConfirmed;
 }
 
 UpdateOutcome RunRemoteUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& clock, WakeEvent& wake,
@@ -109,6 +126,11 @@ UpdateOutcome RunRemoteUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& cl
     };
     if (!remote(flag::GetUpdCtx))
         return UpdateOutcome::Failed;
+    if (ctx.update.upd_percent == 100) {
+        if (progress)
+            progress(100);
+        return UpdateOutcome::Done;
+    }
     for (;;) {
         if (!remote(flag::SetUpdBlk))
             return UpdateOutcome::Failed;

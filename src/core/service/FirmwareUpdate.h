@@ -33,6 +33,11 @@ enum class UpdateOutcome { Done, Failed, Cancelled, NotConfirmed };
 
 // Progress in percent after each accepted block request.
 using UpdateProgress = std::function<void(int percent)>;
+// Called once when the whole image is in the modem and the wait for its restart begins.
+using UpdateConfirming = std::function<void(int64_t waitMs)>;
+
+// How long the restarted modem has to log in after the last block.
+inline constexpr int64_t kRestartConfirmMs = 15000;
 
 // One local poll: GetUpdCtx, 300 ms without messages, once more after a login. True when answered.
 bool LocalPoll(CSerialPort& port, ProtocolContext& ctx);
@@ -43,10 +48,13 @@ inline constexpr int64_t kDialogBlockPauseMs = 100;
 
 // The local update worker: a poll, then SetUpdBlk until 100 %, waiting up to pauseMs on the wake event
 // between requests (a set event cancels). At 100 % the restarted modem must log in within 15 s:
-// Done when it did, NotConfirmed otherwise.
+// Done when it did, NotConfirmed otherwise. A poll that finds the whole image already in the modem (a
+// transfer interrupted after its last block) goes straight to that wait.
 UpdateOutcome RunLocalUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& clock, WakeEvent& wake,
-                             const UpdateProgress& progress, int64_t pauseMs = kDialogBlockPauseMs);
+                             const UpdateProgress& progress, int64_t pauseMs = kDialogBlockPauseMs,
+                             const UpdateConfirming& confirming = {});
 // The remote update worker: GetUpdCtx, then SetUpdBlk until 100 %, each a remote transaction of 30 s.
+// A GetUpdCtx that reports the whole image ends it at once.
 UpdateOutcome RunRemoteUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& clock, WakeEvent& wake,
                               const RemoteTarget& target, LinkObserver* progressWindow,
                               const UpdateProgress& progress, int64_t pauseMs = kDialogBlockPauseMs);

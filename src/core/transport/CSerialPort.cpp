@@ -208,7 +208,7 @@ bool CSerialPort::Write() {
 int32_t CSerialPort::WaitAnswer(int64_t timeoutMs, const uint32_t* expected, int count, bool showMessages,
                                 bool loginAllowed) {
     const ConversationCheck check(*this);
-    if (!IsOpen())
+    if (!IsOpen() || Stopped())
         return transact_result::NoAnswer;
     int64_t noted = clock_.NowMs();
     for (;;) {
@@ -251,12 +251,16 @@ int32_t CSerialPort::WaitAnswer(int64_t timeoutMs, const uint32_t* expected, int
         const int64_t silent = clock_.NowMs() - noted;
         if (silent >= timeoutMs)
             break;
-        if (device_.WaitReadable(timeoutMs - silent) == SerialDevice::Wait::Gone)
+        // With a stop flag to watch the wait is cut into short slices; bytes still end it at once.
+        if (Stopped())
+            return transact_result::NoAnswer;
+        const int64_t wait = stop_ ? std::min(timeoutMs - silent, kStopCheckMs) : timeoutMs - silent;
+        if (device_.WaitReadable(wait) == SerialDevice::Wait::Gone)
             break;
     }
     if (DeviceGone())
         OpenDefault();
-    if (showMessages)
+    if (showMessages && !Stopped())
         Show(serial_text::kNoAnswer, serial_text::kLinkErrorCaption, MessageIcon::Error);
     return transact_result::NoAnswer;
 }
@@ -265,6 +269,8 @@ int32_t CSerialPort::Transact(int64_t timeoutMs, int32_t requestWord, bool showM
     const ConversationCheck check(*this);
     const uint32_t expected = uint32_t(requestWord);
     for (int logins = 0;; ++logins) {
+        if (Stopped())
+            return transact_result::NoAnswer;
         if (observer_)
             observer_->OnTransactState(TransactState::Started);
         BuildRequest(requestWord);
@@ -326,7 +332,8 @@ int32_t CSerialPort::Login(bool dialogAllowed) {
             if (!Write())
                 return login_result::NoLink;
             if (WaitAnswerFor(kLoginAnswerMs, flag::AuthChallenge, true, true) == transact_result::NoAnswer) {
-                Show(serial_text::kNoLinkToController, "", MessageIcon::None);
+                if (!Stopped())
+                    Show(serial_text::kNoLinkToController, "", MessageIcon::None);
                 return login_result::NoLink;
             }
             const int state = AuthState(ctx_);
@@ -386,6 +393,9 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
     const uint16_t noted = addressing.target_id;
     remoteCancel_ = 0;
     const auto silent = [&] {
+        // A wait given up on a stop flag is no silent modem.
+        if (Stopped())
+            return remote_result::Failed;
         if (showMessages)
             Show(serial_text::kNoAnswer, serial_text::kLinkErrorCaption, MessageIcon::Error,
                  MessageOwner::ActiveWindow);
@@ -399,6 +409,8 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
             return remote_result::Failed;
         if (logins > 0)
             addressing.Restore(ctx_);
+        if (Stopped())
+            return remote_result::Failed;
 
         BuildRequest(requestWord);
         if (!Write())
@@ -430,6 +442,8 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
         const int64_t accepted = clock_.NowMs();
         bool startOver = false;
         for (;;) {
+            if (remoteCancel_ || Stopped())
+                return remote_result::Failed;
             BuildRequest(int32_t(flag::GetHwInfo));
             if (!Write())
                 return remote_result::WriteFailed;
@@ -455,7 +469,7 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
             } else if (poll != 2) {
                 return silent();
             }
-            if (remoteCancel_)
+            if (remoteCancel_ || Stopped())
                 return remote_result::Failed;
             clock_.SleepMs(kRemotePollPauseMs);
             if (clock_.NowMs() - accepted >= overallTimeoutMs)

@@ -96,6 +96,13 @@ class CSerialPort {
     // Makes a running RemoteTransact give up at its next poll. Callable from any thread.
     int32_t CancelRemote();
 
+    // A flag that, once set (by another thread or a signal handler), makes every exchange give up: no new
+    // request goes out, a wait for an answer ends within kStopCheckMs without a message, and a remote
+    // transaction ends as CancelRemote ends it. Null: nothing is watched.
+    void SetStopFlag(const std::atomic<bool>* stop) { stop_ = stop; }
+    bool Stopped() const { return stop_ != nullptr && stop_->load(); }
+    static constexpr int64_t kStopCheckMs = 50;
+
   private:
     void Show(std::string_view text, std::string_view caption, MessageIcon icon,
               MessageOwner owner = MessageOwner::OwnerWindow);
@@ -126,6 +133,7 @@ class CSerialPort {
     LinkObserver* observer_ = nullptr;
     Operator* operator_ = nullptr;
     std::atomic<int32_t> remoteCancel_{0};
+    const std::atomic<bool>* stop_ = nullptr;
     int port_ = 1;
     PortNames names_;
     std::string devicePath_;

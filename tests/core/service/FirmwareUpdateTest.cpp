@@ -66,11 +66,18 @@ TEST(ImageFile, LoadingAndChecking) {
     truncated.resize(truncated.size() - 64);
     WriteFile(dir.File("short.prg"), truncated);
     EXPECT_EQ(LoadImageFile(dir.File("short.prg"), u).status, ImageLoad::FileError);
+
+    // A folder opens but cannot be read: it is no file, not a damaged one.
+    EXPECT_EQ(LoadImageFile(dir.Path(), u).status, ImageLoad::NotFound);
 }
 
 TEST(ImageFile, ShortPathAndStatusTexts) {
     EXPECT_EQ(ShortPathText("12345678901234567890"), "12345678901234567890");
     EXPECT_EQ(ShortPathText("/12345678901234567890"), "..12345678901234567890");
+    // Characters are counted, not bytes: twenty Cyrillic letters fit, and none is cut in half.
+    const std::string path = "/home/оператор/прошивка/tvk.prg";  // 31 characters
+    EXPECT_EQ(ShortPathText(path), "..тор/прошивка/tvk.prg");
+    EXPECT_EQ(ShortPathText("прошивка_новая_тавик"), "прошивка_новая_тавик");
     const char* expected[] = {"Error", "Передача...", "OK", "Нет связи", "Ошибка пароля", "Error"};
     for (uint8_t s = 0; s < 6; ++s)
         EXPECT_STREQ(RemoteStateText(s), expected[s]);

@@ -1,0 +1,143 @@
+// Long and remote jobs of tavikctl: Ctrl-C and SIGTERM, a firmware transfer that is already complete, a
+// local modem that is busy with another remote session, and remote settings outside their range.
+#include <csignal>
+
+#include "TavikctlFixture.h"
+
+namespace tavik::cli {
+namespace {
+
+using namespace test_support;
+
+struct StopCase {
+    const char* what;
+    std::vector<std::string> args;
+    long atWrite;  // the request as which the signal arrives
+    bool silentLocal = false;
+};
+
+class StopTest : public Tavikctl, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopTest, EndsWithinHalfASecondWith130) {
+    const StopCase& c = GetParam();
+    AddRemote(0x0002, "");
+    AddRemote(0x0003, "", false);
+    testing::WriteBytes(dir.File("new.prg"), MakeImage(100, {1, 7, 1, 0}));
+    if (c.silentLocal) {
+        sim::LineFaults silent;
+        silent.silentAfter = 0;
+        line.SetFaults(silent);
+    }
+    std::vector<std::string> args = c.args;
+    for (auto& a : args)
+        if (a == "IMAGE")
+            a = dir.File("new.prg");
+    interrupter.InterruptAt(c.atWrite);
+    EXPECT_EQ(Run(args), exit_code::Interrupted) << err.str();
+    ASSERT_GE(interrupter.firedMs, 0) << "the signal never came";
+    EXPECT_LE(clock.NowMs() - interrupter.firedMs, 500) << "on the modem's time";
+    EXPECT_EQ(err.str().substr(err.str().rfind("tavikctl:")), "tavikctl: interrupted\n") << err.str();
+    EXPECT_TRUE(person.shown.empty() || person.shown.back().text != "Радиомодем не отвечает.")
+        << "a given-up wait is no silent modem";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, StopTest,
+    ::testing::Values(StopCase{"InfoOfAnAbsentRemote", {"info", "--remote", "3"}, 2},
+                      StopCase{"NotesOfARemote", {"notes", "read", "--remote", "2"}, 4},
+                      StopCase{"RemoteFirmwareUpdate", {"firmware", "update", "IMAGE", "--remote", "2"}, 8},
+                      StopCase{"LocalFirmwareUpdate", {"firmware", "update", "IMAGE"}, 5},
+                      StopCase{"JournalOfARemote", {"journal", "read", "--remote", "2"}, 3},
+                      StopCase{"SilentLocalModem", {"info"}, 1, true}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(Tavikctl, SigtermEndsWith143AndTheTransferResumes) {
+    AddRemote(0x0002, "");
+    const std::string image = dir.File("new.prg");
+    testing::WriteBytes(image, MakeImage(12, {1, 8, 1, 0}));
+    signal = SIGTERM;
+    interrupter.InterruptAt(5);
+    EXPECT_EQ(Run({"firmware", "update", image, "--remote", "2"}), exit_code::Terminated) << err.str();
+    interrupter.InterruptAt(0);
+    interrupted = false;
+    clock.Advance(10000);  // the local modem's abandoned session ends
+    ASSERT_EQ(Run({"firmware", "update", image, "--remote", "2"}), exit_code::Done) << err.str();
+    EXPECT_EQ(line.Locked([](sim::AirNetwork& net) { return net.Remote(2)->version; }),
+              (std::array<uint8_t, 4>{1, 8, 1, 0}));
+}
+
+TEST_F(Tavikctl, AnImageAlreadyCompleteGoesStraightToTheRestartConfirmation) {
+    // The last block was acknowledged, then the tool was stopped before the modem restarted.
+    const auto image = MakeImage(10, {1, 7, 1, 0});
+    const std::string file = dir.File("new.prg");
+    testing::WriteBytes(file, image);
+    const int64_t now = clock.NowMs();
+    Local([&](sim::Modem& m) {
+        std::array<uint8_t, 4> version = m.version;
+        m.store.Write(0x87, 0, image.data(), 8 * 64, 8, version);
+        ASSERT_EQ(m.store.Write(0x02, 8, image.data() + 8 * 64, 3 * 64, 8, version),
+                  sim::FirmwareStore::Outcome::Installed);
+        m.version = version;
+        m.ScheduleRestart(now + sim::Modem::kInstallDelayMs, true);
+    });
+    ASSERT_EQ(Run({"firmware", "update", file}), exit_code::Done) << err.str();
+    EXPECT_NE(err.str().find("100% 11/11 blocks\n"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(
+                  "tavikctl: Идет обновление ПО. Не выключайте питание радиомодема. (waiting up to 15 s"),
+              std::string::npos)
+        << err.str();
+    EXPECT_TRUE(Shown("Обновление ПО выполнено успешно."));
+    EXPECT_FALSE(Shown("Радиомодем не отвечает."));
+}
+
+TEST_F(Tavikctl, BusyHasItsOwnExitCodeAndCanBeWaitedFor) {
+    AddRemote(0x0002, "");
+    AddRemote(0x0003, "", false);
+    EXPECT_EQ(Run({"info", "--remote", "3"}), exit_code::Refused);
+    // The local modem goes on trying 0003 for 3 attempts of 1 s.
+    EXPECT_EQ(Run({"info", "--remote", "2"}), exit_code::Busy);
+    EXPECT_NE(
+        err.str().find("busy with its remote session to 0003: up to 3.0 s (3 attempts of 1.0 s over the "
+                       "air); --wait-busy waits for it"),
+        std::string::npos)
+        << err.str();
+    EXPECT_EQ(Run({"notes", "read", "--remote", "2"}), exit_code::Busy) << err.str();
+
+    ASSERT_EQ(Run({"info", "--remote", "2", "--wait-busy"}), exit_code::Done) << err.str();
+    EXPECT_NE(err.str().find("waiting"), std::string::npos) << err.str();
+    EXPECT_NE(out.str().find("ID: 0002 (удаленный)"), std::string::npos);
+}
+
+TEST_F(Tavikctl, RemoteSettingsOutsideTheirRangeAreWarnedAboutAndBroughtIn) {
+    AddRemote(0x0002, "");
+    AddRemote(0x0003, "", false);
+    File("tavik-setup.ini", "[Settings]\nTxRetry=9\nTxTimeout=0\n");
+    ASSERT_EQ(Run({"info", "--remote", "2"}), exit_code::Done) << err.str();
+    EXPECT_NE(err.str().find("tavikctl: warning: TxRetry=9 in " + dir.File("tavik-setup.ini") +
+                             " is outside 3 to 7; 7 is used\n"),
+              std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("TxTimeout=0 in "), std::string::npos) << err.str();
+    // What the local modem was given shows in its busy report.
+    EXPECT_EQ(Run({"info", "--remote", "3"}), exit_code::Refused);
+    EXPECT_EQ(Run({"info", "--remote", "2"}), exit_code::Busy);
+    EXPECT_NE(err.str().find("(7 attempts of 5.0 s over the air)"), std::string::npos) << err.str();
+
+    clock.Advance(60000);
+    File("tavik-setup.ini", "[Settings]\nTxRetry=1\nTxTimeout=60\n");
+    ASSERT_EQ(Run({"info", "--remote", "2"}), exit_code::Done) << err.str();
+    EXPECT_EQ(line.Locked([](sim::AirNetwork& net) { return net.Relay().Retry(); }), 3);
+    EXPECT_EQ(line.Locked([](sim::AirNetwork& net) { return net.Relay().Timeout(); }), 1)
+        << "above 5 s: 0.10 s";
+    EXPECT_EQ(Run({"info", "--remote", "2", "--retries", "9"}), exit_code::Usage)
+        << "a typed option is no setting";
+}
+
+TEST_F(Tavikctl, RebootOfAnUnreachableRemoteAnnouncesNoRestart) {
+    AddRemote(0x0003, "", false);
+    EXPECT_EQ(Run({"reboot", "--remote", "3"}), exit_code::Refused);
+    EXPECT_FALSE(Shown("Внимание! Удаленный модем перезагрузится через 5 секунд."));
+}
+
+}  // namespace
+}  // namespace tavik::cli

@@ -1,0 +1,154 @@
+// profile write, set and import: what reaches the modem, and what is refused before it is asked anything.
+#include <random>
+
+#include "TavikctlFixture.h"
+
+namespace tavik::cli {
+namespace {
+
+using namespace test_support;
+
+class ProfileWrite : public Tavikctl {
+  protected:
+    ProfileWrite() {
+        // Values no page shows, so that a zeroed tail is seen.
+        Local([](sim::Modem& m) {
+            for (std::size_t i = 0; i < 8; ++i)
+                m.profile.PowerCal[i] = uint8_t(0x40 + i);
+            m.profile.Phase = 0x21;
+            m.profile.Gain = 0x13;
+            m.profile.MYID = 0x0123;
+        });
+    }
+    Profile Modem() {
+        return Local([](sim::Modem& m) { return m.profile; });
+    }
+    std::string TvkFile(const std::string& name, const Profile& p, std::size_t bytes = kProfileHostSize) {
+        std::array<uint8_t, kProfileHostSize> host{};
+        ProfileToHost(p, host.data());
+        testing::WriteBytes(dir.File(name), std::vector<uint8_t>(host.begin(), host.begin() + long(bytes)));
+        return dir.File(name);
+    }
+};
+
+TEST_F(ProfileWrite, AShortFileReplacesOnlyItsOwnBytes) {
+    const Profile before = Modem();
+    Profile wanted = before;
+    wanted.TXID = 0x0042;
+    ASSERT_EQ(Run({"profile", "write", TvkFile("short.tvk", wanted, 50)}), exit_code::Done) << err.str();
+    EXPECT_EQ(Modem(), wanted) << "bytes 50 to 103 keep the modem's values";
+    EXPECT_EQ(out.str(), "TXID: FFFF -> 0042\n");
+    EXPECT_NE(err.str().find("holds 50 of 104 bytes"), std::string::npos) << err.str();
+}
+
+TEST_F(ProfileWrite, AnEmptyFileIsRefusedWithoutAskingTheModem) {
+    const Profile before = Modem();
+    const long requests = line.RequestCount();
+    EXPECT_EQ(Run({"profile", "write", File("empty.tvk", "")}), exit_code::Usage);
+    EXPECT_EQ(line.RequestCount(), requests);
+    EXPECT_EQ(Modem(), before);
+    EXPECT_EQ(Run({"profile", "write", dir.File("missing.tvk")}), exit_code::Usage);
+    EXPECT_EQ(line.RequestCount(), requests);
+}
+
+TEST_F(ProfileWrite, RandomBytesAreRefusedWithTheFieldsNamedUnlessForced) {
+    const Profile before = Modem();
+    std::mt19937 random(12);
+    std::string bytes(200, '\0');
+    for (char& b : bytes)
+        b = char(random());
+    const std::string file = File("random.tvk", bytes);
+    EXPECT_EQ(Run({"profile", "write", file}), exit_code::Usage);
+    EXPECT_EQ(Modem(), before) << "nothing written";
+    EXPECT_NE(err.str().find("tavikctl: WorkFreq: "), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("lies in no band"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("TxFreq: "), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("--force writes it as it stands"), std::string::npos) << err.str();
+
+    ASSERT_EQ(Run({"profile", "write", "--force", file}), exit_code::Done) << err.str();
+    Profile forced = before;
+    ASSERT_TRUE(LoadProfileFile(file, forced));
+    EXPECT_EQ(Modem(), forced);
+}
+
+TEST_F(ProfileWrite, EachRuleOfThePagesNamesItsField) {
+    struct Case {
+        const char* what;
+        std::function<void(Profile&)> change;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"working frequency in no band", [](Profile& p) { p.WorkFreq = p.TxFreq = KhzToFreqCode(300000); },
+         "WorkFreq: 300000 kHz lies in no band"},
+        {"transmit frequency apart from the working one",
+         [](Profile& p) { p.TxFreq = KhzToFreqCode(450000); }, "TxFreq: 450000 kHz does not follow WorkFreq"},
+        {"broadcast MYID", [](Profile& p) { p.MYID = 0x12FF; }, "MYID: 12FF is a broadcast address"},
+        {"a threshold beyond the slider", [](Profile& p) { p.RssiThr = 255; },
+         "RssiThr: code:255 is out of range"},
+    };
+    const Profile before = Modem();
+    for (const auto& c : cases) {
+        Profile p = before;
+        c.change(p);
+        EXPECT_EQ(Run({"profile", "write", TvkFile("case.tvk", p)}), exit_code::Usage) << c.what;
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << c.what << ": " << err.str();
+        EXPECT_EQ(Modem(), before) << c.what;
+    }
+}
+
+TEST_F(ProfileWrite, DryRunShowsTheChangesAndWritesNothing) {
+    const Profile before = Modem();
+    Profile p = before;
+    p.PacLen = 100;
+    p.RadioCfg = Fec.Set(p.RadioCfg, 6);
+    ASSERT_EQ(Run({"profile", "write", "--dry-run", TvkFile("p.tvk", p)}), exit_code::Done) << err.str();
+    EXPECT_EQ(Modem(), before);
+    EXPECT_NE(out.str().find("PacLen: 256 байт -> 100 байт\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(" (Отключено)\n"), std::string::npos)
+        << "labels as show prints them: " << out.str();
+    ASSERT_EQ(Run({"profile", "write", dir.File("p.tvk")}), exit_code::Done) << err.str();
+    EXPECT_EQ(Modem(), p);
+}
+
+TEST_F(Tavikctl, ProfileSetJudgesTheValuesBeforeTheModemIsAsked) {
+    const long requests = line.RequestCount();
+    for (const char* bad :
+         {"PacLen=300", "WorkFreq=300000", "MYID=00FF", "RssiThr=-20", "Nope=1", "PacLen"}) {
+        EXPECT_EQ(Run({"profile", "set", bad}), exit_code::Usage) << bad;
+        EXPECT_EQ(line.RequestCount(), requests) << bad << ": no login, no GetProfile";
+    }
+    device.RefuseOpen(true);
+    EXPECT_EQ(Run({"profile", "set", "PacLen=300"}), exit_code::Usage)
+        << "the value is wrong whatever the port";
+    EXPECT_EQ(Run({"profile", "set", "PacLen=30"}), exit_code::PortFailed);
+}
+
+TEST_F(Tavikctl, ProfileImportAppliesTheRulesOfSet) {
+    const std::string base = dir.File("base.tvk");
+    ASSERT_EQ(Run({"profile", "read", "-o", base}), exit_code::Done) << err.str();
+    const std::string tvk = dir.File("out.tvk");
+
+    EXPECT_EQ(Run({"profile", "import", File("t1", "WorkFreq = 300000\n"), "--base", base, "-o", tvk}),
+              exit_code::Usage);
+    EXPECT_NE(err.str().find("line 1: WorkFreq: 300000 kHz lies in no band"), std::string::npos) << err.str();
+    EXPECT_EQ(Run({"profile", "import", File("t2", "MYID = FFFF\n"), "--base", base, "-o", tvk}),
+              exit_code::Usage);
+
+    ASSERT_EQ(
+        Run({"profile", "import", File("t3", "\xEF\xBB\xBFWorkFreq = 450000\n"), "--base", base, "-o", tvk}),
+        exit_code::Done)
+        << "a byte-order mark is no part of the first name: " << err.str();
+    Profile p;
+    ASSERT_TRUE(LoadProfileFile(tvk, p));
+    EXPECT_EQ(p.WorkFreq, KhzToFreqCode(450000));
+    EXPECT_EQ(p.TxFreq, KhzToFreqCode(450000)) << "TxFreq moves with WorkFreq";
+
+    ASSERT_EQ(Run({"profile", "import", File("t4", "WorkFreq = 450000\nTxFreq = 451000\n"), "--base", base,
+                   "-o", tvk}),
+              exit_code::Done);
+    ASSERT_TRUE(LoadProfileFile(tvk, p));
+    EXPECT_EQ(p.TxFreq, KhzToFreqCode(451000)) << "a TxFreq of its own still counts";
+}
+
+}  // namespace
+}  // namespace tavik::cli

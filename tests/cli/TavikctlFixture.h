@@ -1,0 +1,120 @@
+#pragma once
+// tavikctl's commands in-process: the real command line and commands over the simulated modem, on virtual
+// time, with a scripted person at the keyboard.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+
+#include "JsonValue.h"
+#include "cli/ExitCode.h"
+#include "cli/Tavikctl.h"
+#include "core/data/ProfileFile.h"
+#include "core/data/ProfileUnits.h"
+#include "core/data/TempFolder.h"
+#include "core/protocol/Crc.h"
+#include "core/protocol/Md5.h"
+#include "core/transport/ForwardingDevice.h"
+#include "core/transport/Recorders.h"
+#include "sim/AirNetwork.h"
+#include "sim/ModemLine.h"
+#include "sim/SimSerialDevice.h"
+
+namespace tavik::cli::test_support {
+
+using ::tavik::test::JsonParser;
+
+inline std::vector<uint8_t> MakeImage(uint32_t bodyBlocks, std::array<uint8_t, 4> version) {
+    std::vector<uint8_t> img(64 + std::size_t(bodyBlocks) * 64);
+    img[0] = uint8_t(bodyBlocks);
+    img[1] = uint8_t(bodyBlocks >> 8);
+    for (std::size_t i = 64; i < img.size(); ++i)
+        img[i] = uint8_t(i * 7 + i / 64);
+    Md5Digest(img.data() + 64, std::size_t(bodyBlocks) * 64, img.data() + 4);
+    const uint32_t crc = Crc32IsoHdlc(img.data(), 20);
+    for (int i = 0; i < 4; ++i)
+        img[std::size_t(20 + i)] = uint8_t(crc >> (8 * i));
+    img[27] = version[0];
+    img[26] = version[1];
+    img[25] = version[2];
+    img[24] = version[3];
+    return img;
+}
+
+// Ctrl-C in the middle of a job: sets the flag as the n-th request goes out, and notes the time.
+class InterruptAtWrite : public ForwardingDevice {
+  public:
+    InterruptAtWrite(SerialDevice& inner, Clock& clock, std::atomic<bool>& flag)
+        : ForwardingDevice(inner), clock_(clock), flag_(flag) {}
+    void InterruptAt(long write) {
+        at_ = write;
+        count_ = 0;
+        firedMs = -1;
+    }
+    long Write(const char* data, std::size_t count) override {
+        const long written = Inner().Write(data, count);
+        if (at_ > 0 && ++count_ == at_) {
+            flag_ = true;
+            firedMs = clock_.NowMs();
+        }
+        return written;
+    }
+    int64_t firedMs = -1;
+
+  private:
+    Clock& clock_;
+    std::atomic<bool>& flag_;
+    long at_ = 0, count_ = 0;
+};
+
+class Tavikctl : public ::testing::Test {
+  protected:
+    explicit Tavikctl(const sim::ModemSetup& setup = {}) : line(setup) {}
+
+    int Run(std::vector<std::string> args) {
+        out.str("");
+        err.str("");
+        person.shown.clear();
+        CliEnvironment env{interrupter, clock, person, out, err};
+        env.interrupted = &interrupted;
+        env.interruptSignal = &signal;
+        env.devDir = dir.Path();
+        env.deviceExists = [](const std::string& path) { return path == "/dev/ttyS2"; };
+        args.insert(args.end(), {"--data-dir", dir.Path(), "--port", "sim"});
+        return RunTavikctl(args, env);
+    }
+    template <typename F>
+    auto Local(F f) {
+        return line.Locked([&](sim::AirNetwork& net) { return f(net.Local()); });
+    }
+    void AddRemote(uint16_t id, const std::string& password, bool inRange = true) {
+        sim::ModemSetup s;
+        s.id = id;
+        s.password = password;
+        s.inRange = inRange;
+        line.Locked([&](sim::AirNetwork& net) { net.AddRemote(s); });
+    }
+    std::string File(const std::string& name, const std::string& text) {
+        testing::WriteText(dir.File(name), text);
+        return dir.File(name);
+    }
+    bool Shown(const std::string& text) const {
+        for (const auto& m : person.shown)
+            if (m.text == text)
+                return true;
+        return false;
+    }
+
+    testing::TempFolder dir;
+    VirtualClock clock;
+    sim::ModemLine line;
+    sim::SimSerialDevice device{line, clock};
+    test::ScriptedOperator person;
+    std::ostringstream out, err;
+    std::atomic<bool> interrupted{false};
+    std::atomic<int> signal{0};
+    InterruptAtWrite interrupter{device, clock, interrupted};
+};
+
+}  // namespace tavik::cli::test_support
