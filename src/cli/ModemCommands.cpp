@@ -6,7 +6,7 @@
 #include "cli/ExitCode.h"
 #include "cli/JsonWriter.h"
 #include "cli/ModemSession.h"
-#include "core/data/ProfileUnits.h"
+#include "core/profile/ProfileUnits.h"
 #include "core/protocol/Commands.h"
 #include "core/protocol/Firmware.h"
 #include "core/service/FirmwareUpdate.h"

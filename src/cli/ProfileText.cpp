@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "core/data/ProfileUnits.h"
+#include "core/profile/ProfileUnits.h"
 
 namespace tavik::cli {
 namespace {

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/data/Profile.h"
+#include "core/profile/Profile.h"
 
 namespace tavik::cli {
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <random>
 
-#include "core/data/Profile.h"
+#include "core/profile/Profile.h"
 #include "sim/AirJournal.h"
 #include "sim/FirmwareStore.h"
 #include "sim/ModemSetup.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/data/Profile.h"
+#include "core/profile/Profile.h"
 #include "core/protocol/LinkConstants.h"
 
 namespace tavik::sim {

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "cli/ProfileText.h"
-#include "core/data/ProfileUnits.h"
+#include "core/profile/ProfileUnits.h"
 
 namespace tavik::cli {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <utility>
 
-#include "core/data/Profile.h"
-#include "core/data/ProfileUnits.h"
+#include "core/profile/Profile.h"
+#include "core/profile/ProfileUnits.h"
 #include "core/protocol/Auth.h"
 #include "core/protocol/Seal.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/data/AtomicFile.h"
-#include "core/data/Profile.h"
+#include "core/profile/Profile.h"
 
 namespace tavik {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/data/Profile.h"
+#include "core/profile/Profile.h"
 #include "core/protocol/Aes128.h"
 #include "core/protocol/LinkConstants.h"
 #include "core/protocol/Trace.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/data/Profile.h"
+#include "core/profile/Profile.h"
 #include "core/protocol/Answer.h"
 #include "core/protocol/Auth.h"
 #include "core/protocol/Commands.h"

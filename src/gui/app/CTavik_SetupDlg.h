@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "core/access/ControllerList.h"
-#include "core/data/Profile.h"
 #include "core/data/Settings.h"
+#include "core/profile/Profile.h"
 #include "core/protocol/ProtocolContext.h"
 #include "core/transport/CSerialPort.h"
 #include "gui/app/CStartDialog.h"

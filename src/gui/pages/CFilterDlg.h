@@ -7,7 +7,7 @@
 #include <array>
 #include <memory>
 
-#include "core/data/Profile.h"
+#include "core/profile/Profile.h"
 #include "gui/pages/FilterRowWidgets.h"
 
 namespace tavik::gui {

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "core/data/ProfileUnits.h"
+#include "core/profile/ProfileUnits.h"
 #include "gui/access/CPassChangeDlg.h"
 #include "gui/controls/ControlTag.h"
 #include "gui/controls/UiText.h"

@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-#include "core/data/ProfileUnits.h"
+#include "core/profile/ProfileUnits.h"
 #include "core/protocol/Cp1251.h"
 #include "gui/controls/ControlTag.h"
 #include "gui/controls/UiText.h"

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
-#include "core/data/ProfileUnits.h"
+#include "core/profile/ProfileUnits.h"
 #include "gui/controls/ControlTag.h"
 #include "gui/controls/UiText.h"
 #include "gui/pages/AirTexts.h"

@@ -1,6 +1,6 @@
 #include "gui/pages/FilterRowWidgets.h"
 
-#include "core/data/ProfileUnits.h"
+#include "core/profile/ProfileUnits.h"
 #include "gui/controls/ControlTag.h"
 #include "gui/controls/UiText.h"
 #include "gui/pages/FilterTexts.h"

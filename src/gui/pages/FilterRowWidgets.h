@@ -7,7 +7,7 @@
 #include <QObject>
 #include <array>
 
-#include "core/data/Profile.h"
+#include "core/profile/Profile.h"
 #include "gui/controls/CAutoEdit.h"
 
 namespace tavik::gui {

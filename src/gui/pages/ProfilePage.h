@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "core/data/Profile.h"
+#include "core/profile/Profile.h"
 
 namespace tavik::gui {
 

@@ -14,8 +14,8 @@
 #include <random>
 #include <thread>
 
-#include "core/data/Profile.h"
-#include "core/data/ProfileUnits.h"
+#include "core/profile/Profile.h"
+#include "core/profile/ProfileUnits.h"
 #include "gui/Input.h"
 #include "gui/controls/ControlTag.h"
 #include "gui/pages/CTab3_Air.h"

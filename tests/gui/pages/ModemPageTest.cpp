@@ -14,7 +14,7 @@
 #include <functional>
 #include <random>
 
-#include "core/data/Profile.h"
+#include "core/profile/Profile.h"
 #include "gui/Input.h"
 #include "gui/access/CPassChangeDlg.h"
 #include "gui/controls/CClrButton.h"

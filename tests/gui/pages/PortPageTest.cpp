@@ -10,7 +10,7 @@
 #include <QTest>
 #include <random>
 
-#include "core/data/Profile.h"
+#include "core/profile/Profile.h"
 #include "gui/Input.h"
 #include "gui/controls/ControlTag.h"
 #include "gui/pages/CTab2_Com.h"

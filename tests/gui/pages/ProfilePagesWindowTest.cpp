@@ -7,7 +7,7 @@
 #include <QComboBox>
 #include <QSignalSpy>
 
-#include "core/data/ProfileUnits.h"
+#include "core/profile/ProfileUnits.h"
 #include "gui/app/WindowHarness.h"
 #include "gui/controls/ControlTag.h"
 #include "gui/pages/CTab1_Main.h"

@@ -1,4 +1,4 @@
-#include "core/data/ProfileUnits.h"
+#include "core/profile/ProfileUnits.h"
 
 namespace tavik {
 

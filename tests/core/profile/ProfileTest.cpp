@@ -1,4 +1,4 @@
-#include "core/data/Profile.h"
+#include "core/profile/Profile.h"
 
 #include <gtest/gtest.h>
 
