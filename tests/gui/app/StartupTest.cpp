@@ -301,7 +301,8 @@ TEST(StartupTest, StartDialogReopensOnlyWhenAnotherPortIsPicked) {
     PickEntry(list, 2);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window.StatusText(StatusBar::kPort) == QStringLiteral("COM3: Ошибка"); }, 5000));
-    EXPECT_EQ(boxes(), 1);
+    // The box follows the port state.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes() == 1; }, 5000));
     EXPECT_EQ(window.Port().PortNumber(), 3);
     h.simDevice.RefuseOpen(false);
     QTest::mouseClick(FindControlAs<QPushButton>(dialog, CStartDialog::kContinueId), Qt::LeftButton);
