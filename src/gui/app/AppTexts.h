@@ -4,8 +4,8 @@
 
 namespace tavik::gui::app_text {
 
-inline constexpr char kAppTitle[] = "Tavik_Setup";
-inline constexpr char kMainCaption[] = "Tavik_Setup";
+inline constexpr char kAppTitle[] = "Tavik-Setup";
+inline constexpr char kMainCaption[] = "Tavik-Setup";
 inline constexpr char kVersionShort[] = "v.1.0.1.7";
 inline constexpr char kAboutCaption[] = "About Tavik_Setup";
 inline constexpr char kAboutText[] = "Tavik_Setup Version 1.0.1.7";

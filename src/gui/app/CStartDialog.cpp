@@ -55,8 +55,9 @@ void CStartDialog::Start() {
     if (current >= 1 && current <= PortNames::kMaxPort)
         list_->setCurrentIndex(current - 1);
     chosenPort_ = current;
-    // Connected only now, so that preselecting the current port does not count as a change.
-    connect(list_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    // The operator's pick, also of the entry already shown (the search then leaves the port alone);
+    // preselecting the current port is no pick.
+    connect(list_, &QComboBox::activated, this, [this](int index) {
         chosenPort_ = index + 1;
         portChanged_ = true;
     });
@@ -96,8 +97,10 @@ void CStartDialog::Search() {
             result_.compare_exchange_strong(expected, kFound);
             wake_.Set();
         }
-        if (port_.IsOpen() && last > 0)
+        if (port_.IsOpen() && last > 0) {
+            profileArrived_ = true;
             break;
+        }
         if (wake_.WaitFor(kSearchPauseMs))
             break;
     }

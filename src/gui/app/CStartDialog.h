@@ -31,6 +31,9 @@ class CStartDialog : public QDialog {
     // Starts the search and shows the dialog, modal to its parent; finished() follows its end.
     void Start();
     int SearchResult() const { return result_.load(); }
+    // True when the search ended on a GetProfile answer. A modem that answered but refused the login is
+    // found too, yet it sent no profile.
+    bool ProfileArrived() const { return profileArrived_.load(); }
 
     void accept() override { GiveUp(); }
     void reject() override { GiveUp(); }
@@ -51,6 +54,7 @@ class CStartDialog : public QDialog {
     std::atomic<bool> portChanged_{false};
     std::atomic<int> chosenPort_{1};
     std::atomic<int> result_{kNone};
+    std::atomic<bool> profileArrived_{false};
     std::thread search_;
 };
 

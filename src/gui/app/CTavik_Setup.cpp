@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 #include <cstdio>
 
 #include "core/data/ProgramFolder.h"
@@ -57,6 +59,16 @@ bool CTavik_Setup::DisplayAvailable() {
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
+bool CTavik_Setup::InstallToolkitTranslations() {
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
 int CTavik_Setup::Run(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -79,7 +91,10 @@ int CTavik_Setup::Run(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavik-setup"));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(app_text::kAppTitle));
+    // No display name: the window system would add it to every caption, and the captions are the
+    // operators' own. Standard dialogs speak Russian like the rest; without the toolkit's texts they
+    // stay in English and work all the same.
+    (void)InstallToolkitTranslations();
 
     FileResult folderError;
     const std::optional<ProgramFolder> folder = ProgramFolder::Open(options->dataDir, &folderError);

@@ -20,6 +20,9 @@ class CTavik_Setup {
     static std::optional<Options> ParseOptions(const QStringList& arguments, QString* message, bool* failed);
     // True when a window system can be reached (a display, or a platform chosen explicitly).
     static bool DisplayAvailable();
+    // Loads the toolkit's own Russian texts (standard dialogs and buttons) into the running application.
+    // False when they are not installed; the dialogs then stay in English.
+    static bool InstallToolkitTranslations();
 
     int Run(int argc, char** argv);
 

@@ -35,6 +35,40 @@ namespace {
 // The frequency codes of the profile a fresh window shows when no profile file could be loaded.
 constexpr int16_t kDefaultFreqCode = int16_t(0x9C30);
 
+// The number under which a device given by path appears in the port lists: the number the map or the
+// default device names already give it, else the first free one. lent tells that the number was given
+// for this run only.
+int PlaceDevice(PortNames& names, const std::string& path,
+                const std::function<bool(const std::string&)>& deviceExists, bool* lent) {
+    *lent = false;
+    for (const auto& [port, mapped] : names.Map()) {
+        if (mapped == path)
+            return port;
+    }
+    for (int port = 1; port <= PortNames::kMaxPort; ++port) {
+        if (names.Map().count(port) == 0 && PortNames::DefaultLinuxPath(port) == path)
+            return port;
+    }
+    *lent = true;
+    PortMap map = names.Map();
+    int chosen = 0;
+    // A number whose default device does not exist, as adapters get; failing that, any number without an
+    // entry of its own; failing that, the last one.
+    for (int port = 1; port <= PortNames::kMaxPort && chosen == 0; ++port) {
+        if (map.count(port) == 0 && !deviceExists(PortNames::DefaultLinuxPath(port)))
+            chosen = port;
+    }
+    for (int port = 1; port <= PortNames::kMaxPort && chosen == 0; ++port) {
+        if (map.count(port) == 0)
+            chosen = port;
+    }
+    if (chosen == 0)
+        chosen = PortNames::kMaxPort;
+    map[chosen] = path;
+    names.SetMap(std::move(map));
+    return chosen;
+}
+
 // Shows the wait cursor for as long as a command talks to the modem on the UI thread.
 class WaitCursor {
   public:
@@ -257,29 +291,48 @@ void CTavik_SetupDlg::LoadSettings() {
         // Adapters plugged in since the last start get numbers of their own; the map is saved with the
         // settings, so a number keeps meaning the same adapter.
         names.AssignAdapters(PortNames::FindAdapters(),
-                             [](const std::string& path) { return ::access(path.c_str(), F_OK) == 0; });
+                             [this](const std::string& path) { return DeviceExists(path); });
         settings_.ports = names.Map();
     }
     port_->SetPortNames(names);
 }
 
+bool CTavik_SetupDlg::DeviceExists(const std::string& path) const {
+    if (env_.deviceExists)
+        return env_.deviceExists(path);
+    return ::access(path.c_str(), F_OK) == 0;
+}
+
 QString CTavik_SetupDlg::PortLabel() const {
     if (!port_->DevicePath().empty())
         return QString::fromStdString(port_->DevicePath());
+    // The device of the command line is known by its path, whatever number the lists give it.
+    if (commandLinePort_ != 0 && port_->PortNumber() == commandLinePort_)
+        return QString::fromStdString(env_.devicePath);
     return QStringLiteral("COM%1").arg(port_->PortNumber());
 }
 
 void CTavik_SetupDlg::OpenPortAtStart() {
-    bool opened;
+    int port = settings_.comPort;
     if (!env_.devicePath.empty()) {
-        port_->SetDevicePath(env_.devicePath);
-        opened = port_->Open(-1, CSerialPort::kDefaultBaud, CSerialPort::kDefaultParity,
-                             CSerialPort::kDefaultDataBits, CSerialPort::kDefaultStopBits);
-    } else {
-        opened = port_->Open(settings_.comPort, CSerialPort::kDefaultBaud, CSerialPort::kDefaultParity,
-                             CSerialPort::kDefaultDataBits, CSerialPort::kDefaultStopBits);
+        // The device in use is an entry of every port list and the one they select, so that choosing it
+        // again keeps it; its number stays out of the settings unless it had one already.
+        PortNames names = port_->Names();
+        port = PlaceDevice(
+            names, env_.devicePath, [this](const std::string& p) { return DeviceExists(p); },
+            &commandLinePortLent_);
+        commandLinePort_ = port;
+        port_->SetPortNames(names);
     }
+    const bool opened = port_->Open(port, CSerialPort::kDefaultBaud, CSerialPort::kDefaultParity,
+                                    CSerialPort::kDefaultDataBits, CSerialPort::kDefaultStopBits);
     OnPortState(opened);
+}
+
+void CTavik_SetupDlg::TakePort(int port) {
+    if (port == commandLinePort_ && commandLinePortLent_)
+        return;
+    settings_.comPort = port;
 }
 
 void CTavik_SetupDlg::OnPortState(bool opened) {
@@ -301,9 +354,8 @@ void CTavik_SetupDlg::OnAnswerArrived(quint8 major, quint8 minor, quint8 profile
 }
 
 void CTavik_SetupDlg::SaveSettings() {
-    // A device given by path has no number; the numbered choice in the settings stays as it was.
-    if (port_->DevicePath().empty())
-        settings_.comPort = port_->PortNumber();
+    // The port number is the one read at start until the operator chooses another (TakePort): a save
+    // before the port is opened, or with a device given by path, keeps the choice of the last session.
     (void)SaveSettingsFile(env_.programFolder + "/" + kSettingsFileName, settings_);
     remotePassword_.clear();
 }
@@ -335,7 +387,16 @@ void CTavik_SetupDlg::OnStartupRead(int result, const Profile& profile) {
     }
     if (result == transact_result::WriteFailed || result == transact_result::NoAnswer) {
         auto* dialog = new CStartDialog(
-            *port_, *person_, [this](bool opened) { notifier_->OnPortState(opened); }, this);
+            *port_, *person_,
+            [this](bool opened) {
+                // The search opened the port the operator picked: it is the one to keep. Queued before
+                // the port state, whose handling saves the settings.
+                const int picked = port_->PortNumber();
+                QMetaObject::invokeMethod(
+                    this, [this, picked] { TakePort(picked); }, Qt::QueuedConnection);
+                notifier_->OnPortState(opened);
+            },
+            this);
         dialog->setAttribute(Qt::WA_DeleteOnClose, false);
         startDialog_ = dialog;
         connect(dialog, &QDialog::finished, this, &CTavik_SetupDlg::OnStartDialogDone);
@@ -347,7 +408,8 @@ void CTavik_SetupDlg::OnStartupRead(int result, const Profile& profile) {
 }
 
 void CTavik_SetupDlg::OnStartDialogDone(int result) {
-    if (result == CStartDialog::kFound)
+    // Found is also a modem that refused the login: it sent no profile, and the pages keep theirs.
+    if (result == CStartDialog::kFound && startDialog_ && startDialog_->ProfileArrived())
         ShowProfile(context_->local_answer.profile_in);
     if (startDialog_)
         startDialog_->deleteLater();
@@ -579,6 +641,9 @@ void CTavik_SetupDlg::OnPortCommand() {
 void CTavik_SetupDlg::ChoosePort(int port) {
     // The monitor would talk to the old port while it is being replaced: it stops first.
     StopMonitor();
+    // OK on the entry in use reopens the same device and keeps the settings as they are.
+    if (port != port_->PortNumber())
+        TakePort(port);
     const bool opened = port_->Open(port, CSerialPort::kDefaultBaud, CSerialPort::kDefaultParity,
                                     CSerialPort::kDefaultDataBits, CSerialPort::kDefaultStopBits);
     OnPortState(opened);

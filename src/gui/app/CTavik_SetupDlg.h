@@ -50,7 +50,9 @@ struct SetupEnvironment {
     std::string programFolder;       // settings file, controller list, default firmware file
     std::string devicePath;          // a device opened by path instead of the numbered port
     bool findAdapters = true;        // give USB and ACM adapters COM numbers at start
-    TraceSink* trace = nullptr;      // frame trace, off when null
+    // Whether a device exists (the default devices of numbered ports). Null: ask the system.
+    std::function<bool(const std::string& path)> deviceExists;
+    TraceSink* trace = nullptr;  // frame trace, off when null
     // The link monitor's pause between polls: true when stop was signalled. Default: wait on stop.
     std::function<bool(ManualResetEvent& stop, int64_t ms)> monitorWait;
     // The file dialogs of "Открыть..." and "Сохранить...": a path, or empty when cancelled.
@@ -164,6 +166,9 @@ class CTavik_SetupDlg : public QDialog {
     void OnPortCommand();
     void OnAboutCommand();
     QString PortLabel() const;
+    bool DeviceExists(const std::string& path) const;
+    // The port the settings keep from now on: the operator chose it.
+    void TakePort(int port);
     std::vector<ProfilePage*> PagesForWrite() const;
     // Waits until done() holds, keeping the UI thread's events (but not the operator's input) flowing.
     void WaitProcessing(const std::function<bool()>& done);
@@ -210,6 +215,10 @@ class CTavik_SetupDlg : public QDialog {
     bool startupRunning_ = false;
     std::atomic<bool> startupThreadDone_{true};
     QPointer<CStartDialog> startDialog_;
+    // The device given by path at start: the number it has in the port lists, and whether that number
+    // was lent to it for this run only (then it is never saved).
+    int commandLinePort_ = 0;
+    bool commandLinePortLent_ = false;
 };
 
 }  // namespace tavik::gui

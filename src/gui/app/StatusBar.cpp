@@ -9,32 +9,76 @@ namespace tavik::gui {
 namespace {
 // Shares of the width: right edges at 60 %, 70 %, 85 % and 100 %; the fifth part has no width.
 constexpr std::array<int, StatusBar::kParts> kShare = {60, 10, 15, 15, 0};
+constexpr int kMinimumHeight = 18;
+// Where the state word of "<port>: <state>" begins.
+const QString kStateSeparator = QStringLiteral(": ");
 }  // namespace
+
+StatusPart::StatusPart(bool keepsState, QWidget* parent) : QLabel(parent), keepsState_(keepsState) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setTextFormat(Qt::PlainText);
+    // The parts share whatever width the bar has; their texts never widen the window.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setMinimumWidth(0);
+    // Tall enough for a line of text before the first text arrives: the bar takes its height from the
+    // parts when it is laid out, and an empty part would leave it too low for the texts that follow.
+    setMinimumHeight(fontMetrics().height() + 2 * frameWidth() + 2 * margin() + 2);
+}
+
+void StatusPart::SetFullText(const QString& text) {
+    full_ = text;
+    setToolTip(text);
+    ShowFitting();
+}
+
+void StatusPart::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    ShowFitting();
+}
+
+void StatusPart::ShowFitting() {
+    const QFontMetrics metrics = fontMetrics();
+    // A framed label indents its text by half an "x" unless told otherwise.
+    const int indentWidth =
+        indent() >= 0 ? indent() : (frameWidth() > 0 ? metrics.horizontalAdvance(QLatin1Char('x')) / 2 : 0);
+    const int room = std::max(0, contentsRect().width() - 2 * margin() - indentWidth);
+    if (metrics.horizontalAdvance(full_) <= room) {
+        setText(full_);
+        return;
+    }
+    const int separator = keepsState_ ? full_.lastIndexOf(kStateSeparator) : -1;
+    if (separator < 0) {
+        setText(metrics.elidedText(full_, Qt::ElideRight, room));
+        return;
+    }
+    const QString state = full_.mid(separator);
+    const int headRoom = room - metrics.horizontalAdvance(state);
+    const QString head = metrics.elidedText(full_.left(separator), Qt::ElideLeft, std::max(0, headRoom));
+    setText(head + state);
+}
 
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
     Tag(this, "statusBar", 999);
     setSizeGripEnabled(false);
-    setMinimumHeight(18);
     for (int i = 0; i < kParts; ++i) {
-        auto* label = new QLabel(this);
-        label->setObjectName(QStringLiteral("statusPart%1").arg(i));
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setTextFormat(Qt::PlainText);
-        // The parts share whatever width the bar has; their texts never widen the window.
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        label->setMinimumWidth(0);
-        parts_[std::size_t(i)] = label;
-        addPermanentWidget(label, kShare[std::size_t(i)]);
-        label->setVisible(kShare[std::size_t(i)] > 0);
+        auto* part = new StatusPart(i == kPort, this);
+        part->setObjectName(QStringLiteral("statusPart%1").arg(i));
+        parts_[std::size_t(i)] = part;
+        addPermanentWidget(part, kShare[std::size_t(i)]);
+        part->setVisible(kShare[std::size_t(i)] > 0);
     }
 }
 
+QSize StatusBar::minimumSizeHint() const {
+    return QStatusBar::minimumSizeHint().expandedTo(QSize(0, std::max(kMinimumHeight, sizeHint().height())));
+}
+
 void StatusBar::SetPart(int part, const QString& text) {
-    parts_.at(std::size_t(part))->setText(text);
+    parts_.at(std::size_t(part))->SetFullText(text);
 }
 
 QString StatusBar::PartText(int part) const {
-    return parts_.at(std::size_t(part))->text();
+    return parts_.at(std::size_t(part))->FullText();
 }
 
 }  // namespace tavik::gui

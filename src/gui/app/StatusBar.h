@@ -1,12 +1,34 @@
 #pragma once
 // The main window's status bar: five parts whose right edges sit at 60 %, 70 %, 85 % and 100 % of the
 // window's width (the fifth has no width). Part 0 the link, 1 the program version, 3 the port.
+//
+// A text longer than its part is shortened, never cut: the port part keeps its state word ("ОК",
+// "Ошибка") and shortens the device name from its front (its end tells adapters apart); the others lose their
+// ends. The whole text is the part's tooltip.
 
 #include <QLabel>
 #include <QStatusBar>
 #include <array>
 
 namespace tavik::gui {
+
+// One part: holds its whole text and shows as much of it as the width allows.
+class StatusPart : public QLabel {
+    Q_OBJECT
+  public:
+    explicit StatusPart(bool keepsState, QWidget* parent = nullptr);
+    void SetFullText(const QString& text);
+    const QString& FullText() const { return full_; }
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void ShowFitting();
+
+    bool keepsState_;
+    QString full_;
+};
 
 class StatusBar : public QStatusBar {
     Q_OBJECT
@@ -16,10 +38,14 @@ class StatusBar : public QStatusBar {
 
     explicit StatusBar(QWidget* parent = nullptr);
     void SetPart(int part, const QString& text);
+    // The whole text, however much of it the part shows.
     QString PartText(int part) const;
+    // Never lower than 18 pixels, nor than its parts need: a window too small for everything squeezes
+    // the tabs, not the status bar.
+    QSize minimumSizeHint() const override;
 
   private:
-    std::array<QLabel*, kParts> parts_{};
+    std::array<StatusPart*, kParts> parts_{};
 };
 
 }  // namespace tavik::gui

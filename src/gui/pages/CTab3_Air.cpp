@@ -374,6 +374,8 @@ void CTab3_Air::LoadProfile(const Profile& profile) {
         thresholdSlider_->setValue(threshold - kLowestLevel);
     }
     threshold_->setText(QString::number(threshold));
+    loadedThresholdCode_ = profile.RssiThr;
+    loadedThresholdText_ = threshold_->text();
 
     txDelay_->setText(U(HalfMsCodeToText(profile.TxDelay)));
     UpdateInterleaveEnable();
@@ -394,8 +396,12 @@ bool CTab3_Air::StoreProfile(Profile& profile) {
     radio = Gauss.Set(radio, gauss_->isChecked() ? 1 : 0);
     radio = M2Code.Set(radio, uint32_t(DecimalValue(m2Code_)));
 
-    // With the speed of the record last loaded, whatever speed the list shows now.
-    profile.RssiThr = RssiDbmToRaw(DecimalValue(threshold_), rememberedSpeed_.load());
+    // Untouched, the code as it was read (converting it back could move it by one). Edited: with the
+    // speed of the record last loaded, whatever speed the list shows now.
+    if (!loadedThresholdText_.isEmpty() && threshold_->text() == loadedThresholdText_)
+        profile.RssiThr = loadedThresholdCode_;
+    else
+        profile.RssiThr = RssiDbmToRaw(DecimalValue(threshold_), rememberedSpeed_.load());
     if (const auto code = HalfMsTextToCode(txDelay_->text().toStdString()))
         profile.TxDelay = *code;
 

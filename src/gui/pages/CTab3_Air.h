@@ -97,6 +97,10 @@ class CTab3_Air : public ProfilePage {
     std::optional<int> bandMaximum_;
     std::atomic<unsigned> rememberedSpeed_;
     std::atomic<int> barLevel_{kLowestLevel};
+    // The threshold as the last record gave it: its code and the text it was shown with. Whole dBm
+    // cannot hold every code, so an untouched threshold goes back with the code it came with.
+    uint8_t loadedThresholdCode_ = 0;
+    QString loadedThresholdText_;
     CalibrationLink* calibration_ = nullptr;
 
     CAutoEdit* frequency_;

@@ -26,6 +26,7 @@
 #include "gui/app/CAboutDlg.h"
 #include "gui/app/CComDlg.h"
 #include "gui/app/CStartDialog.h"
+#include "gui/app/CTavik_Setup.h"
 #include "gui/app/CTavik_SetupDlg.h"
 #include "gui/pages/CFilterDlg.h"
 #include "gui/pages/CTab1_Main.h"
@@ -239,7 +240,7 @@ int Run(const QString& dir) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavik-setup"));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(tavik::gui::app_text::kAppTitle));
+    tavik::gui::CTavik_Setup::InstallToolkitTranslations();
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
     return Run(dir);
 }

@@ -2,12 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
 #include "gui/app/CAboutDlg.h"
 #include "gui/app/CComDlg.h"
+#include "gui/app/CTavik_Setup.h"
 #include "gui/controls/ControlTag.h"
 
 namespace tavik::gui {
@@ -71,6 +74,22 @@ TEST(AboutBox, ShowsTheProgramAndCloses) {
     EXPECT_TRUE(namesProgram);
     QTest::keyClick(&about, Qt::Key_Escape);
     EXPECT_FALSE(about.isVisible());
+}
+
+// The standard file dialog speaks Russian like the rest of the program.
+TEST(ToolkitTranslations, StandardFileDialogIsInRussian) {
+    ASSERT_TRUE(CTavik_Setup::InstallToolkitTranslations());
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    QStringList texts;
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        texts << label->text();
+    for (QPushButton* button :
+         dialog.findChildren<QDialogButtonBox*>().value(0)->findChildren<QPushButton*>())
+        texts << button->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Отмена"))) << texts.join(QLatin1Char('|')).toStdString();
+    for (const char* english : {"Look in:", "File name:", "Cancel", "&Open", "Files of type:"})
+        EXPECT_FALSE(texts.contains(QString::fromLatin1(english))) << english;
 }
 
 }  // namespace

@@ -206,6 +206,45 @@ TEST_F(RunningWindowTest, NewPasswordIsSentAndOpensTheModemFromThenOn) {
     EXPECT_TRUE(h.person.shown.empty());
 }
 
+// At the size the window opens with, every status part shows its state readably: a long device path is
+// shortened but the state word never, the whole text is in the tooltip, and the bar is not cut off.
+TEST(StatusBarStateTest, PortStateStaysReadableAtTheDefaultWindowSize) {
+    const std::string path = "/dev/serial/by-id/usb-Radio_Modem_Adapter_0123456789-if00-port0";
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens ? "opened" : "failed");
+        WindowHarness h;
+        h.environment.devicePath = path;
+        h.simDevice.RefuseOpen(!opens);
+        h.device.off = true;
+        CTavik_SetupDlg& window = h.Create();
+        window.Initialise();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+
+        const QString full =
+            QString::fromStdString(path) + (opens ? QStringLiteral(": ОК") : QStringLiteral(": Ошибка"));
+        EXPECT_EQ(window.StatusText(StatusBar::kPort), full);
+        for (int part : {int(StatusBar::kLink), int(StatusBar::kVersion), int(StatusBar::kPort)}) {
+            auto* label = window.findChild<QLabel*>(QStringLiteral("statusPart%1").arg(part));
+            ASSERT_NE(label, nullptr);
+            const QString shown = label->text();
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width())
+                << part << " " << shown.toStdString();
+            EXPECT_GE(label->contentsRect().height(), label->fontMetrics().height()) << part;
+            EXPECT_EQ(label->toolTip(), window.StatusText(part)) << part;
+        }
+        auto* port = window.findChild<QLabel*>(QStringLiteral("statusPart3"));
+        EXPECT_TRUE(port->text().endsWith(opens ? QStringLiteral(": ОК") : QStringLiteral(": Ошибка")))
+            << port->text().toStdString();
+        // Shortened from the front: the end of a device name is what tells adapters apart.
+        EXPECT_TRUE(port->text().contains(QStringLiteral("port0: "))) << port->text().toStdString();
+        auto* bar = window.findChild<StatusBar*>();
+        EXPECT_LE(bar->geometry().bottom(), window.rect().bottom());
+        EXPECT_GE(bar->height(), bar->sizeHint().height());
+        window.close();
+    }
+}
+
 }  // namespace
 }  // namespace tavik::gui::test
 

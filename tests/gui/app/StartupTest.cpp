@@ -2,19 +2,27 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
+#include "core/data/ProfileFile.h"
+#include "core/data/ProgramFolder.h"
 #include "core/protocol/Cp1251.h"
 #include "gui/Input.h"
 #include "gui/access/CPassDlg.h"
+#include "gui/app/CComDlg.h"
 #include "gui/app/CStartDialog.h"
 #include "gui/app/GuiOperator.h"
 #include "gui/app/StatusBar.h"
 #include "gui/app/WindowHarness.h"
 #include "gui/controls/ControlTag.h"
+#include "gui/pages/CTab1_Main.h"
 #include "gui/pages/CTab2_Com.h"
 
 namespace tavik::gui::test {
@@ -33,6 +41,40 @@ QString ShownBaud(CTavik_SetupDlg& window) {
     return FindControlAs<QComboBox>(window.PortPage(), CTab2_Com::kBaudId)->currentText();
 }
 
+QString ShownMyId(CTavik_SetupDlg& window) {
+    return FindControlAs<QLineEdit>(window.ModemPage(), CTab1_Main::kMyIdId)->text();
+}
+
+QString SettingsPath(WindowHarness& h) {
+    return h.dir.filePath(QString::fromUtf8(kSettingsFileName));
+}
+
+Settings SavedSettings(WindowHarness& h) {
+    return LoadSettingsFile(SettingsPath(h).toStdString(), "");
+}
+
+// What the previous session left in the program folder: its port choice and, when given, its last
+// profile file.
+void LeaveLastSession(WindowHarness& h, int comPort, PortMap ports, const std::optional<Profile>& file) {
+    Settings settings;
+    settings.comPort = comPort;
+    settings.ports = std::move(ports);
+    if (file) {
+        const QString path = h.dir.filePath(QStringLiteral("last.tvk"));
+        ASSERT_TRUE(SaveProfileFile(path.toStdString(), *file).ok());
+        settings.lastProfile = path.toStdString();
+    }
+    ASSERT_TRUE(SaveSettingsFile(SettingsPath(h).toStdString(), settings).ok());
+}
+
+// The operator opens the drop-down list and takes an entry with Enter, as with the mouse: picking the
+// entry that is already shown counts as a choice too.
+void PickEntry(QComboBox* list, int index) {
+    list->showPopup();
+    list->view()->setCurrentIndex(list->model()->index(index, 0));
+    QTest::keyClick(list->view(), Qt::Key_Enter);
+}
+
 TEST(StartupTest, ModemAnswersProfileAndStatusAreShown) {
     WindowHarness h(ModemWithBaudCode(5));
     CTavik_SetupDlg& window = h.Create();
@@ -40,6 +82,7 @@ TEST(StartupTest, ModemAnswersProfileAndStatusAreShown) {
     ASSERT_TRUE(h.WaitForStartup());
     QCoreApplication::processEvents();
 
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tavik-Setup"));
     EXPECT_EQ(ShownBaud(window), QStringLiteral("38400"));
     EXPECT_EQ(window.CurrentProfile().MYID, 0x0042);
     EXPECT_EQ(window.StatusText(StatusBar::kLink),
@@ -160,12 +203,199 @@ TEST(StartupTest, PortThatCannotBeOpenedIsShownAndTheStartDialogSearches) {
     h.simDevice.RefuseOpen(false);
     bool finished = false;
     QObject::connect(&window, &CTavik_SetupDlg::startupFinished, [&] { finished = true; });
-    FindControlAs<QComboBox>(dialog, CStartDialog::kPortListId)->setCurrentIndex(11);
+    PickEntry(FindControlAs<QComboBox>(dialog, CStartDialog::kPortListId), 11);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 5000));
     EXPECT_EQ(window.Port().PortNumber(), 12);
     EXPECT_EQ(h.simDevice.Name(), "/dev/ttyS11");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window.StatusText(StatusBar::kPort) == QStringLiteral("COM12: ОК"); }, 5000));
+}
+
+// A modem that answers but whose login the operator cancels is found; what it sent is no profile, so the
+// pages keep the last file's profile, and a later write sends that, not a record of zeros.
+TEST(StartupTest, CancelledLoginEndsTheStartDialogAsFoundAndKeepsTheFilesProfile) {
+    sim::ModemSetup setup = ModemWithBaudCode(4);
+    setup.password = "1234";
+    WindowHarness h(setup);
+    Profile fromFile = sim::DefaultSimProfile(0x0777);
+    fromFile.PortCfg = BaudCode.Set(fromFile.PortCfg, 6);
+    LeaveLastSession(h, 1, {}, fromFile);
+    h.device.off = true;
+    CTavik_SetupDlg& window = h.Create();
+    int dialogResult = -1;
+    QObject::connect(&window, &CTavik_SetupDlg::startDialogOpened, [&](CStartDialog* dialog) {
+        QObject::connect(dialog, &QDialog::finished, [&](int result) { dialogResult = result; });
+        h.device.off = false;  // the modem answers now; the operator cancels its login
+    });
+    bool finished = false;
+    QObject::connect(&window, &CTavik_SetupDlg::startupFinished, [&] { finished = true; });
+    window.Initialise();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 5000));
+
+    EXPECT_EQ(dialogResult, CStartDialog::kFound);
+    EXPECT_EQ(h.person.passwordCaptions.size(), 1u);
+    EXPECT_EQ(window.CurrentProfile(), fromFile);
+    EXPECT_EQ(ShownMyId(window), QStringLiteral("0777"));
+    EXPECT_EQ(ShownBaud(window), QStringLiteral("57600"));
+
+    // Written once the operator gives the password: the pages over the modem's own profile.
+    const Profile before = h.ModemProfile();
+    h.person.passwords.push_back(std::string("1234"));
+    window.WriteProfile();
+    const Profile written = h.ModemProfile();
+    EXPECT_EQ(h.trace.Answers("SetProfile"), 1);
+    EXPECT_EQ(written.MYID, 0x0777);
+    EXPECT_EQ(BaudCode.Get(written.PortCfg), 6u);
+    EXPECT_EQ(written.WorkFreq, fromFile.WorkFreq);
+    EXPECT_EQ(written.Gain, before.Gain);  // a field no page shows keeps the modem's value
+}
+
+// The port number the last session chose survives a start that opens the last profile file before the
+// port, whether that port can be opened or not.
+TEST(StartupTest, PortChosenLastIsOpenedAndKeptWhenALastProfileFileExists) {
+    for (const bool portWorks : {true, false}) {
+        SCOPED_TRACE(portWorks ? "port opens" : "port refused");
+        WindowHarness h(ModemWithBaudCode(3));
+        LeaveLastSession(h, 5, {{5, "/dev/ttyUSB3"}}, sim::DefaultSimProfile(0x0777));
+        h.simDevice.RefuseOpen(!portWorks);
+        CTavik_SetupDlg& window = h.Create();
+        window.Initialise();
+        EXPECT_EQ(window.Port().PortNumber(), 5);
+        EXPECT_EQ(window.StatusText(StatusBar::kPort),
+                  portWorks ? QStringLiteral("COM5: ОК") : QStringLiteral("COM5: Ошибка"));
+        const Settings saved = SavedSettings(h);
+        EXPECT_EQ(saved.comPort, 5);
+        EXPECT_EQ(saved.ports, (PortMap{{5, "/dev/ttyUSB3"}}));
+        EXPECT_EQ(saved.lastProfile, h.dir.filePath(QStringLiteral("last.tvk")).toStdString());
+        if (portWorks) {
+            ASSERT_TRUE(h.WaitForStartup());
+            EXPECT_EQ(h.simDevice.Name(), "/dev/ttyUSB3");
+            EXPECT_EQ(SavedSettings(h).comPort, 5);
+        }
+    }
+}
+
+// Picking the entry of the current port in the start dialog does not reopen it, even while it is not
+// open; another entry is opened at once.
+TEST(StartupTest, StartDialogReopensOnlyWhenAnotherPortIsPicked) {
+    WindowHarness h;
+    h.simDevice.RefuseOpen(true);
+    CTavik_SetupDlg& window = h.Create();
+    CStartDialog* dialog = nullptr;
+    QObject::connect(&window, &CTavik_SetupDlg::startDialogOpened, [&](CStartDialog* d) { dialog = d; });
+    window.Initialise();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog != nullptr; }, 5000));
+    auto* list = FindControlAs<QComboBox>(dialog, CStartDialog::kPortListId);
+    // Every round of the search tries to reopen the missing port for its request; a port the operator
+    // picks is opened before the request and, failing, says so in a box.
+    const auto boxes = [&] {
+        return std::count_if(h.person.shown.begin(), h.person.shown.end(),
+                             [](const auto& m) { return m.text == "Ошибка соеденения с СОМ-портом!"; });
+    };
+    PickEntry(list, 0);
+    const int opens = h.device.opens.load();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.device.opens.load() >= opens + 3; }, 5000));
+    EXPECT_EQ(boxes(), 0);
+    EXPECT_EQ(window.StatusText(StatusBar::kPort), QStringLiteral("COM1: Ошибка"));
+
+    PickEntry(list, 2);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.StatusText(StatusBar::kPort) == QStringLiteral("COM3: Ошибка"); }, 5000));
+    // The box follows the port state.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxes() == 1; }, 5000));
+    EXPECT_EQ(window.Port().PortNumber(), 3);
+    h.simDevice.RefuseOpen(false);
+    QTest::mouseClick(FindControlAs<QPushButton>(dialog, CStartDialog::kContinueId), Qt::LeftButton);
+    ASSERT_TRUE(h.WaitForStartup());
+}
+
+// Started with a device path: that device is an entry of every port list under the first free number
+// and the selected one there, so OK without a change keeps it, and it can be chosen again.
+class CommandLinePortTest : public ::testing::Test {
+  protected:
+    static constexpr const char* kDevice = "/dev/pts/7";
+    CommandLinePortTest() {
+        LeaveLastSession(h, 5, {{2, "/dev/ttyUSB0"}}, std::nullopt);
+        h.environment.devicePath = kDevice;
+        // COM1's default device exists, COM2 is an adapter: COM3 is the first free number.
+        h.environment.deviceExists = [](const std::string& path) { return path == "/dev/ttyS0"; };
+    }
+    // Runs "Установки..." and answers its dialog with answer; returns the entries it showed and the
+    // entry it preselected.
+    std::pair<QStringList, QString> RunPortDialog(const std::function<void(CComDlg&)>& answer) {
+        QStringList entries;
+        QString preselected;
+        QTimer::singleShot(0, h.window.get(), [&] {
+            auto* dialog = h.window->findChild<CComDlg*>();
+            ASSERT_NE(dialog, nullptr);
+            auto* list = FindControlAs<QComboBox>(dialog, CComDlg::kPortListId);
+            for (int i = 0; i < list->count(); ++i)
+                entries << list->itemText(i);
+            preselected = list->currentText();
+            answer(*dialog);
+        });
+        h.window->Action(CTavik_SetupDlg::kPortCommand)->trigger();
+        QCoreApplication::processEvents();
+        return {entries, preselected};
+    }
+    static void PressOk(CComDlg& dialog) {
+        QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("okButton")), Qt::LeftButton);
+    }
+
+    WindowHarness h;
+};
+
+TEST_F(CommandLinePortTest, PortDialogShowsTheDeviceInUseAndOkWithoutAChangeKeepsIt) {
+    CTavik_SetupDlg& window = h.Create();
+    window.Initialise();
+    ASSERT_TRUE(h.WaitForStartup());
+    EXPECT_EQ(h.simDevice.Name(), kDevice);
+    EXPECT_EQ(window.StatusText(StatusBar::kPort), QStringLiteral("/dev/pts/7: ОК"));
+
+    const auto [entries, preselected] = RunPortDialog(PressOk);
+    ASSERT_EQ(entries.size(), PortNames::kMaxPort);
+    EXPECT_EQ(entries[1], QStringLiteral("COM2 (/dev/ttyUSB0)"));
+    EXPECT_EQ(entries[2], QStringLiteral("COM3 (/dev/pts/7)"));
+    EXPECT_EQ(preselected, QStringLiteral("COM3 (/dev/pts/7)"));
+    EXPECT_EQ(h.simDevice.Name(), kDevice);
+    EXPECT_EQ(window.StatusText(StatusBar::kPort), QStringLiteral("/dev/pts/7: ОК"));
+    EXPECT_EQ(SavedSettings(h).comPort, 5);
+    EXPECT_EQ(SavedSettings(h).ports, (PortMap{{2, "/dev/ttyUSB0"}}));
+    EXPECT_TRUE(window.MonitorRunning());
+
+    // Another port is the operator's choice and is kept; the device of the start is a way back.
+    RunPortDialog([](CComDlg& dialog) {
+        FindControlAs<QComboBox>(&dialog, CComDlg::kPortListId)->setCurrentIndex(0);
+        PressOk(dialog);
+    });
+    EXPECT_EQ(h.simDevice.Name(), "/dev/ttyS0");
+    EXPECT_EQ(SavedSettings(h).comPort, 1);
+    RunPortDialog([](CComDlg& dialog) {
+        FindControlAs<QComboBox>(&dialog, CComDlg::kPortListId)->setCurrentIndex(2);
+        PressOk(dialog);
+    });
+    EXPECT_EQ(h.simDevice.Name(), kDevice);
+    EXPECT_EQ(window.StatusText(StatusBar::kPort), QStringLiteral("/dev/pts/7: ОК"));
+    EXPECT_EQ(SavedSettings(h).comPort, 1);
+    EXPECT_EQ(SavedSettings(h).ports, (PortMap{{2, "/dev/ttyUSB0"}}));
+}
+
+TEST_F(CommandLinePortTest, StartDialogPreselectsTheDeviceInUse) {
+    h.device.off = true;
+    CTavik_SetupDlg& window = h.Create();
+    CStartDialog* dialog = nullptr;
+    QObject::connect(&window, &CTavik_SetupDlg::startDialogOpened, [&](CStartDialog* d) { dialog = d; });
+    window.Initialise();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog != nullptr; }, 5000));
+    auto* list = FindControlAs<QComboBox>(dialog, CStartDialog::kPortListId);
+    EXPECT_EQ(list->currentText(), QStringLiteral("COM3 (/dev/pts/7)"));
+    const int opens = h.device.opens.load();
+    PickEntry(list, 2);
+    h.device.off = false;
+    ASSERT_TRUE(h.WaitForStartup());
+    EXPECT_EQ(h.device.opens.load(), opens);
+    EXPECT_EQ(h.simDevice.Name(), kDevice);
+    EXPECT_EQ(SavedSettings(h).comPort, 5);
 }
 
 }  // namespace

@@ -28,6 +28,12 @@ class PowerSwitchDevice final : public ForwardingDevice {
   public:
     PowerSwitchDevice(SerialDevice& inner, VirtualClock& clock) : ForwardingDevice(inner), clock_(clock) {}
     std::atomic<bool> off{false};
+    std::atomic<int> opens{0};  // every attempt, whether it succeeds or not
+
+    bool Open(const std::string& name) override {
+        ++opens;
+        return Inner().Open(name);
+    }
 
     long Write(const char* data, std::size_t count) override {
         if (off)

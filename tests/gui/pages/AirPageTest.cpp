@@ -222,6 +222,35 @@ TEST_F(AirPageTest, ThresholdUsesTheSpeedOfTheLoadedRecord) {
     EXPECT_EQ(Text(A::kThresholdId), QStringLiteral("-107"));
 }
 
+// Whole dBm cannot hold every code: -86 dBm at 9600 baud is written as 33, which reads as -87. Storing
+// the untouched page must give 33 again, not 32, or the threshold creeps down with every write.
+TEST_F(AirPageTest, UntouchedThresholdKeepsTheCodeItWasReadWith) {
+    page.LoadProfile(Record(440000, AirSpeed.Set(0, 1), 33));
+    EXPECT_EQ(Text(A::kThresholdId), QStringLiteral("-87"));
+    EXPECT_EQ(Stored(Profile{}).RssiThr, 33);
+
+    // Moved and brought back, it shows what was read, and that is what it stores.
+    auto* slider = C<QSlider>(A::kThresholdSliderId);
+    slider->setFocus();
+    QTest::keyClick(slider, Qt::Key_Right);
+    QTest::keyClick(slider, Qt::Key_Left);
+    EXPECT_EQ(Stored(Profile{}).RssiThr, 33);
+
+    // An edited threshold is converted as the page always converts it.
+    QTest::keyClick(slider, Qt::Key_Right);
+    QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(Text(A::kThresholdId), QStringLiteral("-85"));
+    EXPECT_EQ(Stored(Profile{}).RssiThr, RssiDbmToRaw(-85, 1));
+
+    // Every code at every speed survives a load and a store, also those beyond the slider's ends.
+    for (unsigned speed = 0; speed < 4; ++speed) {
+        for (int raw = 0; raw < 256; ++raw) {
+            page.LoadProfile(Record(440000, AirSpeed.Set(0, speed), uint8_t(raw)));
+            ASSERT_EQ(Stored(Profile{}).RssiThr, raw) << "speed " << speed;
+        }
+    }
+}
+
 TEST_F(AirPageTest, StoreKeepsEveryBitThePageDoesNotEdit) {
     std::mt19937 rng(3);
     const uint32_t pageRadioBits = 0x001E07FF;  // bits 0-10 and 17-20
@@ -259,9 +288,8 @@ TEST_F(AirPageTest, StoreKeepsEveryBitThePageDoesNotEdit) {
         EXPECT_EQ(stored.WorkFreq, source.WorkFreq) << i;
         EXPECT_EQ(stored.TxFreq, source.WorkFreq) << i;
         EXPECT_EQ(stored.TxDelay, source.TxDelay) << i;
-        // The threshold goes through whole dBm: an odd raw value comes back one lower.
-        const unsigned speed = AirSpeed.Get(source.RadioCfg);
-        EXPECT_EQ(stored.RssiThr, RssiDbmToRaw(RssiRawToDbm(source.RssiThr, speed), speed)) << i;
+        // A threshold the operator did not touch goes back with the code it came with.
+        EXPECT_EQ(stored.RssiThr, source.RssiThr) << i;
 
         Profile rest = stored;
         rest.RadioCfg = target.RadioCfg;

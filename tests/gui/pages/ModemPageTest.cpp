@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -343,6 +344,31 @@ TEST_F(ModemPageTest, AddressesArePaddedAndABroadcastMyIdIsRefused) {
     EXPECT_FALSE(M::IsBroadcastText(QStringLiteral("1FF2")));
     EXPECT_FALSE(M::IsBroadcastText(QStringLiteral("FF0")));  // read as 0FF0: neither byte is FF
     EXPECT_TRUE(M::IsBroadcastText(QStringLiteral("FFF")));   // read as 0FFF
+}
+
+// A pasted MYID meets the rules of a typed one, so what the page stores is what it shows; a MYID with an
+// FF byte that comes from the modem is shown as it stands.
+TEST_F(ModemPageTest, PastedMyIdMeetsTheTypingRules) {
+    page.LoadProfile(Typical());
+    auto* myId = C<QLineEdit>(M::kMyIdId);
+    const auto paste = [&](const char* text) {
+        myId->setFocus();
+        myId->selectAll();
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(text));
+        QTest::keyClick(myId, Qt::Key_V, Qt::ControlModifier);
+    };
+    paste("zz1f");
+    EXPECT_EQ(Text(M::kMyIdId), QStringLiteral("1F"));
+    EXPECT_EQ(Stored(Profile{}).MYID, 0x001F);
+    paste("12FF");
+    EXPECT_EQ(Text(M::kMyIdId), QStringLiteral("12F"));
+    EXPECT_EQ(Stored(Profile{}).MYID, 0x012F);
+
+    Profile broadcast = Typical();
+    broadcast.MYID = 0x12FF;
+    page.LoadProfile(broadcast);
+    EXPECT_EQ(Text(M::kMyIdId), QStringLiteral("12FF"));
+    EXPECT_EQ(Stored(Profile{}).MYID, 0x12FF);
 }
 
 TEST_F(ModemPageTest, SpinArrowsStepTenthsAndWrapAround) {
