@@ -35,8 +35,10 @@ class TestLine final : public ForwardingDevice {
 
     long Write(const char* data, std::size_t count) override {
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            std::unique_lock<std::mutex> lock(mutex_);
             writers_.insert(std::this_thread::get_id());
+            if (holding_ && holdWrites_)
+                HeldHere(lock);
         }
         if (off)
             return Inner().IsOpen() ? long(count) : -1;
@@ -47,12 +49,8 @@ class TestLine final : public ForwardingDevice {
     Wait WaitReadable(int64_t timeoutMs) override {
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            if (holding_) {
-                ++held_;
-                changed_.notify_all();
-                changed_.wait(lock, [this] { return !holding_; });
-                --held_;
-            }
+            if (holding_ && !holdWrites_)
+                HeldHere(lock);
         }
         if (!off)
             return Inner().WaitReadable(timeoutMs);
@@ -60,9 +58,11 @@ class TestLine final : public ForwardingDevice {
         return Wait::Timeout;
     }
 
-    void Hold() {
+    // Holds the next wait for an answer, or (writes) the next request before it goes out.
+    void Hold(bool writes = false) {
         std::lock_guard<std::mutex> lock(mutex_);
         holding_ = true;
+        holdWrites_ = writes;
     }
     void Release() {
         {
@@ -76,16 +76,28 @@ class TestLine final : public ForwardingDevice {
         std::unique_lock<std::mutex> lock(mutex_);
         return changed_.wait_for(lock, std::chrono::milliseconds(kWaitMs), [this] { return held_ > 0; });
     }
+    bool Held() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return held_ > 0;
+    }
     std::set<std::thread::id> Writers() {
         std::lock_guard<std::mutex> lock(mutex_);
         return writers_;
     }
 
   private:
+    void HeldHere(std::unique_lock<std::mutex>& lock) {
+        ++held_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return !holding_; });
+        --held_;
+    }
+
     VirtualClock& clock_;
     std::mutex mutex_;
     std::condition_variable changed_;
     bool holding_ = false;
+    bool holdWrites_ = false;
     int held_ = 0;
     std::set<std::thread::id> writers_;
 };
@@ -99,6 +111,10 @@ class CommandCounter final : public TraceSink {
     }
     int Requests(const std::string& command) { return Count("c:" + command + " "); }
     int Answers(const std::string& command) { return Count("p:" + command + " "); }
+    std::string Text() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return text_;
+    }
 
   private:
     int Count(const std::string& needle) {

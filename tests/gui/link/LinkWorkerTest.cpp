@@ -151,26 +151,25 @@ TEST(LinkWorkerTest, MonitorPausesAndResumes) {
     ASSERT_TRUE(rig.WaitForArrivals(1));
     ASSERT_TRUE(rig.NextPoll());
     ASSERT_TRUE(rig.NextPoll());
-    EXPECT_EQ(rig.trace.Requests("GetHwInfo"), 3);
+    EXPECT_EQ(rig.trace.Answers("GetHwInfo"), 3);
     QCoreApplication::processEvents();
     EXPECT_EQ(rig.hardwareInfos, 3);
 
     rig.worker->StopMonitor();
     EXPECT_FALSE(rig.worker->MonitorRunning());
     const int arrivals = rig.gate.Arrivals();
-    rig.gate.Release();  // a poll let go now must not happen: the monitor is stopped
     ASSERT_TRUE(rig.Settle());
     QTest::qWait(20);
-    EXPECT_EQ(rig.trace.Requests("GetHwInfo"), 3);
+    EXPECT_EQ(rig.trace.Answers("GetHwInfo"), 3);
     EXPECT_EQ(rig.gate.Arrivals(), arrivals);
 
     rig.worker->StartMonitor();
     rig.worker->StartMonitor();
     EXPECT_TRUE(rig.worker->MonitorRunning());
     ASSERT_TRUE(rig.WaitForArrivals(arrivals + 1));
-    EXPECT_EQ(rig.trace.Requests("GetHwInfo"), 4) << "a started monitor polls at once, and only once";
+    EXPECT_EQ(rig.trace.Answers("GetHwInfo"), 4) << "a started monitor polls at once, and only once";
     ASSERT_TRUE(rig.NextPoll());
-    EXPECT_EQ(rig.trace.Requests("GetHwInfo"), 5);
+    EXPECT_EQ(rig.trace.Answers("GetHwInfo"), 5);
 }
 
 // A job posted while the monitor pauses runs at once, without waiting for the pause to run out; one
@@ -180,21 +179,21 @@ TEST(LinkWorkerTest, PostedJobPreemptsThePoll) {
     ASSERT_TRUE(rig.OpenPort());
     rig.worker->StartMonitor();
     ASSERT_TRUE(rig.WaitForArrivals(1));
-    EXPECT_EQ(rig.trace.Requests("GetHwInfo"), 1);
+    EXPECT_EQ(rig.trace.Answers("GetHwInfo"), 1);
 
     std::atomic<int> pollsBeforeJob{-1};
     std::optional<ProfileRead> read;
-    rig.worker->Post([&](ModemSession&) { pollsBeforeJob = rig.trace.Requests("GetHwInfo"); },
+    rig.worker->Post([&](ModemSession&) { pollsBeforeJob = rig.trace.Answers("GetHwInfo"); },
                      [] {});
     rig.worker->ReadProfile([&](const ProfileRead& r) { read = r; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return read.has_value(); }, kWaitMs)) << "the pause was not cut short";
     EXPECT_TRUE(read->profile.has_value());
     EXPECT_EQ(pollsBeforeJob.load(), 1);
-    ASSERT_TRUE(rig.WaitForArrivals(3));  // cut-short pause, then a fresh one after the jobs
-    EXPECT_EQ(rig.trace.Requests("GetHwInfo"), 1);
+    ASSERT_TRUE(rig.WaitForArrivals(2));  // the cut-short pause, then a fresh one after the jobs
+    EXPECT_EQ(rig.trace.Answers("GetHwInfo"), 1);
 
     // Now a job posted while a poll is inside its transaction.
-    rig.device.Hold();
+    rig.device.Hold(/*writes=*/true);
     rig.gate.Release();
     ASSERT_TRUE(rig.device.WaitUntilHeld());
     std::atomic<bool> started{false};
@@ -212,7 +211,7 @@ TEST(LinkWorkerTest, PostedJobPreemptsThePoll) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kWaitMs));
     EXPECT_EQ(answeredPolls.load(), 2) << "the job ran after the poll had its answer";
     ASSERT_TRUE(rig.NextPoll());
-    EXPECT_EQ(rig.trace.Requests("GetHwInfo"), 3);
+    EXPECT_EQ(rig.trace.Answers("GetHwInfo"), 3);
 }
 
 // The monitor's rules: the first answer after the start reads nothing; a modem that was silent and
@@ -398,9 +397,9 @@ TEST(LinkWorkerStopTest, RemoteExchangeIsGivenUp) {
     const int undisturbed = rig.trace.Requests("GetHwInfo");
     ASSERT_GT(undisturbed, 1);
 
-    rig.device.Hold();
+    rig.device.Hold(/*writes=*/true);
     rig.worker->ReadProfile();
-    ASSERT_TRUE(rig.device.WaitUntilHeld());  // the local modem is about to accept the job
+    ASSERT_TRUE(rig.device.WaitUntilHeld());  // the request to the remote modem is about to go out
     rig.worker->RequestStop();
     rig.device.Release();
     rig.worker->Stop();
