@@ -187,7 +187,8 @@ void LinkWorker::ReadProfile(std::function<void(const ProfileRead&)> done) {
          });
 }
 
-void LinkWorker::WriteProfile(std::function<bool(Profile&)> merge, std::function<void(const ProfileWrite&)> done) {
+void LinkWorker::WriteProfile(std::function<bool(Profile&)> merge,
+                              std::function<void(const ProfileWrite&)> done) {
     Post(
         [this, merge = std::move(merge)](ModemSession& session) {
             ProfileWrite write;
@@ -216,7 +217,8 @@ void LinkWorker::WriteProfile(std::function<bool(Profile&)> merge, std::function
             }
             write.record = **merged;
             write.result = session.WriteProfile(*write.record, kWindowExchange);
-            write.outcome = write.result.ok() ? ProfileWrite::Outcome::Written : ProfileWrite::Outcome::WriteFailed;
+            write.outcome =
+                write.result.ok() ? ProfileWrite::Outcome::Written : ProfileWrite::Outcome::WriteFailed;
             return write;
         },
         [done = std::move(done)](const ProfileWrite& write) {

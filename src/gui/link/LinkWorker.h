@@ -75,7 +75,8 @@ class LinkWorker : public QObject {
     // Fetches the modem's profile; merge runs on the UI thread over it and lays the pages' values on the
     // record (false: a page holds an invalid value); the merged record is sent. Fields no page shows
     // keep the values the modem holds.
-    void WriteProfile(std::function<bool(Profile&)> merge, std::function<void(const ProfileWrite&)> done = {});
+    void WriteProfile(std::function<bool(Profile&)> merge,
+                      std::function<void(const ProfileWrite&)> done = {});
     void SetKey(const Key& newKey, std::function<void(LinkResult)> done = {});
     void ReadHardwareInfo(std::function<void(LinkResult)> done = {});
 
@@ -167,7 +168,8 @@ class LinkWorker : public QObject {
 template <class Work, class Done>
 bool LinkWorker::Post(Work work, Done done, JobKind kind) {
     return PostTask(
-        [work = std::move(work), done = std::move(done)](ModemSession& session) mutable -> std::function<void()> {
+        [work = std::move(work),
+         done = std::move(done)](ModemSession& session) mutable -> std::function<void()> {
             using Result = std::invoke_result_t<Work&, ModemSession&>;
             if constexpr (std::is_void_v<Result>) {
                 work(session);

@@ -133,11 +133,12 @@ TEST_P(ProfileReadTest, DeliversTheModemsProfileOrNone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ProfileReadTest,
-    ::testing::Values(
-        ReadCase{"Answers", [](LinkRig& rig) { rig.person.script.passwords = {"lock"}; }, LinkStatus::Done},
-        ReadCase{"Silent", [](LinkRig& rig) { rig.device.off = true; }, LinkStatus::NoAnswer},
-        ReadCase{"PortUnusable", [](LinkRig& rig) { rig.simDevice.FailWrites(true); }, LinkStatus::PortFailed},
-        ReadCase{"LoginRefused", [](LinkRig&) {}, LinkStatus::LoginRefused}),
+    ::testing::Values(ReadCase{"Answers", [](LinkRig& rig) { rig.person.script.passwords = {"lock"}; },
+                               LinkStatus::Done},
+                      ReadCase{"Silent", [](LinkRig& rig) { rig.device.off = true; }, LinkStatus::NoAnswer},
+                      ReadCase{"PortUnusable", [](LinkRig& rig) { rig.simDevice.FailWrites(true); },
+                               LinkStatus::PortFailed},
+                      ReadCase{"LoginRefused", [](LinkRig&) {}, LinkStatus::LoginRefused}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 // StopMonitor pauses the polls and StartMonitor resumes them with a poll at once; a second start while
@@ -183,8 +184,7 @@ TEST(LinkWorkerTest, PostedJobPreemptsThePoll) {
 
     std::atomic<int> pollsBeforeJob{-1};
     std::optional<ProfileRead> read;
-    rig.worker->Post([&](ModemSession&) { pollsBeforeJob = rig.trace.Answers("GetHwInfo"); },
-                     [] {});
+    rig.worker->Post([&](ModemSession&) { pollsBeforeJob = rig.trace.Answers("GetHwInfo"); }, [] {});
     rig.worker->ReadProfile([&](const ProfileRead& r) { read = r; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return read.has_value(); }, kWaitMs)) << "the pause was not cut short";
     EXPECT_TRUE(read->profile.has_value());
