@@ -1,0 +1,30 @@
+#include "gui/link/OperatorBridge.h"
+
+namespace tavik::gui {
+
+// The views point into the worker's frames; the UI thread gets copies, since a call given up by a stop
+// may still run after the worker has moved on.
+
+void OperatorBridge::ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,
+                                 MessageOwner owner) {
+    calls_.Run<bool>([this, text = std::string(text), caption = std::string(caption), icon, owner] {
+        person_.ShowMessage(text, caption, icon, owner);
+        return true;
+    });
+}
+
+std::optional<std::string> OperatorBridge::AskPassword(std::string_view caption) {
+    const auto answer = calls_.Run<std::optional<std::string>>(
+        [this, caption = std::string(caption)] { return person_.AskPassword(caption); });
+    return answer ? *answer : std::nullopt;
+}
+
+bool OperatorBridge::AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) {
+    return calls_
+        .Run<bool>([this, text = std::string(text), caption = std::string(caption), icon] {
+            return person_.AskYesNo(text, caption, icon);
+        })
+        .value_or(false);
+}
+
+}  // namespace tavik::gui
