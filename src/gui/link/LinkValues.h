@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "core/data/Profile.h"
+#include "core/profile/Profile.h"
 #include "core/session/ModemSession.h"
 
 namespace tavik::gui {
