@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "core/service/WakeEvent.h"
+#include "core/transport/WakeEvent.h"
 
 namespace tavik::cli {
 

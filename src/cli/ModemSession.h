@@ -13,9 +13,10 @@
 #include "cli/CliEnvironment.h"
 #include "core/data/Settings.h"
 #include "core/protocol/ProtocolContext.h"
-#include "core/service/WakeEvent.h"
 #include "core/transport/CSerialPort.h"
 #include "core/transport/LinkObserver.h"
+#include "core/session/RemoteTarget.h"
+#include "core/transport/WakeEvent.h"
 
 namespace tavik::cli {
 

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "core/protocol/ProtocolContext.h"
-#include "core/service/WakeEvent.h"
+#include "core/session/RemoteTarget.h"
+#include "core/transport/WakeEvent.h"
 
 namespace tavik {
 

@@ -10,7 +10,8 @@
 #include <string_view>
 
 #include "core/protocol/ProtocolContext.h"
-#include "core/service/WakeEvent.h"
+#include "core/session/RemoteTarget.h"
+#include "core/transport/WakeEvent.h"
 
 namespace tavik {
 

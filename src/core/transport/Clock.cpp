@@ -5,6 +5,11 @@
 
 namespace tavik {
 
+bool Clock::WaitUntil(std::condition_variable& changed, std::unique_lock<std::mutex>& lock, int64_t ms,
+                      const std::function<bool()>& ready) {
+    return changed.wait_for(lock, std::chrono::milliseconds(ms < 0 ? 0 : ms), ready);
+}
+
 int64_t SystemClock::NowMs() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())

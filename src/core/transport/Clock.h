@@ -4,7 +4,10 @@
 // 30 s time-outs take no real time.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 
 #include "core/protocol/Trace.h"
 
@@ -15,6 +18,10 @@ class Clock : public TimeOfDay {
     // Monotonic milliseconds from an arbitrary origin.
     virtual int64_t NowMs() const = 0;
     virtual void SleepMs(int64_t ms) = 0;
+    // Waits on the condition (its lock held) until ready() holds or ms milliseconds of this clock have
+    // passed; true when ready. Real time blocks on the condition; virtual time moves on instead.
+    virtual bool WaitUntil(std::condition_variable& changed, std::unique_lock<std::mutex>& lock, int64_t ms,
+                           const std::function<bool()>& ready);
 };
 
 class SystemClock final : public Clock {
@@ -37,6 +44,16 @@ class VirtualClock final : public Clock {
             now_ += ms;
     }
     void Advance(int64_t ms) { SleepMs(ms); }
+    // Nobody else moves virtual time while a waiter waits, so the wait moves it itself.
+    bool WaitUntil(std::condition_variable&, std::unique_lock<std::mutex>& lock, int64_t ms,
+                   const std::function<bool()>& ready) override {
+        if (ready())
+            return true;
+        lock.unlock();
+        SleepMs(ms);
+        lock.lock();
+        return ready();
+    }
     // Moves time forward to t; never backwards.
     void AdvanceTo(int64_t t) {
         int64_t cur = now_.load();

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "core/transport/CSerialPort.h"
-#include "gui/app/ManualResetEvent.h"
+#include "core/transport/WakeEvent.h"
 
 namespace tavik::gui {
 
@@ -50,7 +50,7 @@ class CStartDialog : public QDialog {
     Operator& person_;
     std::function<void(bool)> portState_;
     QComboBox* list_;
-    ManualResetEvent wake_;
+    WakeEvent wake_;
     std::atomic<bool> portChanged_{false};
     std::atomic<int> chosenPort_{1};
     std::atomic<int> result_{kNone};

@@ -95,7 +95,7 @@ CTavik_SetupDlg::CTavik_SetupDlg(SetupEnvironment environment, QWidget* parent)
     controllers_ = std::make_unique<ControllerList>(env_.programFolder + "/" + kControllerListFileName);
 
     if (!env_.monitorWait) {
-        env_.monitorWait = [](ManualResetEvent& stop, int64_t ms) { return stop.WaitFor(ms); };
+        env_.monitorWait = [](WakeEvent& stop, int64_t ms) { return stop.WaitFor(ms); };
     }
     if (env_.person) {
         person_ = env_.person;

@@ -26,8 +26,8 @@
 #include "core/profile/Profile.h"
 #include "core/protocol/ProtocolContext.h"
 #include "core/transport/CSerialPort.h"
+#include "core/transport/WakeEvent.h"
 #include "gui/app/CStartDialog.h"
-#include "gui/app/ManualResetEvent.h"
 
 class QAction;
 
@@ -54,7 +54,7 @@ struct SetupEnvironment {
     std::function<bool(const std::string& path)> deviceExists;
     TraceSink* trace = nullptr;  // frame trace, off when null
     // The link monitor's pause between polls: true when stop was signalled. Default: wait on stop.
-    std::function<bool(ManualResetEvent& stop, int64_t ms)> monitorWait;
+    std::function<bool(WakeEvent& stop, int64_t ms)> monitorWait;
     // The file dialogs of "Открыть..." and "Сохранить...": a path, or empty when cancelled.
     std::function<QString(QWidget* parent, bool save)> chooseProfileFile;
 };
@@ -206,7 +206,7 @@ class CTavik_SetupDlg : public QDialog {
     QLabel* remoteLabel_ = nullptr;
     std::vector<QAction*> actions_;
 
-    ManualResetEvent stopEvent_;
+    WakeEvent stopEvent_;
     std::atomic<bool> monitorRunning_{false};
     std::mutex monitorMutex_;
     std::condition_variable monitorEnded_;

@@ -26,8 +26,8 @@
 #include <type_traits>
 
 #include "core/protocol/Trace.h"
-#include "core/service/WakeEvent.h"
 #include "core/session/ModemSession.h"
+#include "core/transport/WakeEvent.h"
 #include "gui/link/LinkValues.h"
 #include "gui/link/UiCall.h"
 

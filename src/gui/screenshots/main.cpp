@@ -83,7 +83,7 @@ struct SimulatedWindow {
         environment.person = &nobody;
         environment.programFolder = folder.path().toStdString();
         environment.findAdapters = false;
-        environment.monitorWait = [this](gui::ManualResetEvent& stop, int64_t) {
+        environment.monitorWait = [this](WakeEvent& stop, int64_t) {
             ++polls;
             return stop.WaitFor(3600000);
         };

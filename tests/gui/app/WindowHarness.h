@@ -81,7 +81,7 @@ class PollGate {
   public:
     explicit PollGate(VirtualClock& clock) : clock_(clock) {}
 
-    bool Wait(ManualResetEvent& stop, int64_t ms) {
+    bool Wait(WakeEvent& stop, int64_t ms) {
         std::unique_lock<std::mutex> lock(mutex_);
         ++arrivals_;
         changed_.notify_all();
@@ -122,7 +122,7 @@ class WindowHarness {
         environment.programFolder = dir.path().toStdString();
         environment.findAdapters = false;
         environment.trace = &trace;
-        environment.monitorWait = [this](ManualResetEvent& stop, int64_t ms) { return gate.Wait(stop, ms); };
+        environment.monitorWait = [this](WakeEvent& stop, int64_t ms) { return gate.Wait(stop, ms); };
     }
 
     CTavik_SetupDlg& Create() {

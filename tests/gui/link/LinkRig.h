@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "core/protocol/Trace.h"
-#include "core/service/WakeEvent.h"
 #include "core/transport/Clock.h"
 #include "core/transport/ForwardingDevice.h"
 #include "core/transport/Recorders.h"
+#include "core/transport/WakeEvent.h"
 #include "gui/link/LinkWorker.h"
 #include "sim/ModemLine.h"
 #include "sim/SimSerialDevice.h"

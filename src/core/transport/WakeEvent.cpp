@@ -1,6 +1,4 @@
-#include "core/service/WakeEvent.h"
-
-#include <chrono>
+#include "core/transport/WakeEvent.h"
 
 namespace tavik {
 
@@ -23,15 +21,8 @@ bool WakeEvent::IsSet() const {
 }
 
 bool WakeEvent::WaitFor(Clock& clock, int64_t ms) {
-    if (dynamic_cast<SystemClock*>(&clock) == nullptr) {
-        // Virtual time: nobody else moves the clock while we wait, so move it ourselves.
-        if (IsSet())
-            return true;
-        clock.SleepMs(ms);
-        return IsSet();
-    }
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::milliseconds(ms < 0 ? 0 : ms), [this] { return set_; });
+    return clock.WaitUntil(changed_, lock, ms, [this] { return set_; });
 }
 
 }  // namespace tavik
