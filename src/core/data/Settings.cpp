@@ -1,11 +1,14 @@
 #include "core/data/Settings.h"
 
 #include <ini.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -235,6 +238,32 @@ Settings LoadSettingsFile(const std::string& path, const std::string& defaultUpd
     return s;
 }
 
+SettingsLoad LoadSettingsForUpdate(const std::string& path, const std::string& defaultUpdateFile) {
+    SettingsLoad load;
+    load.settings = LoadSettingsFile(path, defaultUpdateFile, &load.read);
+    if (load.read || load.read.error == ENOENT)
+        return load;
+    char stamp[32] = "";
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string aside = path + ".unreadable-" + stamp;
+    // Two failures within one second must not overwrite the first one set aside.
+    for (int n = 2; ::access(aside.c_str(), F_OK) == 0; ++n)
+        aside = path + ".unreadable-" + stamp + "-" + std::to_string(n);
+    if (std::rename(path.c_str(), aside.c_str()) == 0) {
+        load.setAside = aside;
+        load.notice = "Файл настроек " + path + " не удалось прочитать (" + load.read.Describe() +
+                      "). Он сохранен как " + aside + ", настройки начаты заново.";
+    } else {
+        load.readOnly = true;
+        load.notice = "Файл настроек " + path + " не удалось прочитать (" + load.read.Describe() +
+                      "). Настройки этого сеанса не будут в него записаны.";
+    }
+    return load;
+}
+
 std::string SettingsText(const Settings& settings) {
     std::string out;
     // Entries found outside any section are put back where they were, in front of the first section.
@@ -289,7 +318,10 @@ FileResult SaveSettingsFile(const std::string& path, const Settings& settings) {
 
 FileResult SaveRemoteSettings(const std::string& path, int remoteId, int txRetry, int txTimeout) {
     // An empty default keeps "UpdateFile" as the file has it instead of writing the default path out.
-    Settings settings = LoadSettingsFile(path, std::string());
+    SettingsLoad load = LoadSettingsForUpdate(path, std::string());
+    if (load.readOnly)
+        return load.read;
+    Settings& settings = load.settings;
     settings.remoteId = remoteId;
     settings.txRetry = txRetry;
     settings.txTimeout = txTimeout;

@@ -49,6 +49,20 @@ Settings DefaultSettings(const std::string& defaultUpdateFile);
 Settings LoadSettingsFile(const std::string& path, const std::string& defaultUpdateFile,
                           FileResult* readResult = nullptr);
 
+// What a program that saves its settings later reads at start. A file that is there but cannot be read
+// (too large, not a file, an I/O error) is first renamed to "<path>.unreadable-YYYYMMDD-HHMMSS" beside it,
+// so that no later save replaces what the operator had; setAside names that file, and notice is the text
+// to show the operator once (both empty when nothing was moved). A file that could not be moved either
+// leaves notice saying so and readOnly set: the settings must then not be saved over it.
+struct SettingsLoad {
+    Settings settings;
+    FileResult read;
+    std::string setAside;
+    std::string notice;
+    bool readOnly = false;
+};
+SettingsLoad LoadSettingsForUpdate(const std::string& path, const std::string& defaultUpdateFile);
+
 // Writes the whole file, owner-only, replacing the old one only when the new one is complete.
 // Section "Settings" comes first with "COM", "UpdateFile", "LastProfile", "RemoteID", "TxRetry",
 // "TxTimeout" in this order. A text that the file cannot carry unchanged (a line break in it, a

@@ -42,6 +42,49 @@ TEST(Settings, AFolderInPlaceOfTheFileGivesTheDefaults) {
     EXPECT_EQ(read.error, EISDIR);
 }
 
+// A file the program could not read is never replaced: it is set aside before anything is saved.
+TEST(Settings, AnUnreadableFileIsSetAsideBeforeTheSettingsAreSaved) {
+    TempFolder folder;
+    const std::string path = folder.File("tavik-setup.ini");
+    const std::string original =
+        "[Settings]\r\nCOM=5\r\n\r\n[Ports]\r\nCOM5=/dev/ttyUSB3\r\n" + std::string(20 << 20, ' ');
+    WriteText(path, original);
+
+    SettingsLoad load = LoadSettingsForUpdate(path, kDefaultFirmware);
+    EXPECT_EQ(load.read.error, EFBIG);
+    EXPECT_FALSE(load.readOnly);
+    ASSERT_FALSE(load.setAside.empty());
+    EXPECT_EQ(load.setAside.rfind(path + ".unreadable-", 0), 0u) << load.setAside;
+    EXPECT_NE(load.notice.find(load.setAside), std::string::npos);
+    EXPECT_EQ(load.settings, DefaultSettings(kDefaultFirmware));
+
+    // The program goes on with defaults and saves them; the operator's file is still there, whole.
+    ASSERT_TRUE(SaveSettingsFile(path, load.settings));
+    EXPECT_EQ(ReadText(load.setAside), original);
+    // The next start reads the new file and sets nothing aside.
+    const SettingsLoad again = LoadSettingsForUpdate(path, kDefaultFirmware);
+    EXPECT_TRUE(again.read.ok());
+    EXPECT_TRUE(again.setAside.empty());
+    EXPECT_TRUE(again.notice.empty());
+
+    // The remote dialog's save goes through the same door.
+    WriteText(path, original);
+    ASSERT_TRUE(SaveRemoteSettings(path, 0x22, 4, 20));
+    int setAside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        setAside += entry.path().filename().string().find(".unreadable-") != std::string::npos;
+    EXPECT_EQ(setAside, 2);
+}
+
+TEST(Settings, AMissingFileIsNothingToSetAside) {
+    TempFolder folder;
+    const SettingsLoad load = LoadSettingsForUpdate(folder.File("tavik-setup.ini"), kDefaultFirmware);
+    EXPECT_EQ(load.read.error, ENOENT);
+    EXPECT_TRUE(load.setAside.empty());
+    EXPECT_TRUE(load.notice.empty());
+    EXPECT_FALSE(load.readOnly);
+}
+
 TEST(Settings, WritesTheKeysInOrderInWindows1251OwnerOnly) {
     TempFolder folder;
     const std::string path = folder.File("tavik-setup.ini");
