@@ -3,13 +3,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "core/data/Profile.h"
+#include "core/profile/Profile.h"
 #include "core/protocol/Auth.h"
 #include "core/protocol/Crc.h"
 #include "core/protocol/Md5.h"
+#include "core/protocol/Commands.h"
+#include "core/protocol/ProtocolContext.h"
+#include "core/protocol/Request.h"
 #include "core/protocol/Seal.h"
 #include "core/protocol/TextCodec.h"
 
@@ -129,5 +133,40 @@ int main(int argc, char** argv) {
     image.insert(image.end(), ctx.begin(), ctx.end());
     Write(root / "image", "resume", image);
     std::printf("seeds written to %s\n", root.c_str());
+        // What the configurator sends, for the simulated modem's line: every request of a fresh context.
+    {
+        auto ctx = std::make_unique<ProtocolContext>();
+        static uint8_t image[kImageBufferSize];
+        ProtoInit(*ctx, kNullKey, image);
+        ctx->profile_out = &p;
+        Bytes session;
+        for (uint32_t word : {flag::GetProfile, flag::GetHwInfo, flag::SetProfile, flag::GetUpdCtx, flag::GetAirJ,
+                              flag::GetString, flag::ReqReboot, flag::SetKey}) {
+            ctx->tx_text_len = 0;
+            MakeRequest(*ctx, int32_t(word));
+            if (ctx->tx_text_len == 0)
+                continue;
+            const Bytes one(ctx->tx_text.begin(), ctx->tx_text.begin() + ctx->tx_text_len);
+            Write(root / "sim_line", "request" + std::to_string(word), one);
+            session.insert(session.end(), one.begin(), one.end());
+        }
+        Write(root / "sim_line", "session", session);
+    }
+    {
+        const std::string ini =
+            "[Settings]\r\nCOM=5\r\nUpdateFile=/home/op/tvk.prg\r\nLastProfile=/home/op/a.tvk\r\n"
+            "RemoteID=4660\r\nTxRetry=5\r\nTxTimeout=12\r\n\r\n[Ports]\r\nCOM5=/dev/ttyUSB0\r\n"
+            "COM3=/dev/serial/by-id/usb-x\r\n\r\n[Other]\r\nKey=Value\r\n";
+        Write(root / "settings", "full", Bytes(ini.begin(), ini.end()));
+        const std::string odd = "COM=2\n[settings]\ncom=7\n;comment\n[Ports]\nCOM40=/dev/x\nCOM1=\n";
+        Write(root / "settings", "odd", Bytes(odd.begin(), odd.end()));
+    }
+    {
+        const std::string body = "[Склад]\r\nsecret\r\n2\r\n[Mast 7]\r\n\r\n-1\r\n";
+        char length[16];
+        std::snprintf(length, sizeof length, "%10i", int(body.size()));
+        const std::string plain = length + body;
+        Write(root / "controllers", "two", Bytes(plain.begin(), plain.end()));
+    }
     return 0;
 }

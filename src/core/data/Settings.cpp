@@ -223,10 +223,16 @@ Settings LoadSettingsFile(const std::string& path, const std::string& defaultUpd
     if (readResult != nullptr)
         *readResult = read;
 
+    if (!read)
+        bytes.clear();
+    return SettingsFromBytes(bytes.data(), bytes.size(), defaultUpdateFile);
+}
+
+Settings SettingsFromBytes(const uint8_t* data, std::size_t size, const std::string& defaultUpdateFile) {
     ReadState state;
     state.settings.updateFile.clear();
-    if (read) {
-        const std::string text = WithoutUnreadableLines(bytes);
+    if (size > 0) {
+        const std::string text = WithoutUnreadableLines(std::vector<uint8_t>(data, data + size));
         // The return value only names the first line that was not understood; such lines are skipped.
         ini_parse_string(text.c_str(), &OnEntry, &state);
     }

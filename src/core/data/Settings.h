@@ -6,6 +6,8 @@
 //
 // The remote modem's password is never part of this record, so nothing can write it to the file.
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +50,9 @@ Settings DefaultSettings(const std::string& defaultUpdateFile);
 // (pass an empty text to keep it empty). readResult (optional) says whether the file could be read.
 Settings LoadSettingsFile(const std::string& path, const std::string& defaultUpdateFile,
                           FileResult* readResult = nullptr);
+
+// The same reading over the file's bytes.
+Settings SettingsFromBytes(const uint8_t* data, std::size_t size, const std::string& defaultUpdateFile);
 
 // What a program that saves its settings later reads at start. A file that is there but cannot be read
 // (too large, not a file, an I/O error) is first renamed to "<path>.unreadable-YYYYMMDD-HHMMSS" beside it,
