@@ -1,5 +1,7 @@
 #include "sim/ModemLine.h"
 
+#include "core/protocol/TextCodec.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -72,7 +74,12 @@ void ModemLine::PowerCycleLocked(int64_t nowMs) {
 void ModemLine::Receive(const char* data, std::size_t count, int64_t nowMs) {
     std::lock_guard<std::mutex> guard(mutex_);
     AdvanceLocked(nowMs);
-    reader_.Feed(data, count);
+    if (faults_.lineNoise > 0) {
+        const std::string damaged = Damaged(data, count);
+        reader_.Feed(damaged.data(), damaged.size());
+    } else {
+        reader_.Feed(data, count);
+    }
     Modem& local = network_.Local();
     while (auto frame = reader_.Next(local.RunningFwNumber() >= kFwNumberText64)) {
         // A modem that is starting hears nothing.
@@ -177,6 +184,29 @@ void ModemLine::HandleFrame(const ReadFrame& frame, int64_t nowMs) {
         PowerCycleLocked(nowMs);
 }
 
+std::string ModemLine::Damaged(const char* data, std::size_t count) {
+    std::uniform_real_distribution<double> chance(0.0, 1.0);
+    std::string out;
+    out.reserve(count + 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        const char c = data[i];
+        if (chance(faultRng_) >= faults_.lineNoise) {
+            out += c;
+            continue;
+        }
+        const unsigned kind = faultRng_() % 10;
+        if (kind < 8) {
+            out += char((uint8_t(c) ^ (1u << (faultRng_() % 7))) & 0x7F);  // seven data bits
+        } else if (kind == 8) {
+            // lost
+        } else {
+            out += c;
+            out += c;
+        }
+    }
+    return out;
+}
+
 void ModemLine::Send(const std::string& text, int64_t nowMs, bool isAnswer) {
     if (silent_)
         return;
@@ -197,6 +227,18 @@ void ModemLine::Send(const std::string& text, int64_t nowMs, bool isAnswer) {
             out[pos] = (c == '0') ? '1' : '0';
             TraceLine("   (fault: answer corrupted)");
         }
+        if (faults_.corruptId > 0 && chance(faultRng_) < faults_.corruptId && out.size() > 8) {
+            // The ID's four hex digits follow the start character; in the Text64 form its first twelve
+            // bits are the first two characters.
+            if (out[0] == '!') {
+                const std::size_t pos = 1 + faultRng_() % 4;
+                out[pos] = out[pos] == '0' ? '1' : '0';
+            } else if (out[0] == '~') {
+                const std::size_t pos = 1 + faultRng_() % 2;
+                out[pos] = out[pos] == kText64Alphabet[0] ? kText64Alphabet[1] : kText64Alphabet[0];
+            }
+            TraceLine("   (fault: answer ID changed)");
+        }
         if (faults_.noise > 0 && chance(faultRng_) < faults_.noise) {
             static constexpr char kNoise[] = "0123456789ABCDEFabcxyz\r\n #*%$";
             std::string noise;
@@ -206,6 +248,8 @@ void ModemLine::Send(const std::string& text, int64_t nowMs, bool isAnswer) {
             out = noise + "\n\r" + out;
         }
     }
+    if (faults_.lineNoise > 0)
+        out = Damaged(out.data(), out.size());
     // Characters leave one after the other; with pacing each takes 9 bit times.
     double at = std::max(double(nowMs), lineFreeAtMs_);
     const double charMs = baud_ > 0 ? 9000.0 / double(baud_) : 0.0;

@@ -31,6 +31,10 @@ struct LineFaults {
     double drop = 0;         // an answer swallowed
     long silentAfter = -1;   // after N requests nothing is answered any more (-1: never)
     long restartAfter = -1;  // after N requests the modem restarts as after a power cut (-1: never)
+    // Per character, in both directions, as a real line damages them: mostly one flipped bit of the
+    // seven, sometimes a character lost or doubled.
+    double lineNoise = 0;
+    double corruptId = 0;  // one hex digit of an answer's ID changed (no checksum covers it)
     uint32_t seed = 1;
 };
 
@@ -88,6 +92,8 @@ class ModemLine {
     void SendChallenge(int64_t nowMs, const char* why);
     void PowerCycleLocked(int64_t nowMs);
     void Send(const std::string& text, int64_t nowMs, bool isAnswer);
+    // The line's own damage (lineNoise) to characters on their way.
+    std::string Damaged(const char* data, std::size_t count);
     void TraceLine(const std::string& line);
 
     std::mutex mutex_;

@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     std::string link, idText = "0001", password, fw = "1.6", profilePath, statePath;
     std::vector<std::string> remotes;
     long baud = 0;
-    double journalRate = 0, noise = 0, corrupt = 0, drop = 0;
+    double journalRate = 0, noise = 0, corrupt = 0, drop = 0, lineNoise = 0, corruptId = 0;
     long silentAfter = -1, restartAfter = -1;
     bool verbose = false;
     app.add_option("--link", link, "also make PATH a symbolic link to the slave");
@@ -85,6 +85,9 @@ int main(int argc, char** argv) {
     app.add_option("--noise", noise, "chance of random characters before an answer (0..1)");
     app.add_option("--corrupt", corrupt, "chance of one changed character in an answer (0..1)");
     app.add_option("--drop", drop, "chance of an answer being swallowed (0..1)");
+    app.add_option("--line-noise", lineNoise,
+                   "chance per character, both directions, of a flipped bit, a lost or a doubled character");
+    app.add_option("--corrupt-id", corruptId, "chance of one changed hex digit in an answer's ID (0..1)");
     app.add_option("--silent-after", silentAfter, "stop answering after N requests");
     app.add_option("--restart-after", restartAfter, "restart as after a power cut after N requests");
     app.add_flag("--verbose", verbose, "one line per frame on standard error (never key bytes)");
@@ -160,6 +163,8 @@ int main(int argc, char** argv) {
     faults.noise = noise;
     faults.corrupt = corrupt;
     faults.drop = drop;
+    faults.lineNoise = lineNoise;
+    faults.corruptId = corruptId;
     faults.silentAfter = silentAfter;
     faults.restartAfter = restartAfter;
     faults.seed = entropy();

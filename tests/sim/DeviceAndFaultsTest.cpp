@@ -99,8 +99,9 @@ TEST_P(SimFaults, AnswersThatSurvive) {
     EXPECT_EQ(answered, k.answered) << k.what;
 }
 
-LineFaults Make(double noise, double corrupt, double drop, long silentAfter = -1) {
+LineFaults Make(double noise, double corrupt, double drop, long silentAfter = -1, double lineNoise = 0) {
     LineFaults f;
+    f.lineNoise = lineNoise;
     f.noise = noise;
     f.corrupt = corrupt;
     f.drop = drop;
@@ -113,7 +114,42 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FaultCase{"none", Make(0, 0, 0), 10}, FaultCase{"noise only", Make(1, 0, 0), 10},
                       FaultCase{"every answer corrupted", Make(0, 1, 0), 0},
                       FaultCase{"every answer dropped", Make(0, 0, 1), 0},
-                      FaultCase{"silent after 5 requests (2 were the login)", Make(0, 0, 0, 5), 3}));
+                      FaultCase{"silent after 5 requests (2 were the login)", Make(0, 0, 0, 5), 3},
+                      FaultCase{"every character on the line damaged", Make(0, 0, 0, -1, 1.0), 0}));
+
+// The ID bytes lie outside every checksum: an answer whose ID was changed still opens and parses.
+TEST(SimFaults, AChangedIdPassesEveryChecksum) {
+    SimClient c;
+    ASSERT_EQ(c.Call(flag::GetHwInfo), SimClient::Result::Answered);
+    ASSERT_EQ(c.ctx->local_id, 0x0001);
+    LineFaults f;
+    f.corruptId = 1;
+    c.line.SetFaults(f);
+    ASSERT_EQ(c.Send(flag::GetHwInfo), SimClient::Result::Answered);
+    EXPECT_NE(c.ctx->local_id, 0x0001);
+}
+
+// Light noise in both directions: some exchanges fail, and every one that gets through is intact.
+TEST(SimFaults, LineNoiseLosesSomeExchangesAndCorruptsNone) {
+    SimClient c;
+    ASSERT_EQ(c.Call(flag::GetProfile), SimClient::Result::Answered);
+    const Profile stored = c.ctx->local_answer.profile_in;
+    LineFaults f;
+    f.lineNoise = 0.01;
+    c.line.SetFaults(f);
+    int answered = 0, failed = 0;
+    for (int i = 0; i < 60; ++i) {
+        c.ctx->local_answer.profile_in = Profile{};
+        if (c.Send(flag::GetProfile, 300) == SimClient::Result::Answered) {
+            ++answered;
+            EXPECT_EQ(c.ctx->local_answer.profile_in, stored);
+        } else {
+            ++failed;
+        }
+    }
+    EXPECT_GT(answered, 0);
+    EXPECT_GT(failed, 0);
+}
 
 TEST(SimFaults, RestartAfterNRequestsIsAPowerCut) {
     SimClient c;
