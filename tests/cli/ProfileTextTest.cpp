@@ -29,8 +29,8 @@ TEST(ProfileFields, EveryBitBelongsToExactlyOneField) {
     std::array<uint8_t, kProfileHostSize> owned{};
     for (const auto& f : ProfileFields()) {
         Profile p;
-        f.set(p, f.maxCode);
-        EXPECT_EQ(f.get(p), f.maxCode) << f.name;
+        f.Set(p, f.MaxCode());
+        EXPECT_EQ(f.Get(p), f.MaxCode()) << f.name;
         const auto bytes = Bytes(p);
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             EXPECT_EQ(owned[i] & bytes[i], 0) << f.name << " overlaps another field in byte " << i;
@@ -38,7 +38,7 @@ TEST(ProfileFields, EveryBitBelongsToExactlyOneField) {
         }
         for (const auto& other : ProfileFields())
             if (&other != &f) {
-                EXPECT_EQ(other.get(p), 0u) << "setting " << f.name << " changed " << other.name;
+                EXPECT_EQ(other.Get(p), 0u) << "setting " << f.name << " changed " << other.name;
             }
     }
     for (std::size_t i = 0; i < owned.size(); ++i)
