@@ -1,6 +1,7 @@
 #include "core/profile/ProfileFields.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "core/profile/ProfileUnits.h"
 
@@ -337,7 +338,10 @@ const ProfileField* FindProfileField(std::string_view name) {
 }
 
 const ProfileField& Field(std::string_view name) {
-    return *FindProfileField(name);
+    const ProfileField* field = FindProfileField(name);
+    if (!field)
+        throw std::out_of_range("the profile has no field " + std::string(name));
+    return *field;
 }
 
 unsigned AirSpeedOf(const Profile& profile) {

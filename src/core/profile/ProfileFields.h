@@ -162,7 +162,7 @@ struct ProfileField {
 // All fields, in page order. Built once.
 const std::vector<ProfileField>& ProfileFields();
 const ProfileField* FindProfileField(std::string_view name);
-// The table's field of that name; the name must be one of the table's.
+// The table's field of that name; std::out_of_range when the table has none (a misspelt name in code).
 const ProfileField& Field(std::string_view name);
 
 // The air speed code that the RssiThr of this record converts with.
