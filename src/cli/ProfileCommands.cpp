@@ -62,7 +62,7 @@ void PrintProfile(CommandContext& c, const Profile& profile) {
         for (const auto& f : ProfileFields()) {
             j.Key(f.name).BeginObject();
             j.Field("value", FieldValueText(f, profile));
-            j.Field("code", (long long)f.get(profile));
+            j.Field("code", (long long)f.Get(profile));
             j.Field("unit", f.unit);
             j.Field("label", FieldLabel(f, profile));
             j.Field("page", f.page);
@@ -75,14 +75,14 @@ void PrintProfile(CommandContext& c, const Profile& profile) {
     std::string page = "-";
     for (const auto& f : ProfileFields()) {
         if (f.page != page) {
-            page = f.page;
+            page = std::string(f.page);
             c.env.out << "[" << (page.empty() ? std::string("Прочие биты") : page) << "]\n";
         }
         std::string line = "  " + f.name;
         line.resize(std::max<std::size_t>(line.size() + 1, 20), ' ');
         line += FieldValueText(f, profile);
         if (!f.unit.empty())
-            line += " " + f.unit;
+            line += " " + std::string(f.unit);
         const std::string label = FieldLabel(f, profile);
         // A label is worth showing only when it says more than the value itself.
         if (!label.empty() && label != FieldValueText(f, profile))

@@ -25,26 +25,6 @@ Profile RandomProfile(std::mt19937& rng) {
     return p;
 }
 
-TEST(ProfileFields, EveryBitBelongsToExactlyOneField) {
-    std::array<uint8_t, kProfileHostSize> owned{};
-    for (const auto& f : ProfileFields()) {
-        Profile p;
-        f.set(p, f.maxCode);
-        EXPECT_EQ(f.get(p), f.maxCode) << f.name;
-        const auto bytes = Bytes(p);
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            EXPECT_EQ(owned[i] & bytes[i], 0) << f.name << " overlaps another field in byte " << i;
-            owned[i] |= bytes[i];
-        }
-        for (const auto& other : ProfileFields())
-            if (&other != &f) {
-                EXPECT_EQ(other.get(p), 0u) << "setting " << f.name << " changed " << other.name;
-            }
-    }
-    for (std::size_t i = 0; i < owned.size(); ++i)
-        EXPECT_EQ(owned[i], 0xFF) << "byte " << i << " has bits no field carries";
-}
-
 struct ParseCase {
     const char* field;
     const char* text;

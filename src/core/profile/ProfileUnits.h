@@ -4,7 +4,6 @@
 // Numbers are shown in ASCII with '.' as the decimal point; a parse accepts what the matching ...ToText
 // function produces (and shorter spellings of it) and gives nothing for anything else.
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -56,18 +55,5 @@ std::optional<uint16_t> IdFromText(std::string_view text);
 std::string EndCharToText(uint8_t endChar);
 // One or two hex digits of either case.
 std::optional<uint8_t> EndCharFromText(std::string_view text);
-
-// --- Labels by code.
-// Fec (Air page list): code 6 switches the code off; code 7 has no label of its own.
-inline constexpr std::array<std::string_view, 7> kFecLabels = {
-    "RS (7.5)", "RS (7.3)", "RS (15.11)", "RS (15.9)", "HAM (12.8)", "HAM (12.8)", "Отключено"};
-// RelayFec (Modem page list): the same codes, with the Modem page's own text for code 6.
-inline constexpr std::array<std::string_view, 7> kRelayFecLabels = {
-    "RS (7.5)", "RS (7.3)", "RS (15.11)", "RS (15.9)", "HAM (12.8)", "HAM (12.8)", "Код выключен"};
-inline constexpr std::array<int, 4> kAirSpeedBaud = {4800, 9600, 14400, 19200};
-// TxPower in watts, the numbers as the Air page list shows them; the unit is a separate label.
-inline constexpr std::array<std::string_view, 8> kTxPowerWatts = {"0.25", "0.50", "1.00", "1.50",
-                                                                  "2.00", "2.50", "3.00", "3.50"};
-inline constexpr std::array<int, 8> kPortBaud = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 
 }  // namespace tavik

@@ -1,5 +1,6 @@
 #pragma once
 // Texts of the Air page, as the operators know them.
+// The fields' list texts, labels and units come from the profile's field table (FieldTexts.h).
 
 namespace tavik::gui::air_text {
 
@@ -7,27 +8,21 @@ inline constexpr char kCaption[] = "Эфир";
 
 inline constexpr char kAirGroup[] = "Параметры эфира";
 inline constexpr char kFrequency[] = "Рабочая частота:";
-inline constexpr char kKhz[] = "кГц";
 // printf format of the band label: minimum and maximum in MHz.
 inline constexpr char kBandFormat[] = "(%i - %i МГц)";
 inline constexpr char kPower[] = "Выходная мощность:";
-inline constexpr char kWatts[] = "Вт";
 inline constexpr char kSpeed[] = "Скорость:";
-inline constexpr char kBaud[] = "бод";
 inline constexpr char kTxDelay[] = "Задержка включения передатчика:";
-inline constexpr char kMs[] = "мс";
 inline constexpr char kGauss[] = "Фильтр Гаусса";
 
 inline constexpr char kCodingGroup[] = "Параметры кодирования";
 inline constexpr char kM2Code[] = "Код M2:";
 inline constexpr char kRandomize[] = "Рандомизация:";
-inline constexpr const char* kRandomizeItems[] = {"Выкл", "Вкл"};
 inline constexpr char kFec[] = "Помехоустойчивое кодирование:";
 inline constexpr char kInterleave[] = "Перемежение";
 
 inline constexpr char kRssiGroup[] = "Анализ RSSI";
 inline constexpr char kRssiEnable[] = "Разрешить";
-inline constexpr char kDbm[] = "dBm";
 
 // Parameter descriptions of the string table, shown as tooltips.
 inline constexpr char kTip1002[] = "Рабочая частота";

@@ -13,6 +13,7 @@
 #include "gui/controls/ControlTag.h"
 #include "gui/controls/UiText.h"
 #include "gui/pages/CFilterDlg.h"
+#include "gui/pages/FieldTexts.h"
 #include "gui/pages/ModemTexts.h"
 
 namespace tavik::gui {
@@ -21,8 +22,11 @@ namespace t = modem_text;
 
 namespace {
 
+QLabel* Label(const QString& text, const char* name, int id, QWidget* parent) {
+    return Tag(new QLabel(text, parent), name, id);
+}
 QLabel* Label(const char* text, const char* name, int id, QWidget* parent) {
-    return Tag(new QLabel(U(text), parent), name, id);
+    return Label(U(text), name, id, parent);
 }
 
 CRangeEdit* CountEdit(const char* name, int id, QWidget* parent) {
@@ -134,9 +138,9 @@ void CTab1_Main::BuildControls() {
     pacLen_->setToolTip(DescriptionText(t::kTip1036));
 
     pointGroup_ = Tag(new QGroupBox(U(t::kPointGroup), protocolGroup), "pointGroup", kPointGroupId);
-    withConnection_ =
-        Tag(new QRadioButton(U(t::kWithConnection), pointGroup_), "withConnectionRadio", kWithConnectionId);
-    withoutConnection_ = Tag(new QRadioButton(U(t::kWithoutConnection), pointGroup_),
+    withConnection_ = Tag(new QRadioButton(FieldLabelText("Connectionless", 0), pointGroup_),
+                          "withConnectionRadio", kWithConnectionId);
+    withoutConnection_ = Tag(new QRadioButton(FieldLabelText("Connectionless", 1), pointGroup_),
                              "withoutConnectionRadio", kWithoutConnectionId);
     auto* modeButtons = new QButtonGroup(this);
     modeButtons->addButton(withConnection_);
@@ -145,14 +149,14 @@ void CTab1_Main::BuildControls() {
     ackTimeout_ = SecondsEdit("ackTimeoutEdit", kAckTimeoutId, pointGroup_);
     ackTimeout_->setToolTip(DescriptionText(t::kTip1010));
     ackTimeoutSpin_ = Tag(new SpinButton(pointGroup_), "ackTimeoutSpin", kAckTimeoutSpinId);
-    ackTimeoutUnit_ = Label(t::kSeconds, "ackTimeoutUnit", kAckTimeoutUnitId, pointGroup_);
+    ackTimeoutUnit_ = Label(FieldUnit("AckTimeout"), "ackTimeoutUnit", kAckTimeoutUnitId, pointGroup_);
     ackDelayLabel_ = Label(t::kAckDelay, "ackDelayLabel", kAckDelayLabelId, pointGroup_);
     ackDelay_ = CountEdit("ackDelayEdit", kAckDelayId, pointGroup_);
     ackDelay_->setToolTip(DescriptionText(t::kTip1014));
-    ackDelayUnit_ = Label(t::kUnit5ms, "ackDelayUnit", kAckDelayUnitId, pointGroup_);
+    ackDelayUnit_ = Label(FieldUnit("AckDelay"), "ackDelayUnit", kAckDelayUnitId, pointGroup_);
     maxUnackedLabel_ = Label(t::kMaxUnacked, "maxUnackedLabel", kMaxUnackedLabelId, pointGroup_);
     maxUnackedLabel_->setWordWrap(true);
-    maxUnacked_ = Tag(MakeList(t::kOneToFourItems, pointGroup_), "maxUnackedList", kMaxUnackedId);
+    maxUnacked_ = Tag(MakeFieldList("MaxUnacked", pointGroup_), "maxUnackedList", kMaxUnackedId);
     maxUnacked_->setToolTip(DescriptionText(t::kTip1035));
     auto* pointGrid = new QGridLayout(pointGroup_);
     pointGrid->addWidget(withConnection_, 0, 0, 1, 4);
@@ -176,9 +180,9 @@ void CTab1_Main::BuildControls() {
     bcastPauseLabel_ = Label(t::kBcastPause, "bcastPauseLabel", kBcastPauseLabelId, broadcastGroup_);
     bcastPause_ = CountEdit("bcastPauseEdit", kBcastPauseId, broadcastGroup_);
     bcastPause_->setToolTip(DescriptionText(t::kTip1016));
-    bcastPauseUnit_ = Label(t::kUnit10ms, "bcastPauseUnit", kBcastPauseUnitId, broadcastGroup_);
+    bcastPauseUnit_ = Label(FieldUnit("BcastPause"), "bcastPauseUnit", kBcastPauseUnitId, broadcastGroup_);
     bcastCopiesLabel_ = Label(t::kBcastCopies, "bcastCopiesLabel", kBcastCopiesLabelId, broadcastGroup_);
-    bcastCopies_ = Tag(MakeList(t::kOneToFourItems, broadcastGroup_), "bcastCopiesList", kBcastCopiesId);
+    bcastCopies_ = Tag(MakeFieldList("BcastCopies", broadcastGroup_), "bcastCopiesList", kBcastCopiesId);
     bcastCopies_->setToolTip(DescriptionText(t::kTip1025));
     auto* broadcastGrid = new QGridLayout(broadcastGroup_);
     broadcastGrid->addWidget(bcastPauseLabel_, 0, 0);
@@ -192,7 +196,7 @@ void CTab1_Main::BuildControls() {
     auto* pacLenRow = new QHBoxLayout;
     pacLenRow->addWidget(new QLabel(U(t::kPacLen), protocolGroup));
     pacLenRow->addWidget(pacLen_);
-    pacLenRow->addWidget(new QLabel(U(t::kBytes), protocolGroup));
+    pacLenRow->addWidget(new QLabel(FieldUnit("PacLen"), protocolGroup));
     pacLenRow->addStretch();
     protocolLayout->addLayout(pacLenRow);
     protocolLayout->addWidget(pointGroup_);
@@ -204,13 +208,13 @@ void CTab1_Main::BuildControls() {
     relayParamsGroup_ =
         Tag(new QGroupBox(U(t::kRelayParamsGroup), relayGroup), "relayParamsGroup", kRelayParamsGroupId);
     relayNumLabel_ = Label(t::kRelayNum, "relayNumLabel", kRelayNumLabelId, relayParamsGroup_);
-    relayNum_ = Tag(MakeList(t::kRelayNumItems, relayParamsGroup_), "relayNumList", kRelayNumId);
+    relayNum_ = Tag(MakeFieldList("RelayNum", relayParamsGroup_), "relayNumList", kRelayNumId);
     relayNum_->setToolTip(DescriptionText(t::kTip1033));
     relayHoldLabel_ = Label(t::kRelayHold, "relayHoldLabel", kRelayHoldLabelId, relayParamsGroup_);
     relayHold_ = SecondsEdit("relayHoldEdit", kRelayHoldId, relayParamsGroup_);
     relayHold_->setToolTip(DescriptionText(t::kTip1018));
     relayHoldSpin_ = Tag(new SpinButton(relayParamsGroup_), "relayHoldSpin", kRelayHoldSpinId);
-    relayHoldUnit_ = Label(t::kSeconds, "relayHoldUnit", kRelayHoldUnitId, relayParamsGroup_);
+    relayHoldUnit_ = Label(FieldUnit("RelayHold"), "relayHoldUnit", kRelayHoldUnitId, relayParamsGroup_);
     auto* paramsGrid = new QGridLayout(relayParamsGroup_);
     paramsGrid->addWidget(relayNumLabel_, 0, 0);
     paramsGrid->addWidget(relayNum_, 0, 1);
@@ -227,9 +231,7 @@ void CTab1_Main::BuildControls() {
     relayFecChange_ =
         Tag(new QCheckBox(U(t::kRelayFecChange), fecGroup_), "relayFecChangeBox", kRelayFecChangeId);
     relayFecChange_->setToolTip(DescriptionText(t::kTip1048));
-    relayFec_ = Tag(new QComboBox(fecGroup_), "relayFecList", kRelayFecId);
-    for (std::string_view label : kRelayFecLabels)
-        relayFec_->addItem(U(label));
+    relayFec_ = Tag(MakeFieldList("RelayFec", fecGroup_), "relayFecList", kRelayFecId);
     relayFec_->setToolTip(DescriptionText(t::kTip1037));
     relayInterleave_ =
         Tag(new QCheckBox(U(t::kRelayInterleave), fecGroup_), "relayInterleaveBox", kRelayInterleaveId);
@@ -254,12 +256,12 @@ void CTab1_Main::BuildControls() {
     concatTime_->setMaxLength(2);
     concatTime_->setFixedWidth(concatTime_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8);
     concatTime_->setToolTip(DescriptionText(t::kTip1038));
-    concatTimeUnit_ = Label(t::kSeconds, "concatTimeUnit", kConcatTimeUnitId, concatGroup);
+    concatTimeUnit_ = Label(FieldUnit("LinkBufferTOsec"), "concatTimeUnit", kConcatTimeUnitId, concatGroup);
     concatAfterLabel_ = Label(t::kConcatAfter, "concatAfterLabel", kConcatAfterLabelId, concatGroup);
-    concatDiscard_ =
-        Tag(new QRadioButton(U(t::kConcatDiscard), concatGroup), "concatDiscardRadio", kConcatDiscardId);
-    concatToPort_ =
-        Tag(new QRadioButton(U(t::kConcatToPort), concatGroup), "concatToPortRadio", kConcatToPortId);
+    concatDiscard_ = Tag(new QRadioButton(FieldLabelText("LinkBufferTOact", 0), concatGroup),
+                         "concatDiscardRadio", kConcatDiscardId);
+    concatToPort_ = Tag(new QRadioButton(FieldLabelText("LinkBufferTOact", 1), concatGroup),
+                        "concatToPortRadio", kConcatToPortId);
     concatDiscard_->setToolTip(DescriptionText(t::kTip1126));
     concatToPort_->setToolTip(DescriptionText(t::kTip1126));
     auto* concatButtons = new QButtonGroup(this);

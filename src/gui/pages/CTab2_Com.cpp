@@ -10,6 +10,7 @@
 #include "core/protocol/Cp1251.h"
 #include "gui/controls/ControlTag.h"
 #include "gui/controls/UiText.h"
+#include "gui/pages/FieldTexts.h"
 #include "gui/pages/PortTexts.h"
 
 namespace tavik::gui {
@@ -18,8 +19,11 @@ namespace t = port_text;
 
 namespace {
 
+QRadioButton* Radio(const QString& caption, const char* name, int id, QWidget* parent) {
+    return Tag(new QRadioButton(caption, parent), name, id);
+}
 QRadioButton* Radio(const char* caption, const char* name, int id, QWidget* parent) {
-    return Tag(new QRadioButton(U(caption), parent), name, id);
+    return Radio(U(caption), name, id, parent);
 }
 
 CRangeEdit* RangeEdit(int minimum, int maximum, int length, const char* name, int id, QWidget* parent) {
@@ -86,10 +90,10 @@ CTab2_Com::CTab2_Com(QWidget* parent) : ProfilePage(parent) {
 void CTab2_Com::BuildControls() {
     // Port parameters.
     auto* portGroup = new QGroupBox(U(t::kPortGroup), this);
-    baud_ = Tag(MakeList(t::kBaudItems, portGroup), "baudList", kBaudId);
-    parity_ = Tag(MakeList(t::kParityItems, portGroup), "parityList", kParityId);
-    dataBits_ = Tag(MakeList(t::kDataBitsItems, portGroup), "dataBitsList", kDataBitsId);
-    stopBits_ = Tag(MakeList(t::kStopBitsItems, portGroup), "stopBitsList", kStopBitsId);
+    baud_ = Tag(MakeFieldList("BaudCode", portGroup), "baudList", kBaudId);
+    parity_ = Tag(MakeList(kParityListTexts, portGroup), "parityList", kParityId);
+    dataBits_ = Tag(MakeFieldList("DataBits", portGroup), "dataBitsList", kDataBitsId);
+    stopBits_ = Tag(MakeFieldList("StopBits2", portGroup), "stopBitsList", kStopBitsId);
     baud_->setToolTip(DescriptionText(t::kTip1013));
     parity_->setToolTip(DescriptionText(t::kTip1015) + QLatin1Char('\n') + DescriptionText(t::kTip1017));
     dataBits_->setToolTip(DescriptionText(t::kTip1021));
@@ -106,21 +110,21 @@ void CTab2_Com::BuildControls() {
 
     // Port mode: interface, DCD, turnaround, RS485 timing, packet modes, buffer.
     auto* modeGroup = new QGroupBox(U(t::kModeGroup), this);
-    rs232_ = Radio(t::kRs232, "rs232Radio", kRs232Id, modeGroup);
-    rs485_ = Radio(t::kRs485, "rs485Radio", kRs485Id, modeGroup);
+    rs232_ = Radio(FieldLabelText("Rs485", 0), "rs232Radio", kRs232Id, modeGroup);
+    rs485_ = Radio(FieldLabelText("Rs485", 1), "rs485Radio", kRs485Id, modeGroup);
     rs232_->setToolTip(DescriptionText(t::kTip1003));
     rs485_->setToolTip(DescriptionText(t::kTip1003));
     auto* interfaceButtons = new QButtonGroup(this);
     interfaceButtons->addButton(rs232_);
     interfaceButtons->addButton(rs485_);
-    rtsCheck_ = Tag(new QCheckBox(U(t::kRtsCheck), modeGroup), "rtsCheckBox", kRtsCheckId);
+    rtsCheck_ = Tag(new QCheckBox(FieldLabelText("NoRtsCheck", 0), modeGroup), "rtsCheckBox", kRtsCheckId);
     terminator_ = Tag(new QCheckBox(U(t::kTerminator), modeGroup), "terminatorBox", kTerminatorId);
     terminator_->setToolTip(DescriptionText(t::kTip1005));
 
     dcdGroup_ = Tag(new QGroupBox(U(t::kDcd), modeGroup), "dcdGroup", kDcdGroupId);
-    dcdAir_ = Radio(t::kDcdAir, "dcdAirRadio", kDcdAirId, dcdGroup_);
-    dcd232_ = Radio(t::kDcd232, "dcd232Radio", kDcd232Id, dcdGroup_);
-    dcdInactive_ = Radio(t::kDcdInactive, "dcdInactiveRadio", kDcdInactiveId, dcdGroup_);
+    dcdAir_ = Radio(FieldLabelText("DcdMode", 0), "dcdAirRadio", kDcdAirId, dcdGroup_);
+    dcd232_ = Radio(FieldLabelText("DcdMode", 1), "dcd232Radio", kDcd232Id, dcdGroup_);
+    dcdInactive_ = Radio(FieldLabelText("DcdMode", 2), "dcdInactiveRadio", kDcdInactiveId, dcdGroup_);
     dcdButtons_ = new QButtonGroup(this);
     for (QRadioButton* b : {dcdAir_, dcd232_, dcdInactive_})
         dcdButtons_->addButton(b);
@@ -132,8 +136,8 @@ void CTab2_Com::BuildControls() {
     turnGroup_ = Tag(new QGroupBox(U(t::kTurnGroup), modeGroup), "turnGroup", kTurnGroupId);
     turnActive_ = Tag(new QCheckBox(U(t::kTurnActive), turnGroup_), "turnActiveBox", kTurnActiveId);
     turnTime_ = RangeEdit(1, 63, 2, "turnTimeEdit", kTurnTimeId, turnGroup_);
-    turn100us_ = Radio(t::kUnit100us, "turn100usRadio", kTurn100usId, turnGroup_);
-    turn1ms_ = Radio(t::kUnit1ms, "turn1msRadio", kTurn1msId, turnGroup_);
+    turn100us_ = Radio(FieldLabelText("TurnTimeMs", 0), "turn100usRadio", kTurn100usId, turnGroup_);
+    turn1ms_ = Radio(FieldLabelText("TurnTimeMs", 1), "turn1msRadio", kTurn1msId, turnGroup_);
     auto* turnButtons = new QButtonGroup(this);
     turnButtons->addButton(turn100us_);
     turnButtons->addButton(turn1ms_);
@@ -148,12 +152,12 @@ void CTab2_Com::BuildControls() {
     timingPicture_->setFixedSize(200, 32);
     txOnDelay_ = RangeEdit(1, 63, 2, "txOnDelayEdit", kTxOnDelayId, modeGroup);
     txOnDelay_->setToolTip(DescriptionText(t::kTip1023));
-    txOn100us_ = Radio(t::kUnit100us, "txOn100usRadio", kTxOn100usId, modeGroup);
-    txOn1ms_ = Radio(t::kUnit1ms, "txOn1msRadio", kTxOn1msId, modeGroup);
+    txOn100us_ = Radio(FieldLabelText("TxOnDelayMs", 0), "txOn100usRadio", kTxOn100usId, modeGroup);
+    txOn1ms_ = Radio(FieldLabelText("TxOnDelayMs", 1), "txOn1msRadio", kTxOn1msId, modeGroup);
     txOffDelay_ = RangeEdit(1, 63, 2, "txOffDelayEdit", kTxOffDelayId, modeGroup);
     txOffDelay_->setToolTip(DescriptionText(t::kTip1028));
-    txOff100us_ = Radio(t::kUnit100us, "txOff100usRadio", kTxOff100usId, modeGroup);
-    txOff1ms_ = Radio(t::kUnit1ms, "txOff1msRadio", kTxOff1msId, modeGroup);
+    txOff100us_ = Radio(FieldLabelText("TxOffDelayMs", 0), "txOff100usRadio", kTxOff100usId, modeGroup);
+    txOff1ms_ = Radio(FieldLabelText("TxOffDelayMs", 1), "txOff1msRadio", kTxOff1msId, modeGroup);
     auto* txOnButtons = new QButtonGroup(this);
     txOnButtons->addButton(txOn100us_);
     txOnButtons->addButton(txOn1ms_);
@@ -161,10 +165,10 @@ void CTab2_Com::BuildControls() {
     txOffButtons->addButton(txOff100us_);
     txOffButtons->addButton(txOff1ms_);
 
-    toModem_ = Tag(MakeList(t::kModeItems, modeGroup), "toModemList", kToModemId);
-    fromModem_ = Tag(MakeList(t::kModeItems, modeGroup), "fromModemList", kFromModemId);
+    toModem_ = Tag(MakeList(kPortModeLabels, modeGroup), "toModemList", kToModemId);
+    fromModem_ = Tag(MakeFieldList("DtePacket", modeGroup), "fromModemList", kFromModemId);
     fromModem_->setToolTip(DescriptionText(t::kTip1007));
-    txBuf_ = Tag(MakeList(t::kTxBufItems, modeGroup), "txBufList", kTxBufId);
+    txBuf_ = Tag(MakeFieldList("TxBufCode", modeGroup), "txBufList", kTxBufId);
     txBuf_->setToolTip(DescriptionText(t::kTip1011));
 
     auto* modeGrid = new QGridLayout(modeGroup);
@@ -191,7 +195,7 @@ void CTab2_Com::BuildControls() {
     lists->addWidget(new QLabel(U(t::kTxBuf), modeGroup), 2, 0);
     auto* bufRow = new QHBoxLayout;
     bufRow->addWidget(txBuf_);
-    bufRow->addWidget(new QLabel(U(t::kBytes), modeGroup));
+    bufRow->addWidget(new QLabel(FieldUnit("TxBufCode"), modeGroup));
     lists->addLayout(bufRow, 2, 1);
     modeGrid->addLayout(lists, 4, 0, 1, 2);
 
@@ -242,7 +246,7 @@ void CTab2_Com::BuildControls() {
     auto* timeoutRow = new QHBoxLayout;
     timeoutRow->addWidget(timeoutRule_);
     timeoutRow->addWidget(portTimeout_);
-    timeoutRow->addWidget(new QLabel(U(t::kTimeoutUnit), packetGroup));
+    timeoutRow->addWidget(new QLabel(FieldUnit("PortTimeout"), packetGroup));
     timeoutRow->addStretch();
     packetGrid->addLayout(timeoutRow, 0, 0);
     packetGrid->addWidget(firstLastBox, 1, 0);

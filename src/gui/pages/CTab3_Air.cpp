@@ -13,19 +13,13 @@
 #include "gui/controls/ControlTag.h"
 #include "gui/controls/UiText.h"
 #include "gui/pages/AirTexts.h"
+#include "gui/pages/FieldTexts.h"
 
 namespace tavik::gui {
 
 namespace t = air_text;
 
 namespace {
-
-struct Band {
-    int minimum;
-    int maximum;
-};
-// kHz, both ends included.
-constexpr Band kBands[] = {{402000, 406000}, {412000, 427000}, {433000, 447000}, {450000, 469000}};
 
 // The frequency grid of the spin arrows.
 constexpr int kFrequencyStepKhz = 25;
@@ -117,13 +111,9 @@ void CTab3_Air::BuildControls() {
     frequency_->setToolTip(DescriptionText(t::kTip1002));
     frequencySpin_ = Tag(new SpinButton(airGroup), "frequencySpin", kFrequencySpinId);
     bandLabel_ = Tag(new QLabel(airGroup), "bandLabel", kBandLabelId);
-    power_ = Tag(new QComboBox(airGroup), "powerList", kPowerId);
-    for (std::string_view watts : kTxPowerWatts)
-        power_->addItem(U(watts));
+    power_ = Tag(MakeFieldList("TxPower", airGroup), "powerList", kPowerId);
     power_->setToolTip(DescriptionText(t::kTip1008));
-    speed_ = Tag(new QComboBox(airGroup), "speedList", kSpeedId);
-    for (int baud : kAirSpeedBaud)
-        speed_->addItem(QString::number(baud));
+    speed_ = Tag(MakeFieldList("AirSpeed", airGroup), "speedList", kSpeedId);
     speed_->setToolTip(DescriptionText(t::kTip1027));
     txDelay_ = ReadOnlyEdit("txDelayEdit", kTxDelayId, 5, airGroup);
     txDelaySpin_ = Tag(new SpinButton(airGroup), "txDelaySpin", kTxDelaySpinId);
@@ -132,17 +122,17 @@ void CTab3_Air::BuildControls() {
     auto* airGrid = new QGridLayout(airGroup);
     airGrid->addWidget(new QLabel(U(t::kFrequency), airGroup), 0, 0);
     airGrid->addLayout(Row({frequency_, frequencySpin_}, 0), 0, 1);
-    airGrid->addWidget(new QLabel(U(t::kKhz), airGroup), 0, 2);
+    airGrid->addWidget(new QLabel(FieldUnit("WorkFreq"), airGroup), 0, 2);
     airGrid->addWidget(bandLabel_, 1, 1, 1, 3);
     airGrid->addWidget(new QLabel(U(t::kPower), airGroup), 2, 0);
     airGrid->addWidget(power_, 2, 1);
-    airGrid->addWidget(new QLabel(U(t::kWatts), airGroup), 2, 2);
+    airGrid->addWidget(new QLabel(FieldUnit("TxPower"), airGroup), 2, 2);
     airGrid->addWidget(new QLabel(U(t::kSpeed), airGroup), 3, 0);
     airGrid->addWidget(speed_, 3, 1);
-    airGrid->addWidget(new QLabel(U(t::kBaud), airGroup), 3, 2);
+    airGrid->addWidget(new QLabel(FieldUnit("AirSpeed"), airGroup), 3, 2);
     airGrid->addWidget(new QLabel(U(t::kTxDelay), airGroup), 4, 0);
     airGrid->addLayout(Row({txDelay_, txDelaySpin_}, 0), 4, 1);
-    airGrid->addWidget(new QLabel(U(t::kMs), airGroup), 4, 2);
+    airGrid->addWidget(new QLabel(FieldUnit("TxDelay"), airGroup), 4, 2);
     airGrid->addWidget(gauss_, 5, 0, 1, 3);
     airGrid->setColumnStretch(3, 1);
 
@@ -153,12 +143,8 @@ void CTab3_Air::BuildControls() {
     m2Code_->setMaxLength(2);
     m2Code_->setFixedWidth(m2Code_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8);
     m2Code_->setToolTip(DescriptionText(t::kTip1029));
-    randomize_ = Tag(new QComboBox(codingGroup), "randomizeList", kRandomizeId);
-    for (const char* item : t::kRandomizeItems)
-        randomize_->addItem(U(item));
-    fec_ = Tag(new QComboBox(codingGroup), "fecList", kFecId);
-    for (std::string_view label : kFecLabels)
-        fec_->addItem(U(label));
+    randomize_ = Tag(MakeFieldList("Randomize", codingGroup), "randomizeList", kRandomizeId);
+    fec_ = Tag(MakeFieldList("Fec", codingGroup), "fecList", kFecId);
     fec_->setToolTip(DescriptionText(t::kTip1034));
     interleave_ = Tag(new QCheckBox(U(t::kInterleave), codingGroup), "interleaveBox", kInterleaveId);
     interleave_->setToolTip(DescriptionText(t::kTip1040));
@@ -192,10 +178,10 @@ void CTab3_Air::BuildControls() {
     auto* rssiGrid = new QGridLayout(rssiGroup);
     rssiGrid->addWidget(barArea_, 0, 0);
     rssiGrid->addWidget(level_, 0, 1);
-    rssiGrid->addWidget(new QLabel(U(t::kDbm), rssiGroup), 0, 2);
+    rssiGrid->addWidget(new QLabel(FieldUnit("RssiThr"), rssiGroup), 0, 2);
     rssiGrid->addWidget(thresholdSlider_, 1, 0);
     rssiGrid->addWidget(threshold_, 1, 1);
-    rssiGrid->addWidget(new QLabel(U(t::kDbm), rssiGroup), 1, 2);
+    rssiGrid->addWidget(new QLabel(FieldUnit("RssiThr"), rssiGroup), 1, 2);
     rssiGrid->setColumnStretch(3, 1);
 
     auto* top = new QHBoxLayout;
@@ -223,20 +209,14 @@ void CTab3_Air::ApplyBandLimits(int minimum, int maximum) {
 void CTab3_Air::SetBand(int band) {
     if (band < 1 || band > 4)
         return;
-    const Band& b = kBands[band - 1];
-    ApplyBandLimits(b.minimum, b.maximum);
+    const FrequencyBand& b = kFrequencyBands[std::size_t(band - 1)];
+    ApplyBandLimits(b.minimumKhz, b.maximumKhz);
 }
 
 int CTab3_Air::SelectBandFor(int khz) {
-    for (int band = 1; band <= 4; ++band) {
-        const Band& b = kBands[band - 1];
-        if (khz >= b.minimum && khz <= b.maximum) {
-            ApplyBandLimits(b.minimum, b.maximum);
-            return band;
-        }
-    }
-    ApplyBandLimits(kBands[0].minimum, kBands[0].maximum);
-    return 0;
+    const int band = FrequencyBandOf(khz);
+    SetBand(band == 0 ? 1 : band);
+    return band;
 }
 
 void CTab3_Air::ClampFrequencyToBand() {

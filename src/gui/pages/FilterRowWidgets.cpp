@@ -1,13 +1,14 @@
 #include "gui/pages/FilterRowWidgets.h"
 
+#include <array>
+#include <string_view>
+
+#include "core/profile/ProfileFields.h"
 #include "core/profile/ProfileUnits.h"
 #include "gui/controls/ControlTag.h"
 #include "gui/controls/UiText.h"
-#include "gui/pages/FilterTexts.h"
 
 namespace tavik::gui {
-
-namespace t = filter_text;
 
 namespace {
 
@@ -24,8 +25,8 @@ W* RowTag(W* widget, const char* name, int slot, int controlId) {
 }
 
 template <std::size_t N>
-void AddItems(QComboBox* box, const char* const (&items)[N]) {
-    for (const char* item : items)
+void AddItems(QComboBox* box, const std::array<std::string_view, N>& items) {
+    for (std::string_view item : items)
         box->addItem(U(item));
 }
 
@@ -34,12 +35,12 @@ void AddItems(QComboBox* box, const char* const (&items)[N]) {
 FilterRowWidgets::FilterRowWidgets(int slot, QWidget* parent) : QObject(parent), slot_(slot) {
     const FilterRowIds& ids = kFilterRowIds[std::size_t(slot)];
     kind_ = RowTag(new QComboBox(parent), "kindList", slot, ids.kind);
-    AddItems(kind_, t::kKindItems);
+    AddItems(kind_, kFilterKindLabels);
     id_ = RowTag(new CAutoEdit(parent), "idEdit", slot, ids.id);
     id_->SetUpperCase(true);
     id_->setFixedWidth(id_->fontMetrics().horizontalAdvance(QStringLiteral("WWWWW")) + 8);
     role_ = RowTag(new QComboBox(parent), "roleList", slot, ids.role);
-    AddItems(role_, t::kRoleItems);
+    AddItems(role_, kFilterRoleLabels);
     for (int bit = 0; bit < 8; ++bit) {
         mask_[std::size_t(bit)] =
             RowTag(new QCheckBox(parent), ("maskBit" + std::to_string(bit) + "Box").c_str(), slot,
@@ -58,9 +59,7 @@ void FilterRowWidgets::Prepare() {
     id_->SetAllowedChars(QStringLiteral("0123456789ABCDEFabcdef"));
     id_->setMaxLength(4);
     const int selected = logic_->currentIndex();
-    logic_->addItem(U(t::kLogicOr));
-    logic_->addItem(U(t::kLogicAnd));
-    logic_->addItem(U(t::kLogicIgnore));
+    AddItems(logic_, kFilterLogicLabels);
     logic_->setCurrentIndex(selected);
 }
 
@@ -102,10 +101,10 @@ void FilterRowWidgets::RebuildLogicItems() {
         return;
     int selected = logic_->currentIndex();
     logic_->clear();
-    logic_->insertItem(0, U(t::kLogicOr));
-    logic_->insertItem(1, U(t::kLogicAnd));
+    logic_->insertItem(0, U(kFilterLogicLabels[0]));
+    logic_->insertItem(1, U(kFilterLogicLabels[1]));
     if (kind == 2)
-        logic_->insertItem(2, U(t::kLogicIgnore));
+        logic_->insertItem(2, U(kFilterLogicLabels[2]));
     if (kind == 3 && selected == 2)
         selected = 1;
     logic_->setCurrentIndex(selected);

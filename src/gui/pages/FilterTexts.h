@@ -1,5 +1,6 @@
 #pragma once
 // Texts of the Filters dialog, as the operators know them.
+// The lists of a filter row are the core's (kFilterKindLabels, kFilterLogicLabels, kFilterRoleLabels).
 
 namespace tavik::gui::filter_text {
 
@@ -11,12 +12,6 @@ inline constexpr char kMaskColumn[] = "Маска";
 inline constexpr char kRxColumn[] = "Прием";
 inline constexpr char kRetrMask0Column[] = "Ретрансляция маски 0";
 inline constexpr char kMaskHeader[] = " 7    6    5    4    3   2     1    0";
-
-inline constexpr const char* kKindItems[] = {"Пусто", "Базовая станция", "Ретранслятор", "Расширенный прием"};
-inline constexpr const char* kRoleItems[] = {"Отправитель", "Получатель"};
-inline constexpr char kLogicOr[] = "Или";
-inline constexpr char kLogicAnd[] = "И";
-inline constexpr char kLogicIgnore[] = "Игнор";
 
 inline constexpr char kOk[] = "OK";
 inline constexpr char kCancel[] = "Cancel";

@@ -1,5 +1,6 @@
 #pragma once
 // Texts of the Modem page, as the operators know them.
+// The fields' list texts, labels and units come from the profile's field table (FieldTexts.h).
 
 namespace tavik::gui::modem_text {
 
@@ -11,26 +12,18 @@ inline constexpr char kTxId[] = "TXID:";
 
 inline constexpr char kProtocolGroup[] = "Параметры протокола";
 inline constexpr char kPacLen[] = "Длина пакета:";
-inline constexpr char kBytes[] = "байт";
 inline constexpr char kPointGroup[] = "Режим \"Точка-точка\"";
-inline constexpr char kWithConnection[] = "С установлением соединения";
-inline constexpr char kWithoutConnection[] = "Без установления соединения";
 inline constexpr char kAckTimeout[] = "Время ожидания подтверждения:";
-inline constexpr char kSeconds[] = "Сек.";
 inline constexpr char kAckDelay[] = "Время задержки отправки подтверждения:";
-inline constexpr char kUnit5ms[] = "x 5 мс";
 inline constexpr char kMaxUnacked[] = "Максимальное число пакетов без ожидания подтверждения:";
 inline constexpr char kBroadcastGroup[] = "Режим \"Широковещательный\"";
 inline constexpr char kBcastPause[] = "Пауза между передачей:";
-inline constexpr char kUnit10ms[] = "x 10 мс";
 inline constexpr char kBcastCopies[] = "Количество копий пакетов:";
-inline constexpr const char* kOneToFourItems[] = {"1", "2", "3", "4"};
 
 inline constexpr char kRelayGroup[] = "Ретранслятор";
 inline constexpr char kRelayActive[] = "Активен";
 inline constexpr char kRelayParamsGroup[] = "Параметры";
 inline constexpr char kRelayNum[] = "Номер:";
-inline constexpr const char* kRelayNumItems[] = {"0", "1", "2", "3", "4", "5", "6", "7"};
 inline constexpr char kRelayHold[] = "Задержка ретрансляции:";
 inline constexpr char kFecGroup[] = "FEC";
 inline constexpr char kRelayFecChange[] = "Изменить на:";
@@ -40,8 +33,6 @@ inline constexpr char kConcatGroup[] = "Конкатенация приемны�
 inline constexpr char kConcatEnable[] = "Разрешить";
 inline constexpr char kConcatTime[] = "Время ожидания:";
 inline constexpr char kConcatAfter[] = "По истечению времени ожидания:";
-inline constexpr char kConcatDiscard[] = "Удалить";
-inline constexpr char kConcatToPort[] = "Выдать на последовательный порт";
 
 inline constexpr char kFilters[] = "Фильтры";
 

@@ -1,40 +1,23 @@
 #pragma once
 // Texts of the Port page, as the operators know them.
+// The fields' list texts, labels and units come from the profile's field table (FieldTexts.h).
 
 namespace tavik::gui::port_text {
 
 inline constexpr char kCaption[] = "Порт";
 
-inline constexpr const char* kBaudItems[] = {"1200",  "2400",  "4800",  "9600",
-                                             "19200", "38400", "57600", "115200"};
-inline constexpr const char* kParityItems[] = {"None", "Odd", "Even", "Mark", "Space"};
-inline constexpr const char* kDataBitsItems[] = {"5 бит", "6 бит", "7 бит", "8 бит"};
-inline constexpr const char* kStopBitsItems[] = {"1", "2"};
-inline constexpr const char* kModeItems[] = {"Прозрачный", "Пакетный"};
-inline constexpr const char* kTxBufItems[] = {"256", "512", "1024", "2048", "4096", "8192"};
-
 inline constexpr char kBaud[] = "Скорость:";
 inline constexpr char kParity[] = "Четность:";
 inline constexpr char kDataBits[] = "Слово:";
 inline constexpr char kStopBits[] = "Стоп бит:";
-inline constexpr char kRs232[] = "RS232";
-inline constexpr char kRs485[] = "RS485";
-inline constexpr char kRtsCheck[] = "Анализ RTS";
 inline constexpr char kTerminator[] = "Терминатор";
 inline constexpr char kDcd[] = "DCD";
-inline constexpr char kDcdAir[] = "Прием из эфира";
-inline constexpr char kDcd232[] = "DCD232";
-inline constexpr char kDcdInactive[] = "Неактивный";
 inline constexpr char kTurnGroup[] = "Время разворота";
 inline constexpr char kTurnActive[] = "Активно";
-inline constexpr char kUnit100us[] = "x 100 мкс";
-inline constexpr char kUnit1ms[] = "x 1 мс";
 inline constexpr char kToModem[] = "В модем:";
 inline constexpr char kFromModem[] = "Из модема:";
 inline constexpr char kTxBuf[] = "Размер передающего буфера:";
-inline constexpr char kBytes[] = "байт";
 inline constexpr char kTimeout[] = "Тайм - аут";
-inline constexpr char kTimeoutUnit[] = "x 5 мс";
 inline constexpr char kByLast[] = "По последнему символу";
 inline constexpr char kByFirst[] = "По первому символу";
 inline constexpr char kOnePacket[] = "При наличии данных на 1 пакет";

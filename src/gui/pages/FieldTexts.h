@@ -1,0 +1,48 @@
+#pragma once
+// The profile's list texts, labels and units, kept once in the core's field table, as the pages show them.
+
+#include <QComboBox>
+#include <QStringList>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "core/profile/ProfileFields.h"
+#include "gui/controls/UiText.h"
+
+namespace tavik::gui {
+
+// The items of the page's list for a field of the table ("TxPower"), in code order.
+inline QStringList FieldListItems(std::string_view field) {
+    QStringList items;
+    for (const std::string& text : ListTexts(Field(field)))
+        items << U(text);
+    return items;
+}
+
+// A drop-down list holding the field's items.
+inline QComboBox* MakeFieldList(std::string_view field, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    box->addItems(FieldListItems(field));
+    return box;
+}
+
+// A drop-down list holding the given texts in order.
+inline QComboBox* MakeList(std::span<const std::string_view> items, QWidget* parent) {
+    auto* box = new QComboBox(parent);
+    for (std::string_view item : items)
+        box->addItem(U(item));
+    return box;
+}
+
+// The label of a field's code: the caption of the button that stands for it.
+inline QString FieldLabelText(std::string_view field, uint32_t code) {
+    return U(CodeLabel(Field(field), code));
+}
+
+// The unit shown after a field's value.
+inline QString FieldUnit(std::string_view field) {
+    return U(Field(field).unit);
+}
+
+}  // namespace tavik::gui
