@@ -130,7 +130,9 @@ CStartDialog::Outcome CStartDialog::RunSearch(const std::shared_ptr<Search>& sea
             outcome.profile = record;
             break;
         }
-        if (search->wake.WaitFor(session.GetClock(), kSearchPauseMs))
+        // The pause is the operator's, on the wall clock whatever clock the exchanges run on: a virtual
+        // clock would turn the search into a spin that floods the window with port reports.
+        if (search->wake.WaitFor(kSearchPauseMs))
             break;
     }
     outcome.result = search->result.load();

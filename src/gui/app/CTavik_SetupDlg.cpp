@@ -152,11 +152,12 @@ void CTavik_SetupDlg::AddComingRooms() {
         Command id;
         const char* name;
     };
-    for (const Coming& c : {Coming{Menu::Settings, t::kControllerList, kControllersCommand, "controllersAction"},
-                            Coming{Menu::Settings, t::kRemoteConfig, kRemoteCommand, "remoteAction"},
-                            Coming{Menu::Service, t::kUpdate, kUpdateCommand, "updateAction"},
-                            Coming{Menu::Service, t::kAirJournal, kJournalCommand, "journalAction"},
-                            Coming{Menu::Service, t::kTestMode, kTestModeCommand, "testModeAction"}}) {
+    for (const Coming& c :
+         {Coming{Menu::Settings, t::kControllerList, kControllersCommand, "controllersAction"},
+          Coming{Menu::Settings, t::kRemoteConfig, kRemoteCommand, "remoteAction"},
+          Coming{Menu::Service, t::kUpdate, kUpdateCommand, "updateAction"},
+          Coming{Menu::Service, t::kAirJournal, kJournalCommand, "journalAction"},
+          Coming{Menu::Service, t::kTestMode, kTestModeCommand, "testModeAction"}}) {
         SetAvailable(AddCommand(c.menu, c.text, c.id, c.name, true), false);
     }
     auto* reboot = Tag(new QPushButton(U(t::kReboot), this), "rebootButton", kRebootId);

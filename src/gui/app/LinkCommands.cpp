@@ -60,7 +60,8 @@ LinkCommands::LinkCommands(WindowHost& host, ProfileCommands& profiles, std::str
       profiles_(profiles),
       devicePath_(std::move(devicePath)),
       deviceExists_(std::move(deviceExists)) {
-    portAction_ = host_.AddCommand(WindowHost::Menu::Settings, t::kPortSettings, kPortCommand, "portAction", true);
+    portAction_ =
+        host_.AddCommand(WindowHost::Menu::Settings, t::kPortSettings, kPortCommand, "portAction", true);
     connect(portAction_, &QAction::triggered, this, &LinkCommands::OnPortCommand);
 
     LinkWorker& worker = host_.Worker();
@@ -68,10 +69,12 @@ LinkCommands::LinkCommands(WindowHost& host, ProfileCommands& profiles, std::str
     connect(&worker, &LinkWorker::portState, this, &LinkCommands::OnPortState);
     connect(&worker, &LinkWorker::answerArrived, this,
             [this](quint8 major, quint8 minor, quint8 profileMajor, quint8 profileMinor) {
-                const auto two = [](quint8 v) { return QStringLiteral("%1").arg(int(v), 2, 10, QLatin1Char('0')); };
-                host_.SetStatus(StatusBar::kLink, U(t::kVersionFormat)
-                                                      .arg(two(major), two(minor), two(profileMajor),
-                                                           two(profileMinor)));
+                const auto two = [](quint8 v) {
+                    return QStringLiteral("%1").arg(int(v), 2, 10, QLatin1Char('0'));
+                };
+                host_.SetStatus(
+                    StatusBar::kLink,
+                    U(t::kVersionFormat).arg(two(major), two(minor), two(profileMajor), two(profileMinor)));
             });
     connect(&worker, &LinkWorker::authorisationFailed, this,
             [this] { host_.SetStatus(StatusBar::kLink, U(t::kAuthFailed)); });
@@ -136,6 +139,10 @@ void LinkCommands::OnStartDialogDone(int result) {
     }
     startDialog_.clear();
     FinishStartup();
+}
+
+CStartDialog* LinkCommands::StartDialog() const {
+    return startDialog_.data();
 }
 
 void LinkCommands::GiveUpSearch() {

@@ -38,7 +38,7 @@ class LinkCommands : public QObject {
     void ChoosePort(int port);
 
     bool StartupRunning() const { return startupRunning_; }
-    CStartDialog* StartDialog() const { return startDialog_.data(); }
+    CStartDialog* StartDialog() const;
     int CurrentPort() const { return currentPort_; }
     const PortNames& Names() const { return names_; }
     // Gives up the start dialog's search, if it runs; the window stops the worker next.
