@@ -3,23 +3,38 @@
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <atomic>
 
-#include "core/protocol/Commands.h"
+#include "core/transport/WakeEvent.h"
 #include "gui/app/AppTexts.h"
 #include "gui/controls/ControlTag.h"
+#include "gui/link/LinkWorker.h"
 
 namespace tavik::gui {
 
 namespace t = app_text;
 
 namespace {
-constexpr int64_t kSearchTimeoutMs = 200;
+// The search asks quietly and often: no boxes, a short wait, a login if the modem wants one.
+constexpr ExchangeOptions kSearchExchange{200, false, true};
 constexpr int64_t kSearchPauseMs = 200;
 }  // namespace
 
-CStartDialog::CStartDialog(CSerialPort& port, Operator& person, std::function<void(bool)> portState,
+// What the dialog and its search share: the search's pause wakes on the operator's decisions.
+struct CStartDialog::Search {
+    WakeEvent wake;
+    std::atomic<bool> portChanged{false};
+    std::atomic<int> chosenPort{1};
+    std::atomic<int> result{kNone};
+};
+
+CStartDialog::CStartDialog(LinkWorker& worker, const PortNames& names, int currentPort, Operator& person,
                            QWidget* parent)
-    : QDialog(parent), port_(port), person_(person), portState_(std::move(portState)) {
+    : QDialog(parent),
+      worker_(worker),
+      person_(person),
+      currentPort_(currentPort),
+      search_(std::make_shared<Search>()) {
     Tag(this, "startDialog", 130);
     setWindowTitle(QString::fromUtf8(t::kStartCaption));
     setWindowModality(Qt::WindowModal);
@@ -30,7 +45,7 @@ CStartDialog::CStartDialog(CSerialPort& port, Operator& person, std::function<vo
     text->setWordWrap(true);
     list_ = Tag(new QComboBox(this), "portList", kPortListId);
     for (int n = 1; n <= PortNames::kMaxPort; ++n)
-        list_->addItem(QString::fromStdString(port.Names().DisplayName(n)));
+        list_->addItem(QString::fromStdString(names.DisplayName(n)));
     auto* button =
         Tag(new QPushButton(QString::fromUtf8(t::kContinueWithout), this), "continueButton", kContinueId);
     connect(button, &QPushButton::clicked, this, &CStartDialog::GiveUp);
@@ -45,30 +60,38 @@ CStartDialog::CStartDialog(CSerialPort& port, Operator& person, std::function<vo
 }
 
 CStartDialog::~CStartDialog() {
-    wake_.Set();
-    if (search_.joinable())
-        search_.join();
+    search_->wake.Set();
+}
+
+int CStartDialog::SearchResult() const {
+    return search_->result.load();
 }
 
 void CStartDialog::Start() {
-    const int current = port_.PortNumber();
-    if (current >= 1 && current <= PortNames::kMaxPort)
-        list_->setCurrentIndex(current - 1);
-    chosenPort_ = current;
+    if (currentPort_ >= 1 && currentPort_ <= PortNames::kMaxPort)
+        list_->setCurrentIndex(currentPort_ - 1);
+    search_->chosenPort = currentPort_;
     // The operator's pick, also of the entry already shown (the search then leaves the port alone);
     // preselecting the current port is no pick.
     connect(list_, &QComboBox::activated, this, [this](int index) {
-        chosenPort_ = index + 1;
-        portChanged_ = true;
+        search_->chosenPort = index + 1;
+        search_->portChanged = true;
     });
-    wake_.Reset();
-    search_ = std::thread([this] { Search(); });
+    connect(this, &CStartDialog::portOpened, this, [this](int, bool opened) {
+        if (!opened)
+            person_.ShowMessage(t::kPortOpenFailed, "", MessageIcon::Error);
+    });
+    search_->wake.Reset();
+    searching_ = true;
+    // A background job: the window is not busy with it, the dialog keeps the operator's hands off it.
+    worker_.Post([search = search_, this](ModemSession& session) { return RunSearch(search, session, this); },
+                 [this](const Outcome& outcome) { OnSearchDone(outcome); }, JobKind::Background);
     open();
 }
 
 void CStartDialog::GiveUp() {
-    result_ = kGaveUp;
-    wake_.Set();
+    search_->result = kGaveUp;
+    search_->wake.Set();
 }
 
 void CStartDialog::closeEvent(QCloseEvent* event) {
@@ -77,45 +100,51 @@ void CStartDialog::closeEvent(QCloseEvent* event) {
     GiveUp();
 }
 
-void CStartDialog::Search() {
-    int32_t last = 0;
+// The worker's thread. The dialog lives until the search has ended, so what it is told is queued to it.
+CStartDialog::Outcome CStartDialog::RunSearch(const std::shared_ptr<Search>& search, ModemSession& session,
+                                              CStartDialog* dialog) {
+    Outcome outcome;
+    CSerialPort& port = session.Port();
     for (;;) {
-        if (portChanged_.exchange(false)) {
-            const int chosen = chosenPort_.load();
-            if (chosen != port_.PortNumber()) {
-                const bool opened = port_.Open(chosen, CSerialPort::kDefaultBaud, CSerialPort::kDefaultParity,
-                                               CSerialPort::kDefaultDataBits, CSerialPort::kDefaultStopBits);
-                portState_(opened);
-                if (!opened)
-                    person_.ShowMessage(t::kPortOpenFailed, "", MessageIcon::Error);
+        if (search->portChanged.exchange(false)) {
+            const int chosen = search->chosenPort.load();
+            if (chosen != port.PortNumber()) {
+                const bool opened = port.Open(chosen, CSerialPort::kDefaultBaud, CSerialPort::kDefaultParity,
+                                              CSerialPort::kDefaultDataBits, CSerialPort::kDefaultStopBits);
+                QMetaObject::invokeMethod(
+                    dialog, [dialog, chosen, opened] { emit dialog->portOpened(chosen, opened); },
+                    Qt::QueuedConnection);
             }
         }
-        last = port_.Transact(kSearchTimeoutMs, flag::GetProfile, false, true);
+        Profile record{};
+        const LinkResult last = session.ReadProfile(record, kSearchExchange);
+        if (last.status == LinkStatus::Cancelled)
+            break;  // the worker is stopping
         // A modem that answers is found, even when it refused the login.
-        if (last > 0 || last == transact_result::LoginRefused) {
+        if (last.ok() || last.status == LinkStatus::LoginRefused) {
             int expected = kNone;
-            result_.compare_exchange_strong(expected, kFound);
-            wake_.Set();
+            search->result.compare_exchange_strong(expected, kFound);
+            search->wake.Set();
         }
-        if (port_.IsOpen() && last > 0) {
-            profileArrived_ = true;
+        if (port.IsOpen() && last.ok()) {
+            outcome.profile = record;
             break;
         }
-        if (wake_.WaitFor(kSearchPauseMs))
+        // The pause is the operator's, on the wall clock whatever clock the exchanges run on: a virtual
+        // clock would turn the search into a spin that floods the window with port reports.
+        if (search->wake.WaitFor(kSearchPauseMs))
             break;
     }
-    const int result = result_.load();
-    if (result != kNone) {
-        QMetaObject::invokeMethod(
-            this, [this, result] { OnSearchDone(result); }, Qt::QueuedConnection);
-    }
+    outcome.result = search->result.load();
+    return outcome;
 }
 
-void CStartDialog::OnSearchDone(int result) {
-    if (search_.joinable())
-        search_.join();
-    if (result == kFound || result == kGaveUp)
-        done(result);
+void CStartDialog::OnSearchDone(const Outcome& outcome) {
+    searching_ = false;
+    if (outcome.result == kFound && outcome.profile)
+        found_ = outcome.profile;
+    if (outcome.result == kFound || outcome.result == kGaveUp)
+        done(outcome.result);
 }
 
 }  // namespace tavik::gui

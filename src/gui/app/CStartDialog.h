@@ -1,20 +1,23 @@
 #pragma once
-// "Ошибка связи": shown when no modem answered at start. While it is open a search thread asks the
-// modem for its profile every 200 ms on the chosen port; the dialog closes by itself when a modem
-// answers (1), or when the operator decides to work without one (2). It closes only when the search
-// thread has ended, so nothing else talks to the port while it is open.
+// "Ошибка связи": shown when no modem answered at start. While it is open a search runs as a job of the
+// link worker: it asks the modem for its profile every 200 ms on the chosen port, and the dialog closes
+// by itself when a modem answers (1), or when the operator decides to work without one (2). It closes
+// only when the search has ended, so nothing else talks to the port while it is open.
 
 #include <QComboBox>
 #include <QDialog>
 #include <QPushButton>
-#include <atomic>
-#include <functional>
-#include <thread>
+#include <memory>
+#include <optional>
 
-#include "core/transport/CSerialPort.h"
-#include "core/transport/WakeEvent.h"
+#include "core/profile/Profile.h"
+#include "core/session/ModemSession.h"
+#include "core/transport/Operator.h"
+#include "core/transport/PortNames.h"
 
 namespace tavik::gui {
+
+class LinkWorker;
 
 class CStartDialog : public QDialog {
     Q_OBJECT
@@ -22,40 +25,49 @@ class CStartDialog : public QDialog {
     enum Id { kPortListId = 1061, kTextId = 1066, kContinueId = 2 };
     enum Result { kNone = 0, kFound = 1, kGaveUp = 2 };
 
-    // portState tells the main window what became of a port the operator picked (on the search thread).
-    // person shows the box when that port cannot be opened.
-    CStartDialog(CSerialPort& port, Operator& person, std::function<void(bool)> portState,
+    // names and currentPort: the port lists' entries and the one in use. person shows the box when a
+    // port the operator picked cannot be opened. The dialog must go only after the search has ended (its
+    // finished() signal) or the worker has stopped.
+    CStartDialog(LinkWorker& worker, const PortNames& names, int currentPort, Operator& person,
                  QWidget* parent = nullptr);
     ~CStartDialog() override;
 
     // Starts the search and shows the dialog, modal to its parent; finished() follows its end.
     void Start();
-    int SearchResult() const { return result_.load(); }
-    // True when the search ended on a GetProfile answer. A modem that answered but refused the login is
-    // found too, yet it sent no profile.
-    bool ProfileArrived() const { return profileArrived_.load(); }
+    int SearchResult() const;
+    // The profile of the GetProfile answer the search ended on. A modem that answered but refused the
+    // login is found too, yet it sent no profile.
+    const std::optional<Profile>& FoundProfile() const { return found_; }
 
     void accept() override { GiveUp(); }
     void reject() override { GiveUp(); }
+    // Stops the search at its next pause (the dialog closes once it has ended).
+    void GiveUp();
+
+  signals:
+    // The search opened a port the operator picked: its number and whether it opened.
+    void portOpened(int port, bool opened);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    void GiveUp();
-    void Search();
-    void OnSearchDone(int result);
+    struct Search;
+    struct Outcome {
+        int result = kNone;
+        std::optional<Profile> profile;
+    };
+    static Outcome RunSearch(const std::shared_ptr<Search>& search, ModemSession& session,
+                             CStartDialog* dialog);
+    void OnSearchDone(const Outcome& outcome);
 
-    CSerialPort& port_;
+    LinkWorker& worker_;
     Operator& person_;
-    std::function<void(bool)> portState_;
+    int currentPort_;
     QComboBox* list_;
-    WakeEvent wake_;
-    std::atomic<bool> portChanged_{false};
-    std::atomic<int> chosenPort_{1};
-    std::atomic<int> result_{kNone};
-    std::atomic<bool> profileArrived_{false};
-    std::thread search_;
+    std::shared_ptr<Search> search_;
+    std::optional<Profile> found_;
+    bool searching_ = false;
 };
 
 }  // namespace tavik::gui

@@ -5,26 +5,26 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/data/ProgramFolder.h"
-#include "core/protocol/Auth.h"
-#include "core/protocol/Commands.h"
-#include "core/protocol/Cp1251.h"
-#include "core/transport/SerialTexts.h"
 #include "gui/app/AppTexts.h"
 #include "gui/app/CAboutDlg.h"
-#include "gui/app/CComDlg.h"
 #include "gui/app/CStartDialog.h"
-#include "gui/app/GuiOperator.h"
-#include "gui/app/LinkNotifier.h"
+#include "gui/app/LinkCommands.h"
 #include "gui/app/StatusBar.h"
 #include "gui/controls/ControlTag.h"
 #include "gui/controls/UiText.h"
+#include "gui/link/GuiOperator.h"
+#include "gui/link/LinkWorker.h"
 #include "gui/pages/CTab1_Main.h"
 #include "gui/pages/CTab2_Com.h"
 #include "gui/pages/CTab3_Air.h"
+#include "gui/pages/CalibrationLink.h"
+#include "gui/pages/HardwareInfoView.h"
 
 namespace tavik::gui {
 
@@ -35,87 +35,34 @@ namespace {
 // The frequency codes of the profile a fresh window shows when no profile file could be loaded.
 constexpr int16_t kDefaultFreqCode = int16_t(0x9C30);
 
-// The number under which a device given by path appears in the port lists: the number the map or the
-// default device names already give it, else the first free one. lent tells that the number was given
-// for this run only.
-int PlaceDevice(PortNames& names, const std::string& path,
-                const std::function<bool(const std::string&)>& deviceExists, bool* lent) {
-    *lent = false;
-    for (const auto& [port, mapped] : names.Map()) {
-        if (mapped == path)
-            return port;
-    }
-    for (int port = 1; port <= PortNames::kMaxPort; ++port) {
-        if (names.Map().count(port) == 0 && PortNames::DefaultLinuxPath(port) == path)
-            return port;
-    }
-    *lent = true;
-    PortMap map = names.Map();
-    int chosen = 0;
-    // A number whose default device does not exist, as adapters get; failing that, any number without an
-    // entry of its own; failing that, the last one.
-    for (int port = 1; port <= PortNames::kMaxPort && chosen == 0; ++port) {
-        if (map.count(port) == 0 && !deviceExists(PortNames::DefaultLinuxPath(port)))
-            chosen = port;
-    }
-    for (int port = 1; port <= PortNames::kMaxPort && chosen == 0; ++port) {
-        if (map.count(port) == 0)
-            chosen = port;
-    }
-    if (chosen == 0)
-        chosen = PortNames::kMaxPort;
-    map[chosen] = path;
-    names.SetMap(std::move(map));
-    return chosen;
-}
-
-// Shows the wait cursor for as long as a command talks to the modem on the UI thread.
-class WaitCursor {
-  public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 }  // namespace
 
 CTavik_SetupDlg::CTavik_SetupDlg(SetupEnvironment environment, QWidget* parent)
-    : QDialog(parent),
-      env_(std::move(environment)),
-      clock_(env_.clock ? *env_.clock : SystemClock::Instance()),
-      context_(std::make_unique<ProtocolContext>()),
-      image_(kImageBufferSize) {
-    // Order of creation: pages (in BuildWindow), context and image, the null key, the port over them,
-    // the context's initialisation, the controller list.
-    key_ = kNullKey;
-    port_ = std::make_unique<CSerialPort>(*context_, image_.data(), *env_.device, clock_);
-    context_->crypto.time_source = &clock_;
-    ProtoInit(*context_, key_, image_.data());
-    context_->local_answer.resp_flags = 0;
-    context_->trace = env_.trace;
-    controllers_ = std::make_unique<ControllerList>(env_.programFolder + "/" + kControllerListFileName);
-
-    if (!env_.monitorWait) {
-        env_.monitorWait = [](WakeEvent& stop, int64_t ms) { return stop.WaitFor(ms); };
-    }
+    : QDialog(parent), env_(std::move(environment)) {
     if (env_.person) {
         person_ = env_.person;
     } else {
         guiOperator_ = new GuiOperator(this);
         person_ = guiOperator_;
     }
-    notifier_ = new LinkNotifier(*context_, this);
-    port_->SetOperator(person_);
-    port_->SetObserver(notifier_);
-    connect(notifier_, &LinkNotifier::portState, this, &CTavik_SetupDlg::OnPortState, Qt::QueuedConnection);
-    connect(notifier_, &LinkNotifier::answerArrived, this, &CTavik_SetupDlg::OnAnswerArrived,
-            Qt::QueuedConnection);
-    connect(
-        notifier_, &LinkNotifier::authorisationFailed, this,
-        [this] { statusBar_->SetPart(StatusBar::kLink, U(t::kAuthFailed)); }, Qt::QueuedConnection);
-    connect(notifier_, &LinkNotifier::passwordChanged, this, &CTavik_SetupDlg::OnPasswordChanged,
-            Qt::QueuedConnection);
+    LinkWorker::Environment link;
+    link.device = env_.device;
+    link.clock = env_.clock;
+    link.person = person_;
+    link.trace = env_.trace;
+    link.pause = env_.monitorWait;
+    worker_ = std::make_unique<LinkWorker>(link);
+    connect(worker_.get(), &LinkWorker::busyChanged, this, &CTavik_SetupDlg::OnBusyChanged);
+    connect(worker_.get(), &LinkWorker::hardwareInfo, this, [this](const AnswerSet& answers) {
+        for (QWidget* page : tabPages_) {
+            if (auto* view = dynamic_cast<HardwareInfoView*>(page))
+                view->ShowHardwareInfo(answers);
+        }
+    });
+    controllers_ = std::make_unique<ControllerList>(env_.programFolder + "/" + kControllerListFileName);
 
     BuildWindow();
+    BuildRooms();
 }
 
 CTavik_SetupDlg::~CTavik_SetupDlg() {
@@ -137,10 +84,6 @@ void CTavik_SetupDlg::BuildWindow() {
     portPage_ = new CTab2_Com(tabs_);
     tabPages_ = {modemPage_, airPage_, portPage_, placeholder("statisticsPage", 162),
                  placeholder("identificationPage", 166)};
-    // The Modem page asks for a password change; the window tells it which password is in force.
-    connect(modemPage_, &CTab1_Main::passwordChangeRequested, this, &CTavik_SetupDlg::RequestPasswordChange);
-    connect(this, &CTavik_SetupDlg::passwordStateChanged, modemPage_, &CTab1_Main::SetPasswordState);
-    modemPage_->SetPasswordState(passwordText_);
     const char* captions[] = {t::kTabModem, t::kTabAir, t::kTabPort, t::kTabStatistics,
                               t::kTabIdentification};
     for (std::size_t i = 0; i < tabPages_.size(); ++i)
@@ -149,84 +92,143 @@ void CTavik_SetupDlg::BuildWindow() {
         tabs_->addTab(placeholder("calibrationPage", 147), U(t::kTabCalibration));
     connect(tabs_, &QTabWidget::currentChanged, this, &CTavik_SetupDlg::OnTabChanged);
 
-    rebootButton_ = Tag(new QPushButton(U(t::kReboot), this), "rebootButton", kRebootId);
-    disconnectButton_ = Tag(new QPushButton(U(t::kDisconnect), this), "disconnectButton", kDisconnectId);
-    remoteLabel_ = Tag(new QLabel(U(t::kRemoteLabel), this), "remoteLabel", kRemoteLabelId);
-    QFont labelFont = remoteLabel_->font();
-    labelFont.setBold(true);
-    labelFont.setPixelSize(16);
-    remoteLabel_->setFont(labelFont);
-    readButton_ = Tag(new QPushButton(U(t::kReadProfile), this), "readButton", kReadId);
-    writeButton_ = Tag(new QPushButton(U(t::kWriteProfile), this), "writeButton", kWriteId);
-    for (QPushButton* b : {rebootButton_, disconnectButton_, readButton_, writeButton_}) {
-        // Enter in a field must not press a button of the window behind the operator's back.
-        b->setAutoDefault(false);
-    }
-    // Remote mode comes with its own commands; outside it these stay hidden.
-    rebootButton_->hide();
-    disconnectButton_->hide();
-    remoteLabel_->hide();
-    connect(readButton_, &QPushButton::clicked, this, [this] {
-        WaitCursor wait;
-        ReadProfile(true);
-    });
-    connect(writeButton_, &QPushButton::clicked, this, [this] {
-        WaitCursor wait;
-        WriteProfile();
-    });
-
     statusBar_ = new StatusBar(this);
     statusBar_->SetPart(StatusBar::kVersion, U(t::kVersionShort));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(rebootButton_);
-    buttons->addWidget(disconnectButton_);
-    buttons->addWidget(remoteLabel_);
-    buttons->addStretch();
-    buttons->addWidget(readButton_);
-    buttons->addWidget(writeButton_);
+    buttonRow_ = new QHBoxLayout;
+    buttonRow_->addStretch();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);
-    BuildMenu(this);
+    BuildMenu();
     layout->addWidget(tabs_, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow_);
     layout->addWidget(statusBar_);
 }
 
-void CTavik_SetupDlg::BuildMenu(QWidget* menuHost) {
-    auto* bar = Tag(new QMenuBar(menuHost), "menuBar", 132);
+void CTavik_SetupDlg::BuildMenu() {
+    auto* bar = Tag(new QMenuBar(this), "menuBar", 132);
     layout()->setMenuBar(bar);
-    const auto add = [this](QMenu* menu, const char* text, Command id, const char* name) {
-        QAction* action = menu->addAction(U(text));
-        action->setObjectName(QLatin1String(name));
-        action->setProperty(kControlIdProperty, int(id));
-        actions_.push_back(action);
-        return action;
-    };
-    QMenu* file = bar->addMenu(U(t::kFileMenu));
-    connect(add(file, t::kOpen, kOpenCommand, "openAction"), &QAction::triggered, this,
+    for (const char* title : {t::kFileMenu, t::kSettingsMenu, t::kServiceMenu, t::kHelpMenu})
+        menus_.push_back(bar->addMenu(U(title)));
+    connect(AddCommand(Menu::File, t::kOpen, kOpenCommand, "openAction", false), &QAction::triggered, this,
             &CTavik_SetupDlg::OnOpenCommand);
-    connect(add(file, t::kSave, kSaveCommand, "saveAction"), &QAction::triggered, this,
+    connect(AddCommand(Menu::File, t::kSave, kSaveCommand, "saveAction", false), &QAction::triggered, this,
             &CTavik_SetupDlg::OnSaveCommand);
-    file->addSeparator();
-    connect(add(file, t::kExit, kExitCommand, "exitAction"), &QAction::triggered, this, &QDialog::accept);
+    menus_[std::size_t(Menu::File)]->addSeparator();
+    connect(AddCommand(Menu::File, t::kExit, kExitCommand, "exitAction", false), &QAction::triggered, this,
+            &QDialog::accept);
+}
 
-    QMenu* settings = bar->addMenu(U(t::kSettingsMenu));
-    connect(add(settings, t::kPortSettings, kPortCommand, "portAction"), &QAction::triggered, this,
-            &CTavik_SetupDlg::OnPortCommand);
-    // The controller list, the remote dialogs and the service windows arrive with their own work.
-    add(settings, t::kControllerList, kControllersCommand, "controllersAction")->setEnabled(false);
-    add(settings, t::kRemoteConfig, kRemoteCommand, "remoteAction")->setEnabled(false);
-
-    QMenu* service = bar->addMenu(U(t::kServiceMenu));
-    add(service, t::kUpdate, kUpdateCommand, "updateAction")->setEnabled(false);
-    add(service, t::kAirJournal, kJournalCommand, "journalAction")->setEnabled(false);
-    add(service, t::kTestMode, kTestModeCommand, "testModeAction")->setEnabled(false);
-
+void CTavik_SetupDlg::BuildRooms() {
+    // Each room adds its own menu items and buttons. The profile's room comes first: the link's room
+    // shows what the start-up read brings through it.
+    profiles_ = new ProfileCommands(*this, this);
+    link_ = new LinkCommands(
+        *this, *profiles_, env_.devicePath, [this](const std::string& path) { return DeviceExists(path); },
+        this);
+    AddComingRooms();
     // This platform has no system menu to put the about box in.
-    QMenu* help = bar->addMenu(U(t::kHelpMenu));
-    connect(add(help, t::kAboutItem, kAboutCommand, "aboutAction"), &QAction::triggered, this,
-            &CTavik_SetupDlg::OnAboutCommand);
+    connect(AddCommand(Menu::Help, t::kAboutItem, kAboutCommand, "aboutAction", false), &QAction::triggered,
+            this, &CTavik_SetupDlg::OnAboutCommand);
+
+    // The Modem page asks for a password change through the profile's room, which tells it which
+    // password is in force; its button talks to the modem.
+    connect(modemPage_, &CTab1_Main::passwordChangeRequested, profiles_,
+            &ProfileCommands::RequestPasswordChange);
+    connect(profiles_, &ProfileCommands::passwordStateChanged, modemPage_, &CTab1_Main::SetPasswordState);
+    connect(profiles_, &ProfileCommands::passwordStateChanged, this, &CTavik_SetupDlg::passwordStateChanged);
+    if (auto* passwordButton = modemPage_->findChild<QPushButton*>(QStringLiteral("passwordButton")))
+        AddModemControl(passwordButton);
+    connect(link_, &LinkCommands::startupFinished, this, &CTavik_SetupDlg::startupFinished);
+    connect(link_, &LinkCommands::startDialogOpened, this, &CTavik_SetupDlg::startDialogOpened);
+}
+
+void CTavik_SetupDlg::AddComingRooms() {
+    // The controller list, the remote dialogs and the service windows arrive as rooms of their own; until
+    // then their items stand in the menu, disabled, and the remote session's controls stay hidden.
+    struct Coming {
+        Menu menu;
+        const char* text;
+        Command id;
+        const char* name;
+    };
+    for (const Coming& c :
+         {Coming{Menu::Settings, t::kControllerList, kControllersCommand, "controllersAction"},
+          Coming{Menu::Settings, t::kRemoteConfig, kRemoteCommand, "remoteAction"},
+          Coming{Menu::Service, t::kUpdate, kUpdateCommand, "updateAction"},
+          Coming{Menu::Service, t::kAirJournal, kJournalCommand, "journalAction"},
+          Coming{Menu::Service, t::kTestMode, kTestModeCommand, "testModeAction"}}) {
+        SetAvailable(AddCommand(c.menu, c.text, c.id, c.name, true), false);
+    }
+    auto* reboot = Tag(new QPushButton(U(t::kReboot), this), "rebootButton", kRebootId);
+    auto* disconnect = Tag(new QPushButton(U(t::kDisconnect), this), "disconnectButton", kDisconnectId);
+    for (QPushButton* b : {reboot, disconnect}) {
+        b->setAutoDefault(false);
+        b->hide();
+        AddButton(b, Side::Left, true);
+    }
+    auto* remoteLabel = Tag(new QLabel(U(t::kRemoteLabel), this), "remoteLabel", kRemoteLabelId);
+    QFont labelFont = remoteLabel->font();
+    labelFont.setBold(true);
+    labelFont.setPixelSize(16);
+    remoteLabel->setFont(labelFont);
+    remoteLabel->hide();
+    buttonRow_->insertWidget(leftButtons_++, remoteLabel);
+}
+
+QAction* CTavik_SetupDlg::AddCommand(Menu menu, const char* text, int id, const char* name, bool needsModem) {
+    QAction* action = menus_[std::size_t(menu)]->addAction(U(text));
+    action->setObjectName(QLatin1String(name));
+    action->setProperty(kControlIdProperty, id);
+    actions_.push_back(action);
+    if (needsModem)
+        AddModemControl(action);
+    return action;
+}
+
+void CTavik_SetupDlg::AddButton(QPushButton* button, Side side, bool needsModem) {
+    button->setParent(this);
+    if (side == Side::Left)
+        buttonRow_->insertWidget(leftButtons_++, button);
+    else
+        buttonRow_->addWidget(button);
+    if (needsModem)
+        AddModemControl(button);
+}
+
+void CTavik_SetupDlg::AddModemControl(QObject* control) {
+    gates_.push_back({control, true});
+    ApplyGate(gates_.back());
+}
+
+void CTavik_SetupDlg::SetAvailable(QObject* control, bool available) {
+    for (Gate& gate : gates_) {
+        if (gate.control == control) {
+            gate.available = available;
+            ApplyGate(gate);
+            return;
+        }
+    }
+}
+
+void CTavik_SetupDlg::ApplyGate(const Gate& gate) {
+    const bool enabled = gate.available && !worker_->Busy();
+    if (auto* widget = qobject_cast<QWidget*>(gate.control.data()))
+        widget->setEnabled(enabled);
+    else if (auto* action = qobject_cast<QAction*>(gate.control.data()))
+        action->setEnabled(enabled);
+}
+
+void CTavik_SetupDlg::OnBusyChanged(bool busy) {
+    for (const Gate& gate : gates_)
+        ApplyGate(gate);
+    if (busy != waitCursor_) {
+        waitCursor_ = busy;
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
 }
 
 void CTavik_SetupDlg::InstallPage(Tab tab, QWidget* page) {
@@ -247,11 +249,63 @@ void CTavik_SetupDlg::InstallPage(Tab tab, QWidget* page) {
         modemPage_ = nullptr;
     if (old == airPage_)
         airPage_ = nullptr;
+    // The Air page follows the Calibration page's working frequency and power level.
+    if (airPage_) {
+        if (auto* link = dynamic_cast<CalibrationLink*>(page))
+            airPage_->SetCalibrationLink(link);
+        else if (dynamic_cast<CalibrationLink*>(old))
+            airPage_->SetCalibrationLink(nullptr);
+    }
     old->deleteLater();
 }
 
+std::vector<ProfilePage*> CTavik_SetupDlg::ProfilePages() const {
+    std::vector<ProfilePage*> pages;
+    for (QWidget* w : tabPages_) {
+        if (auto* page = qobject_cast<ProfilePage*>(w))
+            pages.push_back(page);
+    }
+    return pages;
+}
+
+void CTavik_SetupDlg::ShowProfile(const Profile& profile) {
+    profile_ = profile;
+    for (ProfilePage* page : ProfilePages())
+        page->LoadProfile(profile_);
+    emit profileShown();
+}
+
+bool CTavik_SetupDlg::CollectProfile(Profile& record) {
+    // Modem, Air, Port in tab order, stopping at the first invalid value; a page that stores only while
+    // its tab is selected keeps out otherwise, and the record keeps the modem's values there.
+    profile_ = record;
+    bool valid = true;
+    for (ProfilePage* page : ProfilePages()) {
+        if (page->StoresOnlyWhileSelected() && tabs_->currentWidget() != page)
+            continue;
+        if (!page->StoreProfile(profile_)) {
+            valid = false;
+            break;
+        }
+    }
+    record = profile_;
+    return valid;
+}
+
 CStartDialog* CTavik_SetupDlg::StartDialog() const {
-    return startDialog_.data();
+    return link_->StartDialog();
+}
+
+bool CTavik_SetupDlg::StartupRunning() const {
+    return link_->StartupRunning();
+}
+
+bool CTavik_SetupDlg::MonitorRunning() const {
+    return worker_->MonitorRunning();
+}
+
+bool CTavik_SetupDlg::Busy() const {
+    return worker_->Busy();
 }
 
 QAction* CTavik_SetupDlg::Action(Command command) const {
@@ -266,22 +320,25 @@ QString CTavik_SetupDlg::StatusText(int part) const {
     return statusBar_->PartText(part);
 }
 
+void CTavik_SetupDlg::SetStatus(int part, const QString& text) {
+    statusBar_->SetPart(part, text);
+}
+
 void CTavik_SetupDlg::Initialise() {
     tabs_->setCurrentIndex(kModemTab);
-    SetPasswordState(PasswordFromKey());
+    profiles_->ShowPasswordState();
     controllers_->Load();
-    LoadSettings();
+    const PortNames names = LoadSettings();
     if (!OpenProfileFile(QString::fromStdString(settings_.lastProfile))) {
         // No message: a first start or a deleted file simply shows the default profile.
         Profile fresh = profile_;
         SetDefaultProfile(fresh, 0, kDefaultFreqCode, kDefaultFreqCode);
         ShowProfile(fresh);
     }
-    OpenPortAtStart();
-    StartStartupThread();
+    link_->Start(names);
 }
 
-void CTavik_SetupDlg::LoadSettings() {
+PortNames CTavik_SetupDlg::LoadSettings() {
     const std::string folder = env_.programFolder;
     settings_ = LoadSettingsFile(folder + "/" + kSettingsFileName, folder + "/" + kDefaultFirmwareFileName);
     if (settings_.comPort < kFirstComPort)
@@ -294,7 +351,7 @@ void CTavik_SetupDlg::LoadSettings() {
                              [this](const std::string& path) { return DeviceExists(path); });
         settings_.ports = names.Map();
     }
-    port_->SetPortNames(names);
+    return names;
 }
 
 bool CTavik_SetupDlg::DeviceExists(const std::string& path) const {
@@ -303,318 +360,14 @@ bool CTavik_SetupDlg::DeviceExists(const std::string& path) const {
     return ::access(path.c_str(), F_OK) == 0;
 }
 
-QString CTavik_SetupDlg::PortLabel() const {
-    if (!port_->DevicePath().empty())
-        return QString::fromStdString(port_->DevicePath());
-    // The device of the command line is known by its path, whatever number the lists give it.
-    if (commandLinePort_ != 0 && port_->PortNumber() == commandLinePort_)
-        return QString::fromStdString(env_.devicePath);
-    return QStringLiteral("COM%1").arg(port_->PortNumber());
-}
-
-void CTavik_SetupDlg::OpenPortAtStart() {
-    int port = settings_.comPort;
-    if (!env_.devicePath.empty()) {
-        // The device in use is an entry of every port list and the one they select, so that choosing it
-        // again keeps it; its number stays out of the settings unless it had one already.
-        PortNames names = port_->Names();
-        port = PlaceDevice(
-            names, env_.devicePath, [this](const std::string& p) { return DeviceExists(p); },
-            &commandLinePortLent_);
-        commandLinePort_ = port;
-        port_->SetPortNames(names);
-    }
-    const bool opened = port_->Open(port, CSerialPort::kDefaultBaud, CSerialPort::kDefaultParity,
-                                    CSerialPort::kDefaultDataBits, CSerialPort::kDefaultStopBits);
-    OnPortState(opened);
-}
-
-void CTavik_SetupDlg::TakePort(int port) {
-    if (port == commandLinePort_ && commandLinePortLent_)
-        return;
-    settings_.comPort = port;
-}
-
-void CTavik_SetupDlg::OnPortState(bool opened) {
-    const QString port = PortLabel();
-    if (opened) {
-        statusBar_->SetPart(StatusBar::kPort, U(t::kPortOkFormat).replace(QStringLiteral("COM%1"), port));
-    } else {
-        statusBar_->SetPart(StatusBar::kPort, U(t::kPortErrorFormat).replace(QStringLiteral("COM%1"), port));
-    }
-    statusBar_->SetPart(StatusBar::kLink, U(t::kNoLink));
-    SaveSettings();
-}
-
-void CTavik_SetupDlg::OnAnswerArrived(quint8 major, quint8 minor, quint8 profileMajor, quint8 profileMinor) {
-    const auto two = [](quint8 v) { return QStringLiteral("%1").arg(int(v), 2, 10, QLatin1Char('0')); };
-    statusBar_->SetPart(
-        StatusBar::kLink,
-        U(t::kVersionFormat).arg(two(major), two(minor), two(profileMajor), two(profileMinor)));
-}
-
 void CTavik_SetupDlg::SaveSettings() {
-    // The port number is the one read at start until the operator chooses another (TakePort): a save
-    // before the port is opened, or with a device given by path, keeps the choice of the last session.
+    // The port number is the one read at start until the operator chooses another: a save before the
+    // port is opened, or with a device given by path, keeps the choice of the last session.
     (void)SaveSettingsFile(env_.programFolder + "/" + kSettingsFileName, settings_);
-    remotePassword_.clear();
-}
-
-void CTavik_SetupDlg::StartStartupThread() {
-    startupRunning_ = true;
-    startupThreadDone_ = false;
-    // Until the first poll says otherwise, nothing may start a second conversation beside this one.
-    SetProfileButtons(false);
-    Action(kPortCommand)->setEnabled(false);
-    startup_ = std::thread([this] {
-        const int result = port_->Transact(kTransactTimeoutMs, flag::GetProfile, true, true);
-        const Profile read = context_->local_answer.profile_in;
-        QMetaObject::invokeMethod(
-            this, [this, result, read] { OnStartupRead(result, read); }, Qt::QueuedConnection);
-        startupThreadDone_ = true;
-    });
-}
-
-void CTavik_SetupDlg::OnStartupRead(int result, const Profile& profile) {
-    if (startup_.joinable())
-        startup_.join();
-    if (shutDown_)
-        return;
-    if (result > 0) {
-        AcceptReadProfile(profile);
-        FinishStartup();
-        return;
-    }
-    if (result == transact_result::WriteFailed || result == transact_result::NoAnswer) {
-        auto* dialog = new CStartDialog(
-            *port_, *person_,
-            [this](bool opened) {
-                // The search opened the port the operator picked: it is the one to keep. Queued before
-                // the port state, whose handling saves the settings.
-                const int picked = port_->PortNumber();
-                QMetaObject::invokeMethod(
-                    this, [this, picked] { TakePort(picked); }, Qt::QueuedConnection);
-                notifier_->OnPortState(opened);
-            },
-            this);
-        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-        startDialog_ = dialog;
-        connect(dialog, &QDialog::finished, this, &CTavik_SetupDlg::OnStartDialogDone);
-        dialog->Start();
-        emit startDialogOpened(dialog);
-        return;
-    }
-    FinishStartup();
-}
-
-void CTavik_SetupDlg::OnStartDialogDone(int result) {
-    // Found is also a modem that refused the login: it sent no profile, and the pages keep theirs.
-    if (result == CStartDialog::kFound && startDialog_ && startDialog_->ProfileArrived())
-        ShowProfile(context_->local_answer.profile_in);
-    if (startDialog_)
-        startDialog_->deleteLater();
-    startDialog_.clear();
-    FinishStartup();
-}
-
-void CTavik_SetupDlg::FinishStartup() {
-    startupRunning_ = false;
-    Action(kPortCommand)->setEnabled(true);
-    StartMonitor();
-    emit startupFinished();
-}
-
-void CTavik_SetupDlg::WaitProcessing(const std::function<bool()>& done) {
-    while (!done()) {
-        // Workers may be waiting for the UI thread (a message box, a queued report): let them through,
-        // but not the operator's clicks, which would start new commands in the middle of this one.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        std::unique_lock<std::mutex> lock(monitorMutex_);
-        monitorEnded_.wait_for(lock, std::chrono::milliseconds(2), done);
-    }
-}
-
-void CTavik_SetupDlg::StopMonitor() {
-    stopEvent_.Set();
-    WaitProcessing([this] { return !monitorRunning_.load(); });
-    if (monitor_.joinable())
-        monitor_.join();
-}
-
-void CTavik_SetupDlg::StartMonitor() {
-    if (monitorRunning_.load() || shutDown_)
-        return;
-    if (monitor_.joinable())
-        monitor_.join();
-    stopEvent_.Reset();
-    monitorRunning_ = true;
-    monitor_ = std::thread([this] { MonitorLoop(); });
-}
-
-void CTavik_SetupDlg::MonitorLoop() {
-    enum Decision { kUndecided, kNo, kYes };
-    Decision buttons = kUndecided;   // recorded state of the profile buttons
-    Decision answered = kUndecided;  // whether the previous poll got an answer
-    do {
-        const int result = remoteMode_ ? transact_result::NoAnswer
-                                       : port_->Transact(kTransactTimeoutMs, flag::GetHwInfo, false, false);
-        if (result == transact_result::WriteFailed) {
-            if (buttons != kNo) {
-                QMetaObject::invokeMethod(
-                    this, [this] { SetProfileButtons(false); }, Qt::QueuedConnection);
-                buttons = kNo;
-            }
-        } else {
-            // A modem that was silent and answers again may have been swapped or reset: read it anew.
-            if (result > 0 && answered == kNo)
-                MonitorReadProfile();
-            answered = result > 0 ? kYes : kNo;
-            // The received level for the Air page's bar; the page hands the drawing to the UI thread.
-            if (result > 0 && airPage_)
-                airPage_->ShowRssi(context_->local_answer);
-            if (buttons != kYes) {
-                QMetaObject::invokeMethod(
-                    this, [this] { SetProfileButtons(true); }, Qt::QueuedConnection);
-                buttons = kYes;
-            }
-        }
-    } while (!env_.monitorWait(stopEvent_, kMonitorPauseMs));
-    {
-        std::lock_guard<std::mutex> lock(monitorMutex_);
-        monitorRunning_ = false;
-    }
-    monitorEnded_.notify_all();
-}
-
-int CTavik_SetupDlg::MonitorReadProfile() {
-    // The monitor's own read: it keeps running, so it starts nothing; the pages are refreshed on the
-    // UI thread.
-    const int result = port_->Transact(kTransactTimeoutMs, flag::GetProfile, true, true);
-    if (result > 0) {
-        const Profile read = context_->local_answer.profile_in;
-        QMetaObject::invokeMethod(
-            this, [this, read] { AcceptReadProfile(read); }, Qt::QueuedConnection);
-    }
-    return result;
-}
-
-void CTavik_SetupDlg::AcceptReadProfile(const Profile& profile) {
-    ShowProfile(profile);
-    SetPasswordState(PasswordFromKey());
-}
-
-int CTavik_SetupDlg::ReadProfile(bool stopMonitor) {
-    if (stopMonitor)
-        StopMonitor();
-    const int result = port_->Transact(kTransactTimeoutMs, flag::GetProfile, true, true);
-    if (result > 0) {
-        AcceptReadProfile(context_->local_answer.profile_in);
-        StartMonitor();
-        return 1;
-    }
-    if (stopMonitor)
-        StartMonitor();
-    return result;
-}
-
-std::vector<ProfilePage*> CTavik_SetupDlg::PagesForWrite() const {
-    // Modem, Air, Port: the profile pages in tab order (the statistics and identification pages edit no
-    // profile fields). Tabs whose page has not been installed are skipped.
-    std::vector<ProfilePage*> pages;
-    for (QWidget* w : tabPages_) {
-        if (auto* page = qobject_cast<ProfilePage*>(w))
-            pages.push_back(page);
-    }
-    return pages;
-}
-
-void CTavik_SetupDlg::WriteProfile() {
-    StopMonitor();
-    writeButton_->setEnabled(false);
-    // Start from what the modem holds, so that fields no page shows keep the modem's values.
-    if (port_->Transact(kTransactTimeoutMs, flag::GetProfile, true, true) <= 0) {
-        writeButton_->setEnabled(true);
-        StartMonitor();
-        return;
-    }
-    profile_ = context_->local_answer.profile_in;
-    bool valid = true;
-    for (ProfilePage* page : PagesForWrite()) {
-        if (!page->StoreProfile(profile_)) {
-            valid = false;
-            break;
-        }
-    }
-    if (valid) {
-        context_->profile_out = &profile_;
-        port_->Transact(kTransactTimeoutMs, flag::SetProfile, true, true);
-        writeButton_->setEnabled(true);
-    } else {
-        writeButton_->setEnabled(true);
-        person_->ShowMessage(t::kProfileInvalid, "", MessageIcon::Error);
-    }
-    StartMonitor();
-}
-
-void CTavik_SetupDlg::ShowProfile(const Profile& profile) {
-    profile_ = profile;
-    for (QWidget* w : tabPages_) {
-        if (auto* page = qobject_cast<ProfilePage*>(w))
-            page->LoadProfile(profile_);
-    }
-    emit profileShown();
-}
-
-void CTavik_SetupDlg::SetProfileButtons(bool enabled) {
-    readButton_->setEnabled(enabled);
-    writeButton_->setEnabled(enabled);
-}
-
-QString CTavik_SetupDlg::PasswordFromKey() const {
-    std::string bytes(key_.begin(), key_.end());
-    while (!bytes.empty() && uint8_t(bytes.back()) == kKeyPadChar)
-        bytes.pop_back();
-    return QString::fromStdString(Cp1251ToUtf8(bytes));
-}
-
-void CTavik_SetupDlg::SetPasswordState(const QString& password) {
-    passwordText_ = password;
-    emit passwordStateChanged(password);
-}
-
-void CTavik_SetupDlg::OnPasswordChanged(int, const QString& password) {
-    // The login found the password that opens the modem: it is the local password from now on.
-    const auto cp1251 = Utf8ToCp1251(password.toStdString());
-    if (!cp1251)
-        return;
-    key_ = KeyFromPassword(*cp1251);
-    SetPasswordState(password);
-}
-
-void CTavik_SetupDlg::RequestPasswordChange(const QString& password) {
-    std::string bad;
-    const auto cp1251 = Utf8ToCp1251(password.toStdString(), &bad);
-    if (!cp1251) {
-        person_->ShowMessage(
-            QString::asprintf(serial_text::kPasswordCharacterFormat, bad.c_str()).toStdString(), "",
-            MessageIcon::Error);
-        return;
-    }
-    StopMonitor();
-    {
-        WaitCursor wait;
-        context_->new_key = KeyFromPassword(*cp1251);
-        port_->Transact(kTransactTimeoutMs, flag::SetKey, true, true);
-    }
-    StartMonitor();
-    key_ = KeyFromPassword(*cp1251);
-    SetPasswordState(password);
 }
 
 void CTavik_SetupDlg::OnTabChanged(int index) {
-    const bool hide = index == kIdentificationTab && !serviceMode_;
-    readButton_->setVisible(!hide);
-    writeButton_->setVisible(!hide);
+    profiles_->ShowButtons(index != kIdentificationTab || serviceMode_);
 }
 
 void CTavik_SetupDlg::keyPressEvent(QKeyEvent* event) {
@@ -631,30 +384,6 @@ void CTavik_SetupDlg::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void CTavik_SetupDlg::OnPortCommand() {
-    CComDlg dialog(port_->Names(), QStringLiteral("COM%1").arg(port_->PortNumber()), this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    ChoosePort(dialog.PortNumber());
-}
-
-void CTavik_SetupDlg::ChoosePort(int port) {
-    // The monitor would talk to the old port while it is being replaced: it stops first.
-    StopMonitor();
-    // OK on the entry in use reopens the same device and keeps the settings as they are.
-    if (port != port_->PortNumber())
-        TakePort(port);
-    const bool opened = port_->Open(port, CSerialPort::kDefaultBaud, CSerialPort::kDefaultParity,
-                                    CSerialPort::kDefaultDataBits, CSerialPort::kDefaultStopBits);
-    OnPortState(opened);
-    if (opened) {
-        WaitCursor wait;
-        ReadProfile(false);
-    }
-    StartMonitor();
-    SaveSettings();
-}
-
 void CTavik_SetupDlg::OnAboutCommand() {
     CAboutDlg about(this);
     about.exec();
@@ -664,16 +393,15 @@ void CTavik_SetupDlg::Shutdown() {
     if (shutDown_)
         return;
     shutDown_ = true;
-    StopMonitor();
-    if (startDialog_) {
-        startDialog_->reject();
-        WaitProcessing([this] { return startDialog_.isNull() || !startDialog_->isVisible(); });
-        delete startDialog_.data();
+    // The start dialog's search ends at its next pause; the worker gives up whatever else it was doing
+    // (a question it waits on included) and its thread ends before anything it talks to goes.
+    link_->GiveUpSearch();
+    worker_->Stop();
+    delete link_->StartDialog();
+    if (waitCursor_) {
+        waitCursor_ = false;
+        QApplication::restoreOverrideCursor();
     }
-    WaitProcessing([this] { return startupThreadDone_.load(); });
-    if (startup_.joinable())
-        startup_.join();
-    port_->Close();
 }
 
 void CTavik_SetupDlg::done(int result) {

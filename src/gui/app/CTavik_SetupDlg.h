@@ -1,43 +1,49 @@
 #pragma once
-// The main window: the tabbed pages of the profile, the buttons that read and write it, the status bar,
-// the menu of commands, and the link monitor that polls the local modem in the background.
+// The main window, a host: the tabs with their pages, the menu, the row of buttons under the tabs, the
+// status bar and the profile file commands. Everything that talks to the modem is a room's (a commands
+// object: the link's, the profile's, later the remote, service and access rooms), and every exchange is
+// a job of the link worker, which owns the port on its own thread. The window starts no thread and
+// runs no transaction; while an operator's job is in flight it shows the wait cursor and refuses the
+// commands that need the modem.
 //
-// The window owns, for its whole life, the protocol context, the firmware image buffer, the port, the
-// profile record, the controller list and the settings. Exactly one thread talks to the modem at a
-// time: every command stops the link monitor first (StopMonitor) and starts it again when it is done.
-// Only the UI thread touches widgets; the monitor and the start-up thread report through queued calls.
+// The window owns, for its whole life, the link worker (hence the session, the port and the context),
+// the profile record, the controller list and the settings. It is destroyed only after its worker has
+// stopped.
 
 #include <QDialog>
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QTabWidget>
-#include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/access/ControllerList.h"
+#include "core/data/AtomicFile.h"
 #include "core/data/Settings.h"
 #include "core/profile/Profile.h"
-#include "core/protocol/ProtocolContext.h"
-#include "core/transport/CSerialPort.h"
+#include "core/protocol/Trace.h"
+#include "core/transport/Clock.h"
+#include "core/transport/Operator.h"
+#include "core/transport/SerialDevice.h"
 #include "core/transport/WakeEvent.h"
-#include "gui/app/CStartDialog.h"
+#include "gui/app/ProfileCommands.h"
+#include "gui/link/WindowHost.h"
 
 class QAction;
+class QHBoxLayout;
+class QMenu;
 
 namespace tavik::gui {
 
+class CStartDialog;
 class CTab1_Main;
 class CTab2_Com;
 class CTab3_Air;
 class GuiOperator;
-class LinkNotifier;
+class HardwareInfoView;
+class LinkCommands;
+class LinkWorker;
 class ProfilePage;
 class StatusBar;
 
@@ -53,20 +59,20 @@ struct SetupEnvironment {
     // Whether a device exists (the default devices of numbered ports). Null: ask the system.
     std::function<bool(const std::string& path)> deviceExists;
     TraceSink* trace = nullptr;  // frame trace, off when null
-    // The link monitor's pause between polls: true when stop was signalled. Default: wait on stop.
-    std::function<bool(WakeEvent& stop, int64_t ms)> monitorWait;
+    // The link monitor's pause between polls: true when woken. Default: wait on the event.
+    std::function<bool(WakeEvent& wake, int64_t ms)> monitorWait;
     // The file dialogs of "Открыть..." and "Сохранить...": a path, or empty when cancelled.
     std::function<QString(QWidget* parent, bool save)> chooseProfileFile;
 };
 
-class CTavik_SetupDlg : public QDialog {
+class CTavik_SetupDlg : public QDialog, public WindowHost {
     Q_OBJECT
   public:
     enum Id {
         kTabsId = 1000,
         kStatusBarId = 999,
-        kWriteId = 1124,
-        kReadId = 1164,
+        kWriteId = ProfileCommands::kWriteId,
+        kReadId = ProfileCommands::kReadId,
         kDisconnectId = 1165,
         kRebootId = 1166,
         kRemoteLabelId = 1206,
@@ -84,44 +90,46 @@ class CTavik_SetupDlg : public QDialog {
         kTestModeCommand = 32795,
     };
     enum Tab { kModemTab = 0, kAirTab, kPortTab, kStatisticsTab, kIdentificationTab, kCalibrationTab };
-    static constexpr int64_t kMonitorPauseMs = 750;
-    static constexpr int64_t kTransactTimeoutMs = 1000;
 
     explicit CTavik_SetupDlg(SetupEnvironment environment, QWidget* parent = nullptr);
     ~CTavik_SetupDlg() override;
 
-    // Builds the window's state: settings, last profile, port, and starts the start-up read.
+    // Builds the window's state: settings, last profile, then the port and the start-up read (jobs).
     void Initialise();
 
-    void StopMonitor();
-    void StartMonitor();
-    void ShowProfile(const Profile& profile);
-    // Returns 1 when the profile was read, else the transaction's result.
-    int ReadProfile(bool stopMonitor);
-    void WriteProfile();
-    void SaveSettings();
     // The profile file commands without their dialogs. False (and nothing changed) when the file could
     // not be read or written; error gets the reason.
     bool OpenProfileFile(const QString& path, FileResult* error = nullptr);
     bool SaveProfileFile(const QString& path, FileResult* error = nullptr);
-    // "Установки..." after the dialog: open port n and read the modem on it.
-    void ChoosePort(int port);
-    // The Modem page asks for a new password (empty: none).
-    void RequestPasswordChange(const QString& password);
 
-    // Puts a page into its tab in place of what was there (the pages of the other tabs slot in here).
-    // Call it with the link monitor stopped: the monitor feeds the Air page.
+    // Puts a page into its tab in place of what was there, and registers what it is: a profile page, a
+    // hardware-information view, the calibration link of the Air page.
     void InstallPage(Tab tab, QWidget* page);
 
-    // State for the pages and for tests.
+    // WindowHost.
+    QWidget* Window() override { return this; }
+    LinkWorker& Worker() override { return *worker_; }
+    Operator& Person() override { return *person_; }
+    Settings& WindowSettings() override { return settings_; }
+    void SaveSettings() override;
+    void SetStatus(int part, const QString& text) override;
+    void ShowProfile(const Profile& profile) override;
+    bool CollectProfile(Profile& record) override;
+    QAction* AddCommand(Menu menu, const char* text, int id, const char* name, bool needsModem) override;
+    void AddButton(QPushButton* button, Side side, bool needsModem) override;
+    void AddModemControl(QObject* control) override;
+    void SetAvailable(QObject* control, bool available) override;
+
+    // The rooms, and state for the pages and for tests.
+    LinkCommands& Link() { return *link_; }
+    ProfileCommands& Profiles() { return *profiles_; }
     const Profile& CurrentProfile() const { return profile_; }
-    CSerialPort& Port() { return *port_; }
-    ProtocolContext& Context() { return *context_; }
     const Settings& CurrentSettings() const { return settings_; }
-    bool MonitorRunning() const { return monitorRunning_.load(); }
-    bool StartupRunning() const { return startupRunning_; }
+    bool MonitorRunning() const;
+    bool Busy() const;
+    bool StartupRunning() const;
     CStartDialog* StartDialog() const;
-    QString PasswordText() const { return passwordText_; }
+    QString PasswordText() const { return profiles_->PasswordText(); }
     QString StatusText(int part) const;
     QAction* Action(Command command) const;
     CTab1_Main* ModemPage() const { return modemPage_; }
@@ -143,55 +151,39 @@ class CTavik_SetupDlg : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    struct Gate {
+        QPointer<QObject> control;
+        bool available = true;
+    };
+
     void BuildWindow();
-    void BuildMenu(QWidget* menuHost);
-    void LoadSettings();
-    void OpenPortAtStart();
-    void StartStartupThread();
-    void OnStartupRead(int result, const Profile& profile);
-    void OnStartDialogDone(int result);
-    void FinishStartup();
-    void MonitorLoop();
-    int MonitorReadProfile();
-    void AcceptReadProfile(const Profile& profile);
-    void SetProfileButtons(bool enabled);
-    void SetPasswordState(const QString& password);
-    QString PasswordFromKey() const;
-    void OnPortState(bool opened);
-    void OnAnswerArrived(quint8 major, quint8 minor, quint8 profileMajor, quint8 profileMinor);
-    void OnPasswordChanged(int source, const QString& password);
+    void BuildMenu();
+    void BuildRooms();
+    void AddComingRooms();
+    PortNames LoadSettings();
+    bool DeviceExists(const std::string& path) const;
+    void OnBusyChanged(bool busy);
+    void ApplyGate(const Gate& gate);
     void OnTabChanged(int index);
     void OnOpenCommand();
     void OnSaveCommand();
-    void OnPortCommand();
     void OnAboutCommand();
-    QString PortLabel() const;
-    bool DeviceExists(const std::string& path) const;
-    // The port the settings keep from now on: the operator chose it.
-    void TakePort(int port);
-    std::vector<ProfilePage*> PagesForWrite() const;
-    // Waits until done() holds, keeping the UI thread's events (but not the operator's input) flowing.
-    void WaitProcessing(const std::function<bool()>& done);
+    std::vector<ProfilePage*> ProfilePages() const;
     void Shutdown();
 
     SetupEnvironment env_;
-    Clock& clock_;
-    std::unique_ptr<ProtocolContext> context_;
-    std::vector<uint8_t> image_;
-    Key key_ = kNullKey;
-    std::unique_ptr<CSerialPort> port_;
+    std::unique_ptr<LinkWorker> worker_;
     std::unique_ptr<ControllerList> controllers_;
     Profile profile_{};
     Settings settings_;
-    QString passwordText_;
-    std::string remotePassword_;
     bool serviceMode_ = false;
-    bool remoteMode_ = false;
     bool shutDown_ = false;
+    bool waitCursor_ = false;
 
     GuiOperator* guiOperator_ = nullptr;
     Operator* person_ = nullptr;
-    LinkNotifier* notifier_ = nullptr;
+    ProfileCommands* profiles_ = nullptr;
+    LinkCommands* link_ = nullptr;
 
     QTabWidget* tabs_ = nullptr;
     CTab1_Main* modemPage_ = nullptr;
@@ -199,26 +191,11 @@ class CTavik_SetupDlg : public QDialog {
     CTab2_Com* portPage_ = nullptr;
     std::vector<QWidget*> tabPages_;
     StatusBar* statusBar_ = nullptr;
-    QPushButton* readButton_ = nullptr;
-    QPushButton* writeButton_ = nullptr;
-    QPushButton* disconnectButton_ = nullptr;
-    QPushButton* rebootButton_ = nullptr;
-    QLabel* remoteLabel_ = nullptr;
+    QHBoxLayout* buttonRow_ = nullptr;
+    int leftButtons_ = 0;
+    std::vector<QMenu*> menus_;
     std::vector<QAction*> actions_;
-
-    WakeEvent stopEvent_;
-    std::atomic<bool> monitorRunning_{false};
-    std::mutex monitorMutex_;
-    std::condition_variable monitorEnded_;
-    std::thread monitor_;
-    std::thread startup_;
-    bool startupRunning_ = false;
-    std::atomic<bool> startupThreadDone_{true};
-    QPointer<CStartDialog> startDialog_;
-    // The device given by path at start: the number it has in the port lists, and whether that number
-    // was lent to it for this run only (then it is never saved).
-    int commandLinePort_ = 0;
-    bool commandLinePortLent_ = false;
+    std::vector<Gate> gates_;
 };
 
 }  // namespace tavik::gui

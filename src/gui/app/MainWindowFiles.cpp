@@ -62,7 +62,7 @@ bool CTavik_SetupDlg::OpenProfileFile(const QString& path, FileResult* error) {
 
 bool CTavik_SetupDlg::SaveProfileFile(const QString& path, FileResult* error) {
     // Whatever the pages hold is saved, valid or not: a file may keep work in progress.
-    std::vector<ProfilePage*> pages = PagesForWrite();
+    std::vector<ProfilePage*> pages = ProfilePages();
     for (ProfilePage* page : pages)
         (void)page->StoreProfile(profile_);
     const FileResult result = tavik::SaveProfileFile(path.toStdString(), profile_);

@@ -15,12 +15,13 @@
 #include "gui/controls/CAutoEdit.h"
 #include "gui/controls/CRangeEdit.h"
 #include "gui/pages/CalibrationLink.h"
+#include "gui/pages/HardwareInfoView.h"
 #include "gui/pages/ProfilePage.h"
 #include "gui/pages/SpinButton.h"
 
 namespace tavik::gui {
 
-class CTab3_Air : public ProfilePage {
+class CTab3_Air : public ProfilePage, public HardwareInfoView {
     Q_OBJECT
   public:
     // Control identifiers of the page's template.
@@ -58,6 +59,7 @@ class CTab3_Air : public ProfilePage {
     // The level the modem hears, from the hw_level byte of the answers. May be called from the link
     // monitor's thread: the byte is read at once, the display is handed to the UI thread.
     void ShowRssi(const AnswerSet& answers);
+    void ShowHardwareInfo(const AnswerSet& answers) override { ShowRssi(answers); }
 
     // Applies band 1 to 4 (other numbers do nothing).
     void SetBand(int band);

@@ -16,6 +16,9 @@ class ProfilePage : public QWidget {
     virtual void LoadProfile(const Profile& profile) = 0;
     // False when a value on the page is invalid; the record may then hold part of the page's values.
     virtual bool StoreProfile(Profile& profile) = 0;
+    // A page whose fields go to the modem only while its tab is the selected one (the calibration
+    // values are written on purpose, never along with the rest).
+    virtual bool StoresOnlyWhileSelected() const { return false; }
 };
 
 // Turns the "\r\n" line breaks of the parameter descriptions into the tooltip's own.

@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTabBar>
 
 #include "core/data/ProfileFile.h"
 #include "core/protocol/Cp1251.h"
@@ -87,6 +89,7 @@ TEST_F(RunningWindowTest, ReadButtonStopsTheMonitorReadsAndStartsItAgain) {
     });
     const int polls = h.gate.Arrivals();
     QTest::mouseClick(static_cast<QPushButton*>(Control(CTavik_SetupDlg::kReadId)), Qt::LeftButton);
+    ASSERT_TRUE(h.Idle());
     EXPECT_EQ(Baud()->currentText(), QStringLiteral("57600"));
     EXPECT_TRUE(W().MonitorRunning());
     // The restarted monitor polls again.
@@ -98,6 +101,7 @@ TEST_F(RunningWindowTest, WriteSendsThePagesOverTheModemsProfile) {
     h.line.Locked([](sim::AirNetwork& air) { air.Local().profile.Gain = 0x5A; });
     Baud()->setCurrentIndex(7);
     QTest::mouseClick(static_cast<QPushButton*>(Control(CTavik_SetupDlg::kWriteId)), Qt::LeftButton);
+    ASSERT_TRUE(h.Idle());
     const Profile stored = h.ModemProfile();
     EXPECT_EQ(BaudCode.Get(stored.PortCfg), 7u);
     EXPECT_EQ(stored.Gain, 0x5A);
@@ -110,13 +114,57 @@ TEST_F(RunningWindowTest, WriteWithAnInvalidPageSendsNothingAndSaysSo) {
     W().InstallPage(CTavik_SetupDlg::kModemTab, new InvalidPage);
     const Profile before = h.ModemProfile();
     Baud()->setCurrentIndex(0);
-    W().WriteProfile();
+    EXPECT_EQ(h.WriteProfile(), ProfileWrite::Outcome::Invalid);
     ASSERT_EQ(h.person.shown.size(), 1u);
     EXPECT_EQ(h.person.shown[0].text, "Профиль заполнен неверно!");
     EXPECT_EQ(h.person.shown[0].icon, MessageIcon::Error);
     EXPECT_EQ(h.trace.Requests("SetProfile"), 0);
     EXPECT_EQ(h.ModemProfile(), before);
     EXPECT_TRUE(Control(CTavik_SetupDlg::kWriteId)->isEnabled());
+    EXPECT_TRUE(W().MonitorRunning());
+}
+
+// The read of a modem that does not answer waits on the link worker, not on the window: while the
+// transaction still waits, a click on a tab changes the tab at once, and a click made just as the read
+// ends is handled too. Meanwhile the window is busy: wait cursor, commands that need the modem refused.
+TEST_F(RunningWindowTest, ReadOfASilentModemKeepsTheWindowLiveAndLosesNoClick) {
+    const Profile shown = W().CurrentProfile();
+    QTabBar* bar = W().Tabs()->tabBar();
+    ASSERT_EQ(W().Tabs()->currentIndex(), CTavik_SetupDlg::kModemTab);
+    h.device.off = true;
+    h.device.Hold();
+    QTest::mouseClick(static_cast<QPushButton*>(Control(CTavik_SetupDlg::kReadId)), Qt::LeftButton);
+    ASSERT_TRUE(h.device.WaitUntilHeld());
+
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(CTavik_SetupDlg::kPortTab).center());
+    EXPECT_EQ(W().Tabs()->currentIndex(), CTavik_SetupDlg::kPortTab);
+    EXPECT_TRUE(h.device.Held()) << "the tab must change while the read still waits";
+    EXPECT_TRUE(W().Busy());
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_FALSE(Control(CTavik_SetupDlg::kReadId)->isEnabled());
+    EXPECT_FALSE(Control(CTavik_SetupDlg::kWriteId)->isEnabled());
+    EXPECT_FALSE(W().Action(CTavik_SetupDlg::kPortCommand)->isEnabled());
+    EXPECT_FALSE(W().findChild<QPushButton*>(QStringLiteral("passwordButton"))->isEnabled());
+    EXPECT_TRUE(W().Action(CTavik_SetupDlg::kOpenCommand)->isEnabled());
+
+    // A click queued as the window system queues it, then the line lets the transaction go on.
+    const QPoint air = bar->tabRect(CTavik_SetupDlg::kAirTab).center();
+    QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonPress, air, bar->mapToGlobal(air),
+                                                     Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonRelease, air, bar->mapToGlobal(air),
+                                                     Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    h.device.Release();
+    ASSERT_TRUE(h.Idle());
+    EXPECT_EQ(W().Tabs()->currentIndex(), CTavik_SetupDlg::kAirTab);
+
+    // The silence is told once; the pages keep what they showed; the window takes commands again.
+    ASSERT_EQ(h.person.shown.size(), 1u);
+    EXPECT_EQ(h.person.shown[0].text, "Радиомодем не отвечает.");
+    EXPECT_EQ(W().CurrentProfile(), shown);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(Control(CTavik_SetupDlg::kReadId)->isEnabled());
+    EXPECT_TRUE(W().Action(CTavik_SetupDlg::kPortCommand)->isEnabled());
     EXPECT_TRUE(W().MonitorRunning());
 }
 
@@ -196,7 +244,8 @@ TEST_F(RunningWindowTest, FailedOpenFromTheMenuSaysSoAndChangesNothing) {
 TEST_F(RunningWindowTest, NewPasswordIsSentAndOpensTheModemFromThenOn) {
     QString state;
     QObject::connect(&W(), &CTavik_SetupDlg::passwordStateChanged, [&](const QString& p) { state = p; });
-    W().RequestPasswordChange(QStringLiteral("Ключ"));
+    ASSERT_TRUE(W().Profiles().RequestPasswordChange(QStringLiteral("Ключ")));
+    ASSERT_TRUE(h.Idle());
     EXPECT_EQ(h.trace.Answers("SetKey"), 1);
     EXPECT_EQ(state, QStringLiteral("Ключ"));
     EXPECT_EQ(W().PasswordText(), QStringLiteral("Ключ"));

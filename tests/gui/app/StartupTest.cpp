@@ -18,10 +18,10 @@
 #include "gui/access/CPassDlg.h"
 #include "gui/app/CComDlg.h"
 #include "gui/app/CStartDialog.h"
-#include "gui/app/GuiOperator.h"
 #include "gui/app/StatusBar.h"
 #include "gui/app/WindowHarness.h"
 #include "gui/controls/ControlTag.h"
+#include "gui/link/GuiOperator.h"
 #include "gui/pages/CTab1_Main.h"
 #include "gui/pages/CTab2_Com.h"
 
@@ -195,7 +195,8 @@ TEST(StartupTest, PortThatCannotBeOpenedIsShownAndTheStartDialogSearches) {
     CStartDialog* dialog = nullptr;
     QObject::connect(&window, &CTavik_SetupDlg::startDialogOpened, [&](CStartDialog* d) { dialog = d; });
     window.Initialise();
-    EXPECT_EQ(window.StatusText(StatusBar::kPort), QStringLiteral("COM1: Ошибка"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.StatusText(StatusBar::kPort) == QStringLiteral("COM1: Ошибка"); }, 5000));
     EXPECT_EQ(window.StatusText(StatusBar::kLink), QStringLiteral("Нет связи с контроллером"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog != nullptr; }, 5000));
 
@@ -205,7 +206,7 @@ TEST(StartupTest, PortThatCannotBeOpenedIsShownAndTheStartDialogSearches) {
     QObject::connect(&window, &CTavik_SetupDlg::startupFinished, [&] { finished = true; });
     PickEntry(FindControlAs<QComboBox>(dialog, CStartDialog::kPortListId), 11);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 5000));
-    EXPECT_EQ(window.Port().PortNumber(), 12);
+    EXPECT_EQ(window.Link().CurrentPort(), 12);
     EXPECT_EQ(h.simDevice.Name(), "/dev/ttyS11");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window.StatusText(StatusBar::kPort) == QStringLiteral("COM12: ОК"); }, 5000));
@@ -241,7 +242,7 @@ TEST(StartupTest, CancelledLoginEndsTheStartDialogAsFoundAndKeepsTheFilesProfile
     // Written once the operator gives the password: the pages over the modem's own profile.
     const Profile before = h.ModemProfile();
     h.person.passwords.push_back(std::string("1234"));
-    window.WriteProfile();
+    EXPECT_EQ(h.WriteProfile(), ProfileWrite::Outcome::Written);
     const Profile written = h.ModemProfile();
     EXPECT_EQ(h.trace.Answers("SetProfile"), 1);
     EXPECT_EQ(written.MYID, 0x0777);
@@ -260,9 +261,10 @@ TEST(StartupTest, PortChosenLastIsOpenedAndKeptWhenALastProfileFileExists) {
         h.simDevice.RefuseOpen(!portWorks);
         CTavik_SetupDlg& window = h.Create();
         window.Initialise();
-        EXPECT_EQ(window.Port().PortNumber(), 5);
-        EXPECT_EQ(window.StatusText(StatusBar::kPort),
-                  portWorks ? QStringLiteral("COM5: ОК") : QStringLiteral("COM5: Ошибка"));
+        EXPECT_EQ(window.Link().CurrentPort(), 5);
+        const QString portState = portWorks ? QStringLiteral("COM5: ОК") : QStringLiteral("COM5: Ошибка");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.StatusText(StatusBar::kPort) == portState; }, 5000))
+            << window.StatusText(StatusBar::kPort).toStdString();
         const Settings saved = SavedSettings(h);
         EXPECT_EQ(saved.comPort, 5);
         EXPECT_EQ(saved.ports, (PortMap{{5, "/dev/ttyUSB3"}}));
@@ -303,7 +305,7 @@ TEST(StartupTest, StartDialogReopensOnlyWhenAnotherPortIsPicked) {
         [&] { return window.StatusText(StatusBar::kPort) == QStringLiteral("COM3: Ошибка"); }, 5000));
     // The box follows the port state.
     EXPECT_TRUE(QTest::qWaitFor([&] { return boxes() == 1; }, 5000));
-    EXPECT_EQ(window.Port().PortNumber(), 3);
+    EXPECT_EQ(window.Link().CurrentPort(), 3);
     h.simDevice.RefuseOpen(false);
     QTest::mouseClick(FindControlAs<QPushButton>(dialog, CStartDialog::kContinueId), Qt::LeftButton);
     ASSERT_TRUE(h.WaitForStartup());
@@ -335,7 +337,7 @@ class CommandLinePortTest : public ::testing::Test {
             answer(*dialog);
         });
         h.window->Action(CTavik_SetupDlg::kPortCommand)->trigger();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(h.Idle());
         return {entries, preselected};
     }
     static void PressOk(CComDlg& dialog) {

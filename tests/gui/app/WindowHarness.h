@@ -1,7 +1,7 @@
 #pragma once
 // The main window over an in-process simulated modem on a virtual clock. The link monitor's pause
-// between polls is a gate the test opens one poll at a time, so nothing here waits for real time to
-// pass; the modem can be switched off and on, and the port made unusable.
+// between polls (and after each job of the link worker) is a gate the test opens one poll at a time, so
+// nothing here waits for real time to pass; the modem can be switched off and on, and the port made unusable.
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,18 +18,43 @@
 #include "core/transport/ForwardingDevice.h"
 #include "core/transport/Recorders.h"
 #include "gui/app/CTavik_SetupDlg.h"
+#include "gui/app/LinkCommands.h"
+#include "gui/link/LinkWorker.h"
 #include "sim/ModemLine.h"
 #include "sim/SimSerialDevice.h"
 
 namespace tavik::gui::test {
 
 // A power switch between the port and the modem: switched off, what is written is lost and nothing
-// comes back, and a wait runs its whole time-out (on the virtual clock).
+// comes back, and a wait runs its whole time-out (on the virtual clock). The line can also be held: a
+// wait for an answer then blocks in real time until it is let go, so a test can act while a
+// transaction waits.
 class PowerSwitchDevice final : public ForwardingDevice {
   public:
     PowerSwitchDevice(SerialDevice& inner, VirtualClock& clock) : ForwardingDevice(inner), clock_(clock) {}
     std::atomic<bool> off{false};
     std::atomic<int> opens{0};  // every attempt, whether it succeeds or not
+
+    void Hold() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        holding_ = true;
+    }
+    void Release() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            holding_ = false;
+        }
+        changed_.notify_all();
+    }
+    // Waits, without touching the UI thread's events, until a transaction waits in the held line.
+    bool WaitUntilHeld() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(5), [this] { return held_ > 0; });
+    }
+    bool Held() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return held_ > 0;
+    }
 
     bool Open(const std::string& name) override {
         ++opens;
@@ -43,6 +69,16 @@ class PowerSwitchDevice final : public ForwardingDevice {
     Status Query() override { return off ? Status{} : Inner().Query(); }
     long Read(char* out, std::size_t capacity) override { return off ? 0 : Inner().Read(out, capacity); }
     Wait WaitReadable(int64_t timeoutMs) override {
+        {
+            // A bounded hold: a transaction on the test's own thread would otherwise hang the test.
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (holding_) {
+                ++held_;
+                changed_.notify_all();
+                changed_.wait_for(lock, std::chrono::seconds(3), [this] { return !holding_; });
+                --held_;
+            }
+        }
         if (!off)
             return Inner().WaitReadable(timeoutMs);
         clock_.Advance(timeoutMs);
@@ -51,6 +87,10 @@ class PowerSwitchDevice final : public ForwardingDevice {
 
   private:
     VirtualClock& clock_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool holding_ = false;
+    int held_ = 0;
 };
 
 // Counts, by command, the requests the configurator built ("c:") and the answers it parsed ("p:").
@@ -157,6 +197,26 @@ class WindowHarness {
                 return false;
         }
         return QTest::qWaitFor(pred, 2000);
+    }
+    // Waits until no operator's job is in flight: every command the test gave has delivered its result.
+    bool Idle() {
+        return QTest::qWaitFor([&] { return !window->Busy(); }, 5000);
+    }
+    // "Считать профиль" to its end: true when the modem's profile arrived.
+    bool ReadProfile() {
+        std::optional<bool> arrived;
+        if (!window->Profiles().Read([&](const ProfileRead& read) { arrived = read.profile.has_value(); }))
+            return false;
+        return QTest::qWaitFor([&] { return arrived.has_value(); }, 5000) && *arrived && Idle();
+    }
+    // "Записать профиль" to its end: how it went.
+    std::optional<ProfileWrite::Outcome> WriteProfile() {
+        std::optional<ProfileWrite::Outcome> outcome;
+        if (!window->Profiles().Write([&](const ProfileWrite& write) { outcome = write.outcome; }))
+            return std::nullopt;
+        if (!QTest::qWaitFor([&] { return outcome.has_value(); }, 5000) || !Idle())
+            return std::nullopt;
+        return outcome;
     }
     Profile ModemProfile() {
         return line.Locked([](sim::AirNetwork& air) { return air.Local().profile; });

@@ -63,7 +63,7 @@ TEST(ProfilePagesWindowTest, OneChangeOnEachPageReachesTheModemAndNothingElseCha
     ASSERT_NE(airPage, nullptr);
     EXPECT_EQ(window.Tabs()->widget(CTavik_SetupDlg::kModemTab), modemPage);
     EXPECT_EQ(window.Tabs()->widget(CTavik_SetupDlg::kAirTab), airPage);
-    ASSERT_EQ(window.ReadProfile(true), 1);
+    ASSERT_TRUE(h.ReadProfile());
     const Profile read = h.ModemProfile();
     ASSERT_EQ(window.CurrentProfile(), read);
 
@@ -78,7 +78,7 @@ TEST(ProfilePagesWindowTest, OneChangeOnEachPageReachesTheModemAndNothingElseCha
     ASSERT_EQ(baud->currentIndex(), 3);
     baud->setCurrentIndex(6);
 
-    window.WriteProfile();
+    ASSERT_EQ(h.WriteProfile(), ProfileWrite::Outcome::Written);
 
     Profile expected = read;
     expected.PacLen = 120;
@@ -93,7 +93,7 @@ TEST(ProfilePagesWindowTest, OneChangeOnEachPageReachesTheModemAndNothingElseCha
     EXPECT_EQ(Wire(h.ModemProfile()), Wire(expected));
 
     // Read back through the window: the pages show what the modem now holds.
-    ASSERT_EQ(window.ReadProfile(true), 1);
+    ASSERT_TRUE(h.ReadProfile());
     EXPECT_EQ(window.CurrentProfile(), expected);
     EXPECT_EQ(pacLen->text(), QStringLiteral("120"));
     EXPECT_EQ(power->currentText(), QStringLiteral("1.00"));

@@ -1,7 +1,7 @@
 #pragma once
 // The operator as the window meets him: message boxes and the password dialog, always on the UI
-// thread. A worker that asks waits until the box is answered; the UI thread keeps its events flowing
-// while it waits for workers, so this never deadlocks.
+// thread. The link worker asks through its operator bridge, which brings every question here and waits
+// for the answer; the UI thread itself never waits for the worker, so this never deadlocks.
 
 #include <QObject>
 #include <QPointer>

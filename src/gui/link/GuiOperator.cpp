@@ -1,4 +1,4 @@
-#include "gui/app/GuiOperator.h"
+#include "gui/link/GuiOperator.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -26,6 +26,25 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
     }
     return QMessageBox::NoIcon;
 }
+
+// A box or the password dialog asks the operator something: the wait cursor of the job that asks would
+// say the opposite, so the ordinary arrow is shown until it is answered.
+class ArrowWhileAsking {
+  public:
+    ArrowWhileAsking() : pushed_(QApplication::overrideCursor() != nullptr) {
+        if (pushed_)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~ArrowWhileAsking() {
+        if (pushed_)
+            QApplication::restoreOverrideCursor();
+    }
+    ArrowWhileAsking(const ArrowWhileAsking&) = delete;
+    ArrowWhileAsking& operator=(const ArrowWhileAsking&) = delete;
+
+  private:
+    bool pushed_;
+};
 
 QString Caption(std::string_view caption) {
     return caption.empty() ? access_text::ApplicationCaption()
@@ -57,6 +76,7 @@ void GuiOperator::ShowMessage(std::string_view text, std::string_view caption, M
                               MessageOwner owner) {
     const QString body = QString::fromUtf8(text.data(), qsizetype(text.size()));
     OnUiThread([&] {
+        ArrowWhileAsking arrow;
         QMessageBox box(BoxIcon(icon), Caption(caption), body, QMessageBox::Ok, Parent(owner));
         box.exec();
         return 0;
@@ -65,6 +85,7 @@ void GuiOperator::ShowMessage(std::string_view text, std::string_view caption, M
 
 std::optional<std::string> GuiOperator::AskPassword(std::string_view caption) {
     return OnUiThread([&]() -> std::optional<std::string> {
+        ArrowWhileAsking arrow;
         CPassDlg dialog(owner_.data());
         if (!caption.empty())
             dialog.SetCaption(Caption(caption));
@@ -78,6 +99,7 @@ std::optional<std::string> GuiOperator::AskPassword(std::string_view caption) {
 bool GuiOperator::AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) {
     const QString body = QString::fromUtf8(text.data(), qsizetype(text.size()));
     return OnUiThread([&] {
+        ArrowWhileAsking arrow;
         QMessageBox box(BoxIcon(icon), Caption(caption), body, QMessageBox::Yes | QMessageBox::No,
                         owner_.data());
         return box.exec() == QMessageBox::Yes;

@@ -1,0 +1,132 @@
+#include "gui/app/ProfileCommands.h"
+
+#include "core/protocol/Cp1251.h"
+#include "core/protocol/LinkConstants.h"
+#include "core/transport/Operator.h"
+#include "core/transport/SerialTexts.h"
+#include "gui/app/AppTexts.h"
+#include "gui/controls/ControlTag.h"
+#include "gui/controls/UiText.h"
+#include "gui/link/LinkWorker.h"
+
+namespace tavik::gui {
+
+namespace t = app_text;
+
+ProfileCommands::ProfileCommands(WindowHost& host, QObject* parent) : QObject(parent), host_(host) {
+    QWidget* window = host_.Window();
+    read_ = Tag(new QPushButton(U(t::kReadProfile), window), "readButton", kReadId);
+    write_ = Tag(new QPushButton(U(t::kWriteProfile), window), "writeButton", kWriteId);
+    for (QPushButton* b : {read_, write_}) {
+        // Enter in a field must not press a button of the window behind the operator's back.
+        b->setAutoDefault(false);
+        host_.AddButton(b, WindowHost::Side::Right, true);
+    }
+    connect(read_, &QPushButton::clicked, this, [this] { Read(); });
+    connect(write_, &QPushButton::clicked, this, [this] { Write(); });
+
+    LinkWorker& worker = host_.Worker();
+    connect(&worker, &LinkWorker::profileButtons, this, &ProfileCommands::SetButtonsAvailable);
+    // The monitor's own read of a modem that answers again; the operator's reads are handled where
+    // they were asked for.
+    connect(&worker, &LinkWorker::profileRead, this, [this](const ProfileRead& read) {
+        if (read.byMonitor && read.profile)
+            AcceptReadProfile(*read.profile);
+    });
+    connect(&worker, &LinkWorker::passwordChanged, this, &ProfileCommands::OnPasswordChanged);
+}
+
+bool ProfileCommands::Read(std::function<void(const ProfileRead&)> done) {
+    LinkWorker& worker = host_.Worker();
+    if (worker.Busy())
+        return false;
+    // A stopped monitor starts again with nothing seen: the read is no "answers again".
+    worker.StopMonitor();
+    worker.ReadProfile([this, done = std::move(done)](const ProfileRead& read) {
+        // Only an answer fills the pages; a failed read leaves them as they were.
+        if (read.profile)
+            AcceptReadProfile(*read.profile);
+        host_.Worker().StartMonitor();
+        if (done)
+            done(read);
+    });
+    return true;
+}
+
+bool ProfileCommands::Write(std::function<void(const ProfileWrite&)> done) {
+    LinkWorker& worker = host_.Worker();
+    if (worker.Busy())
+        return false;
+    worker.StopMonitor();
+    worker.WriteProfile([this](Profile& record) { return host_.CollectProfile(record); },
+                        [this, done = std::move(done)](const ProfileWrite& write) {
+                            if (write.outcome == ProfileWrite::Outcome::Invalid)
+                                host_.Person().ShowMessage(t::kProfileInvalid, "", MessageIcon::Error);
+                            host_.Worker().StartMonitor();
+                            if (done)
+                                done(write);
+                        });
+    return true;
+}
+
+bool ProfileCommands::RequestPasswordChange(const QString& password) {
+    std::string bad;
+    const auto cp1251 = Utf8ToCp1251(password.toStdString(), &bad);
+    if (!cp1251) {
+        host_.Person().ShowMessage(
+            QString::asprintf(serial_text::kPasswordCharacterFormat, bad.c_str()).toStdString(), "",
+            MessageIcon::Error);
+        return false;
+    }
+    LinkWorker& worker = host_.Worker();
+    if (worker.Busy())
+        return false;
+    const Key newKey = KeyFromPassword(*cp1251);
+    worker.StopMonitor();
+    // Whatever the modem said, the window holds the new password from now on: the next login asks for
+    // it if the modem did not take it.
+    worker.SetKey(newKey, [this, newKey, password](LinkResult) {
+        host_.Worker().StartMonitor();
+        key_ = newKey;
+        SetPasswordState(password);
+    });
+    return true;
+}
+
+void ProfileCommands::AcceptReadProfile(const Profile& profile) {
+    host_.ShowProfile(profile);
+    ShowPasswordState();
+}
+
+void ProfileCommands::ShowPasswordState() {
+    std::string bytes(key_.begin(), key_.end());
+    while (!bytes.empty() && uint8_t(bytes.back()) == kKeyPadChar)
+        bytes.pop_back();
+    SetPasswordState(QString::fromStdString(Cp1251ToUtf8(bytes)));
+}
+
+void ProfileCommands::SetPasswordState(const QString& password) {
+    passwordText_ = password;
+    emit passwordStateChanged(password);
+}
+
+void ProfileCommands::OnPasswordChanged(int, const QString& password) {
+    // The login found the password that opens the modem: it is the local password from now on.
+    const auto cp1251 = Utf8ToCp1251(password.toStdString());
+    if (!cp1251)
+        return;
+    key_ = KeyFromPassword(*cp1251);
+    SetPasswordState(password);
+}
+
+void ProfileCommands::ShowButtons(bool shown) {
+    read_->setVisible(shown);
+    write_->setVisible(shown);
+}
+
+void ProfileCommands::SetButtonsAvailable(bool available) {
+    host_.SetAvailable(read_, available);
+    host_.SetAvailable(write_, available);
+}
+
+}  // namespace tavik::gui

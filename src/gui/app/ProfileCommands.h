@@ -1,0 +1,59 @@
+#pragma once
+// The commands that read and write the local modem's profile and set its password: the buttons
+// "Считать профиль" and "Записать профиль", the Modem page's password change, and what the link
+// monitor reports (profile buttons on or off, a modem that answers again and is read anew). Every
+// exchange is a job of the link worker; the window only shows what comes back.
+
+#include <QObject>
+#include <QPushButton>
+#include <QString>
+#include <functional>
+
+#include "core/protocol/Auth.h"
+#include "gui/link/LinkValues.h"
+#include "gui/link/WindowHost.h"
+
+namespace tavik::gui {
+
+class ProfileCommands : public QObject {
+    Q_OBJECT
+  public:
+    enum Id { kWriteId = 1124, kReadId = 1164 };
+
+    explicit ProfileCommands(WindowHost& host, QObject* parent = nullptr);
+
+    // "Считать профиль": the monitor pauses, the profile is read and shown, the monitor goes on. done
+    // hears how the read went. Refused (false) while another job of the operator runs.
+    bool Read(std::function<void(const ProfileRead&)> done = {});
+    // "Записать профиль": the pages' values over the modem's own profile, sent back.
+    bool Write(std::function<void(const ProfileWrite&)> done = {});
+    // The Modem page asks for a new password (empty: none).
+    bool RequestPasswordChange(const QString& password);
+
+    // A profile that arrived from the modem: shown, and the Modem page told which password opened it.
+    void AcceptReadProfile(const Profile& profile);
+    // The password the Modem page shows as the modem's (the key with its padding removed).
+    QString PasswordText() const { return passwordText_; }
+    void ShowPasswordState();
+    // The profile buttons stay hidden on a tab that edits no profile.
+    void ShowButtons(bool shown);
+    // Whether the profile buttons may be used (the monitor says whether the port is usable).
+    void SetButtonsAvailable(bool available);
+    QPushButton* ReadButton() const { return read_; }
+    QPushButton* WriteButton() const { return write_; }
+
+  signals:
+    void passwordStateChanged(const QString& password);
+
+  private:
+    void OnPasswordChanged(int source, const QString& password);
+    void SetPasswordState(const QString& password);
+
+    WindowHost& host_;
+    QPushButton* read_;
+    QPushButton* write_;
+    Key key_ = kNullKey;
+    QString passwordText_;
+};
+
+}  // namespace tavik::gui

@@ -1,0 +1,57 @@
+#pragma once
+// What the main window offers the rooms it hosts. A room is a feature's commands object: it adds its
+// menu items and buttons here, opens its dialogs over Window() and talks to the modem only through the
+// link worker. The window keeps the rule for all of them: while an operator's job is in flight, every
+// control that needs the modem is disabled (and the wait cursor shown), whatever state its room gave it.
+
+#include <QString>
+
+#include "core/profile/Profile.h"
+
+namespace tavik {
+struct Settings;
+class Operator;
+}  // namespace tavik
+
+class QAction;
+class QObject;
+class QPushButton;
+class QWidget;
+
+namespace tavik::gui {
+
+class LinkWorker;
+
+class WindowHost {
+  public:
+    enum class Menu { File, Settings, Service, Help };
+    enum class Side { Left, Right };
+
+    virtual QWidget* Window() = 0;
+    virtual LinkWorker& Worker() = 0;
+    // Message boxes and questions on the UI thread.
+    virtual Operator& Person() = 0;
+    virtual Settings& WindowSettings() = 0;
+    virtual void SaveSettings() = 0;
+    // A part of the status bar (StatusBar::Part).
+    virtual void SetStatus(int part, const QString& text) = 0;
+
+    // The profile being edited: shown on every profile page, or collected from them over record (the
+    // pages lay their own fields over it; false at the first page with an invalid value).
+    virtual void ShowProfile(const Profile& profile) = 0;
+    virtual bool CollectProfile(Profile& record) = 0;
+
+    // A menu item with its command identifier and object name, appended to menu.
+    virtual QAction* AddCommand(Menu menu, const char* text, int id, const char* name, bool needsModem) = 0;
+    // A push button in the row under the tabs: left side from the left, right side towards the right.
+    virtual void AddButton(QPushButton* button, Side side, bool needsModem) = 0;
+    // A control that needs the modem but belongs to a page (a button that talks to the modem).
+    virtual void AddModemControl(QObject* control) = 0;
+    // The room's own state of a control it added; the window shows it whenever no job is in flight.
+    virtual void SetAvailable(QObject* control, bool available) = 0;
+
+  protected:
+    ~WindowHost() = default;
+};
+
+}  // namespace tavik::gui
