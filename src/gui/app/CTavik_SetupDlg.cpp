@@ -340,7 +340,14 @@ void CTavik_SetupDlg::Initialise() {
 
 PortNames CTavik_SetupDlg::LoadSettings() {
     const std::string folder = env_.programFolder;
-    settings_ = LoadSettingsFile(folder + "/" + kSettingsFileName, folder + "/" + kDefaultFirmwareFileName);
+    // A settings file that cannot be read is set aside before anything is saved over it, and the operator
+    // hears once where it went.
+    SettingsLoad load =
+        LoadSettingsForUpdate(folder + "/" + kSettingsFileName, folder + "/" + kDefaultFirmwareFileName);
+    settings_ = std::move(load.settings);
+    settingsReadOnly_ = load.readOnly;
+    if (!load.notice.empty())
+        person_->ShowMessage(load.notice, "", MessageIcon::Warning);
     if (settings_.comPort < kFirstComPort)
         settings_.comPort = kFirstComPort;
     PortNames names(settings_.ports);
@@ -363,6 +370,8 @@ bool CTavik_SetupDlg::DeviceExists(const std::string& path) const {
 void CTavik_SetupDlg::SaveSettings() {
     // The port number is the one read at start until the operator chooses another: a save before the
     // port is opened, or with a device given by path, keeps the choice of the last session.
+    if (settingsReadOnly_)
+        return;
     (void)SaveSettingsFile(env_.programFolder + "/" + kSettingsFileName, settings_);
 }
 

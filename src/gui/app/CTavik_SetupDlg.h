@@ -176,6 +176,7 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     std::unique_ptr<ControllerList> controllers_;
     Profile profile_{};
     Settings settings_;
+    bool settingsReadOnly_ = false;  // the file could be neither read nor set aside: never write it
     bool serviceMode_ = false;
     bool shutDown_ = false;
     bool waitCursor_ = false;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
@@ -275,6 +278,42 @@ TEST(StartupTest, PortChosenLastIsOpenedAndKeptWhenALastProfileFileExists) {
             EXPECT_EQ(SavedSettings(h).comPort, 5);
         }
     }
+}
+
+// A settings file the window could not read (a valid one with 20 MiB appended) is not overwritten by the
+// settings of this start: it is kept beside the new one and the operator is told where, once.
+TEST(StartupTest, UnreadableSettingsFileIsSetAsideNotOverwritten) {
+    WindowHarness h;
+    LeaveLastSession(h, 5, {{5, "/dev/ttyUSB3"}}, std::nullopt);
+    QFile file(SettingsPath(h));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(QByteArray(20 << 20, ' '));
+    file.close();
+    const QByteArray original = [&] {
+        QFile f(SettingsPath(h));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    CTavik_SetupDlg& window = h.Create();
+    window.Initialise();
+    ASSERT_TRUE(h.WaitForStartup());
+
+    const QStringList aside =
+        QDir(h.dir.path())
+            .entryList({QString::fromUtf8(kSettingsFileName) + QStringLiteral(".unreadable-*")});
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(h.dir.filePath(aside[0]));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), original);
+    int notices = 0;
+    for (const auto& m : h.person.shown)
+        notices += m.text.find(aside[0].toStdString()) != std::string::npos;
+    EXPECT_EQ(notices, 1);
+    // The window saved fresh settings in the file's place, and they read.
+    FileResult read;
+    LoadSettingsFile(SettingsPath(h).toStdString(), "", &read);
+    EXPECT_TRUE(read.ok());
 }
 
 // Picking the entry of the current port in the start dialog does not reopen it, even while it is not
