@@ -112,6 +112,25 @@ TEST(Answer, HardwareInformationFields) {
     EXPECT_EQ(a.hw_level, 99);
 }
 
+// The attempts left mean something only while the session is being made (state 1); in any other state
+// the made and allowed bytes are stale and the count is 0.
+TEST(Answer, RemainingAttemptsOnlyWhileTheSessionRuns) {
+    struct Case {
+        uint8_t made, allowed, state, count;
+    } cases[] = {{2, 7, 1, 5}, {2, 7, 2, 0}, {2, 7, 3, 0}, {2, 7, 4, 0},
+                 {2, 7, 0, 0}, {7, 7, 1, 0}, {7, 2, 1, 0}};
+    for (const Case& c : cases) {
+        Link link;
+        link.ctx->local_answer.rc_count = 9;
+        Bytes item = {0x92, 1, 29, 1, 6, 2, 1, 0, 0, 0, 0, 0x04, 0x56, c.made, c.allowed, c.state};
+        item.resize(3 + 29, 0);
+        link.Feed(link.modem.Answer(item));
+        ASSERT_EQ(link.ctx->local_answer.resp_flags, flag::GetHwInfo);
+        EXPECT_EQ(link.ctx->local_answer.rc_count, c.count)
+            << "made " << int(c.made) << " allowed " << int(c.allowed) << " state " << int(c.state);
+    }
+}
+
 TEST(Answer, ShortHardwareLayoutKeepsFieldsBeyondItsLength) {
     Link link;
     link.ctx->local_answer.hw_level = 77;

@@ -131,6 +131,90 @@ TEST_F(StringsOnModem, FailedNotesReadingEmptiesEveryNote) {
         EXPECT_EQ(cache.DecodeStringGroup(g), "");
 }
 
+// The GetString answer names the group and block it carries; one for another group or block is not the
+// block asked for. The reading fails, and a local notes reading empties every note.
+struct MisfiledCase {
+    const char* name;
+    uint8_t asked, answered;  // selectors: group in the high half, block in the low
+};
+const MisfiledCase kMisfiled[] = {{"another block", 0x32, 0x31}, {"another group", 0x32, 0x42}};
+
+TEST_F(StringsOnModem, LocalAnswerForAnotherBlockFailsTheReading) {
+    for (const auto& c : kMisfiled) {
+        SCOPED_TRACE(c.name);
+        for (int g = 1; g <= 7; ++g)
+            ASSERT_TRUE(cache.WriteStringGroup(sim.port, *sim.ctx, "note " + std::to_string(g), g));
+        ASSERT_TRUE(cache.WriteStringGroup(sim.port, *sim.ctx, "A-1|B|01.01.2026|", 0));
+        ASSERT_TRUE(cache.ReadAllNotes(sim.port, *sim.ctx));
+        ASSERT_EQ(cache.DecodeStringGroup(1), "note 1");
+
+        sim.Modem([&](sim::Modem& m) { return m.misfiledString = {c.asked, c.answered}; });
+        EXPECT_FALSE(cache.ReadAllNotes(sim.port, *sim.ctx));
+        for (int g = 1; g <= 7; ++g) {
+            EXPECT_EQ(cache.DecodeStringGroup(g), "") << g;
+            for (int b = 0; b < 4; ++b)
+                EXPECT_EQ(cache.Block(g, b), "") << g << "." << b;
+        }
+        // The identification's block 2 answered as another: the identification reads empty.
+        sim.Modem([&](sim::Modem& m) {
+            return m.misfiledString = {uint8_t(c.asked & 0x0F), uint8_t(c.answered - 0x30)};
+        });
+        EXPECT_EQ(cache.ReadIdentification(sim.port, *sim.ctx), "");
+        sim.Modem([](sim::Modem& m) { return m.misfiledString = {0, 0}; });
+    }
+}
+
+TEST_F(StringsOnModem, RemoteAnswerForAnotherBlockFailsTheReading) {
+    sim::ModemSetup remoteSetup;
+    remoteSetup.id = 0x0456;
+    sim.line.Locked([&](sim::AirNetwork& net) { net.AddRemote(remoteSetup); });
+    sim.Remote(0x0456, [&](sim::Modem& m) {
+        for (int g = 0; g <= 7; ++g) {
+            const std::string container = *FormatContainer("text " + std::to_string(g));
+            for (int b = 0; b < 4; ++b)
+                m.SetString(uint8_t(g << 4 | b),
+                            reinterpret_cast<const uint8_t*>(container.data()) + b * 128);
+        }
+        return 0;
+    });
+    const RemoteTarget target{0x0456, "", 3, 10};
+    ASSERT_TRUE(cache.ReadRemoteNotes(sim.port, *sim.ctx, target, nullptr));
+    ASSERT_EQ(cache.DecodeStringGroup(3), "text 3");
+    for (const auto& c : kMisfiled) {
+        SCOPED_TRACE(c.name);
+        sim.Remote(0x0456, [&](sim::Modem& m) { return m.misfiledString = {c.asked, c.answered}; });
+        EXPECT_FALSE(cache.ReadRemoteNotes(sim.port, *sim.ctx, target, nullptr));
+        for (int g = 1; g <= 7; ++g)
+            EXPECT_EQ(cache.DecodeStringGroup(g), "") << g;
+        sim.Remote(0x0456, [&](sim::Modem& m) {
+            return m.misfiledString = {uint8_t(c.asked & 0x0F), uint8_t(c.answered - 0x30)};
+        });
+        EXPECT_FALSE(cache.ReadRemoteIdentification(sim.port, *sim.ctx, target, nullptr));
+        EXPECT_EQ(cache.DecodeStringGroup(0), "");
+    }
+}
+
+// Each block the modem accepted is in the cache at once, so a write that breaks off half-way leaves the
+// cache holding what the modem holds.
+TEST_F(StringsOnModem, WriteKeepsEachAcceptedBlockInTheCache) {
+    const std::string old = *FormatContainer("old");
+    ASSERT_TRUE(cache.WriteStringGroup(sim.port, *sim.ctx, "old", 4));
+    for (int b = 0; b < 4; ++b)
+        EXPECT_EQ(cache.Block(4, b), old.substr(std::size_t(b) * 128, 128)) << b;
+    EXPECT_EQ(cache.DecodeStringGroup(4), "old") << "decoded from the cache, nothing read";
+
+    const std::string text = std::string(200, 'a') + std::string(200, 'b');
+    const std::string container = *FormatContainer(text);
+    sim::LineFaults faults;
+    faults.silentAfter = sim.line.RequestCount() + 2;  // two blocks accepted, then silence
+    sim.line.SetFaults(faults);
+    EXPECT_FALSE(cache.WriteStringGroup(sim.port, *sim.ctx, text, 4));
+    EXPECT_EQ(cache.Block(4, 0), container.substr(0, 128));
+    EXPECT_EQ(cache.Block(4, 1), container.substr(128, 128));
+    EXPECT_EQ(cache.Block(4, 2), old.substr(256, 128)) << "not accepted: as before";
+    EXPECT_EQ(cache.Block(4, 3), old.substr(384, 128));
+}
+
 TEST_F(StringsOnModem, RemoteIdentificationThroughTheLocalModem) {
     sim::ModemSetup remoteSetup;
     remoteSetup.id = 0x0456;

@@ -81,7 +81,10 @@ TEST_F(JournalOnModem, WholeJournalInRingOrder) {
     struct Case {
         uint8_t ring;
         int records;
-    } cases[] = {{255, 3}, {255, 120}, {20, 47}, {255, 300}};
+    };
+    // 110 and 119: the oldest record at 10, 109 kept; two answers of 50 bring the position to exactly 110,
+    // the end of the ring, where the next request must start again at 0.
+    const Case cases[] = {{255, 3}, {255, 120}, {20, 47}, {255, 300}, {110, 119}};
     for (const auto& c : cases) {
         Fill(c.ring, c.records);
         seen.clear();
@@ -178,7 +181,13 @@ TEST(PhaseGain, RunOnTheSimulatedModemFindsItsMinimum) {
     // ends where one more step of the level would show: within that first step of the true minimum.
     const int dp = r.phase - best.first, dg = r.gain - best.second;
     EXPECT_LT(dp * dp + dg * dg, 48) << r.phase << "," << r.gain;
-    EXPECT_EQ(sim.Modem([](sim::Modem& m) { return int(m.phase); }), r.phase) << "the final pair was sent";
+    // The last measurement leaves the phase at the result but the gain at its lowest sample: only the final
+    // SetCCRegs puts the modem's registers where the search ended.
+    EXPECT_EQ(sim.Modem([](sim::Modem& m) {
+        return std::pair<int, int>{m.phase, m.gain};
+    }),
+              (std::pair<int, int>{r.phase, r.gain}))
+        << "the final pair was sent";
 
     sim.device.Unplug();
     EXPECT_FALSE(RunPhaseGainCalibration(sim.port, *sim.ctx).completed);

@@ -109,6 +109,33 @@ TEST_F(PasswordModemTest, WrongPasswordThenTheRightOne) {
     EXPECT_EQ(device.writes.size(), writes + 1);
 }
 
+// A typed password proves itself only by opening the challenge. When the null key opens it instead (the
+// modem's password was removed while the dialog was open), the typed one is unproven and is asked again.
+TEST_F(PasswordModemTest, ChallengeOpenedByTheNullKeyAsksAgain) {
+    class RemovingOperator final : public Operator {
+      public:
+        explicit RemovingOperator(sim::ModemLine& line) : line_(line) {}
+        void ShowMessage(std::string_view, std::string_view, MessageIcon, MessageOwner) override {}
+        std::optional<std::string> AskPassword(std::string_view) override {
+            if (++asked > 1)
+                return std::nullopt;
+            line_.Locked(
+                [](sim::AirNetwork& net) { return net.Local().session.SetPasswordKey(kNullKey), 0; });
+            return "wrong";
+        }
+        bool AskYesNo(std::string_view, std::string_view, MessageIcon) override { return false; }
+        int asked = 0;
+
+      private:
+        sim::ModemLine& line_;
+    } removing(line);
+    port.SetOperator(&removing);
+    EXPECT_EQ(port.Transact(1000, flag::GetProfile, false, true), transact_result::LoginRefused);
+    EXPECT_EQ(removing.asked, 2);
+    EXPECT_EQ(std::count(observer.events.begin(), observer.events.end(), "password 0 wrong"), 0)
+        << "an unproven password is not reported as the modem's";
+}
+
 TEST_F(PasswordModemTest, PasswordWithACharacterTheModemLacksIsAskedAgain) {
     person.passwords = {"пароль☃", "пароль"};
     EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 1);
