@@ -108,6 +108,17 @@ int ModemSession::Prepare(bool remoteAllowed) {
             std::string error;
             if (!ReadPasswordFile(options_.remotePasswordFile, setup.password, error))
                 return Fail(exit_code::Usage, error);
+        } else if (env_.terminal) {
+            // The connection dialog's password field, on the terminal; an empty line is no password.
+            char caption[80];
+            std::snprintf(caption, sizeof caption, "Параметры подключения (ID %04X). Пароль:", unsigned(*id));
+            const auto typed = env_.person.AskPassword(caption);
+            if (!typed)
+                return Fail(exit_code::Usage, "no remote password typed");
+            std::string error;
+            if (!CheckPassword(*typed, error))
+                return Fail(exit_code::Usage, error);
+            setup.password = *typed;
         }
     }
     if (options_.retries && (options_.retries < 3 || options_.retries > 7))

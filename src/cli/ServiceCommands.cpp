@@ -71,11 +71,12 @@ class JournalPrinter {
     void Begin() {
         if (options_.csv)
             c_.env.out << "Dir,To:From,Type,Size,Data,RptMask,Time,RSSI\n";
-        else if (!c_.options.json)
-            c_.env.out << "Dir  To:From    Type   Size Data         RptMask   Time     RSSI\n";
     }
 
     void Row(const JournalEntry& entry) {
+        // The table's header heads rows; an empty journal is told by its message alone.
+        if (rows_ == 0 && !options_.csv && !c_.options.json)
+            c_.env.out << "Dir  To:From    Type   Size Data         RptMask   Time     RSSI\n";
         ++rows_;
         const JournalRow row = JournalRowTexts(entry, rows_);
         if (log_.is_open()) {
