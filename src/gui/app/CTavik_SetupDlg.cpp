@@ -546,7 +546,7 @@ void CTavik_SetupDlg::WriteProfile() {
         }
     }
     if (valid) {
-        context_->profile_out = &profile_;
+        context_->request.profile_out = &profile_;
         port_->Transact(kTransactTimeoutMs, flag::SetProfile, true, true);
         writeButton_->setEnabled(true);
     } else {
@@ -603,7 +603,7 @@ void CTavik_SetupDlg::RequestPasswordChange(const QString& password) {
     StopMonitor();
     {
         WaitCursor wait;
-        context_->new_key = KeyFromPassword(*cp1251);
+        context_->request.new_key = KeyFromPassword(*cp1251);
         port_->Transact(kTransactTimeoutMs, flag::SetKey, true, true);
     }
     StartMonitor();
