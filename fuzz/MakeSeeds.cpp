@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/data/Profile.h"
+#include "core/profile/Profile.h"
 #include "core/protocol/Auth.h"
 #include "core/protocol/Crc.h"
 #include "core/protocol/Md5.h"

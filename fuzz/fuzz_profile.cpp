@@ -1,7 +1,7 @@
 // Wire form of the profile: any 108 bytes decode, and encode back to the same first 104 bytes.
 #include <cstring>
 
-#include "core/data/Profile.h"
+#include "core/profile/Profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tavik;
