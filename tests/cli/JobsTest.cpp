@@ -108,9 +108,9 @@ TEST_F(Tavikctl, BusyHasItsOwnExitCodeAndCanBeWaitedFor) {
     EXPECT_NE(out.str().find("ID: 0002 (удаленный)"), std::string::npos);
 
     // The service jobs wait as well: each starts while the local modem still tries 0003.
-    for (const std::vector<std::string> job : {std::vector<std::string>{"journal", "read"},
-                                               std::vector<std::string>{"notes", "read"},
-                                               std::vector<std::string>{"ident", "read"}}) {
+    for (const std::vector<std::string> job :
+         {std::vector<std::string>{"journal", "read"}, std::vector<std::string>{"notes", "read"},
+          std::vector<std::string>{"ident", "read"}}) {
         SCOPED_TRACE(job[0]);
         ASSERT_EQ(Run({"info", "--remote", "3"}), exit_code::Refused);
         std::vector<std::string> args = job;
