@@ -25,7 +25,7 @@ inline ProtocolContext& FreshContext() {
     }();
     static auto image = std::make_unique<uint8_t[]>(kImageBufferSize);
     ProtoInit(*ctx, kNullKey, image.get());
-    ctx->remote_key = KeyFromPassword("fuzz");
+    ctx->request.remote_key = KeyFromPassword("fuzz");
     return *ctx;
 }
 

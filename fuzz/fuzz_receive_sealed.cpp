@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (data[0] & 1) {
         std::vector<uint8_t> inner(data + 1, data + size);
         inner.resize(SealedLength(inner.size()));
-        const size_t s = SealRemote(ctx.remote_key, inner.data(), size - 1);
+        const size_t s = SealRemote(ctx.request.remote_key, inner.data(), size - 1);
         plain = {0xA2, 0x00, 0x04, 0x56, uint8_t(s >> 8), uint8_t(s)};
         plain.insert(plain.end(), inner.begin(), inner.begin() + s);
     } else {

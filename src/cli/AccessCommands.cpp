@@ -3,11 +3,11 @@
 #include <memory>
 #include <optional>
 
+#include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/ControllerAccess.h"
 #include "cli/ExitCode.h"
 #include "cli/JsonWriter.h"
-#include "cli/ModemSession.h"
 #include "cli/PasswordText.h"
 #include "core/access/ControllerList.h"
 #include "core/data/ProgramFolder.h"
@@ -66,7 +66,7 @@ std::optional<ProgramFolder> Folder(CommandContext& c, int& code) {
 }
 
 // The remote modem's new password goes into its address book entry too, as the window does it.
-void UpdateAddressBook(CommandContext& c, const ModemSession& session, const std::string& password) {
+void UpdateAddressBook(CommandContext& c, const CommandSession& session, const std::string& password) {
     int code = 0;
     auto folder = Folder(c, code);
     if (!folder)
@@ -88,11 +88,10 @@ void UpdateAddressBook(CommandContext& c, const ModemSession& session, const std
 }
 
 int ChangePassword(CommandContext& c, const std::string& password) {
-    ModemSession session(c.env, c.options);
+    CommandSession session(c.env, c.options);
     int r = session.Start();
     if (r == exit_code::Done) {
-        session.Context().new_key = KeyFromPassword(*Utf8ToCp1251(password));
-        r = session.Exchange(flag::SetKey);
+        r = session.Outcome(session.Core().SetKey(KeyFromPassword(*Utf8ToCp1251(password))));
     }
     if (r != exit_code::Done) {
         session.ReportFailure();
@@ -149,7 +148,7 @@ int RunPasswordRemove(CommandContext& c) {
 }
 
 int RunReboot(CommandContext& c) {
-    ModemSession session(c.env, c.options);
+    CommandSession session(c.env, c.options);
     int r = session.Start();
     if (r == exit_code::Done && !session.IsRemote())
         return Failure(c, exit_code::Usage,

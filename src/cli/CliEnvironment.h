@@ -22,6 +22,8 @@ struct CliEnvironment {
     std::ostream& err;
     // Standard error is a terminal: progress is drawn as a bar that rewrites its line.
     bool progressBar = false;
+    // A person can type on the controlling terminal: a password that no file gives is asked there.
+    bool terminal = false;
     // Where ports and scan look for adapters, and whether a device path exists.
     std::string devDir = "/dev";
     std::function<bool(const std::string&)> deviceExists;

@@ -2,10 +2,10 @@
 #include <sys/stat.h>
 #include <cstdio>
 
+#include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/JsonWriter.h"
-#include "cli/ModemSession.h"
 #include "core/profile/ProfileUnits.h"
 #include "core/protocol/Commands.h"
 #include "core/protocol/Firmware.h"
@@ -50,7 +50,7 @@ std::string ClockText(const DateTime& t) {
 }  // namespace
 
 int RunPorts(CommandContext& c) {
-    ModemSession session(c.env, c.options);
+    CommandSession session(c.env, c.options);
     if (const int r = session.Prepare(false); r != exit_code::Done) {
         session.ReportFailure();
         return r;
@@ -76,7 +76,7 @@ int RunPorts(CommandContext& c) {
 }
 
 int RunScan(CommandContext& c) {
-    ModemSession session(c.env, c.options);
+    CommandSession session(c.env, c.options);
     if (const int r = session.Prepare(false); r != exit_code::Done) {
         session.ReportFailure();
         return r;
@@ -89,7 +89,7 @@ int RunScan(CommandContext& c) {
         for (int n : PresentPorts(c.env, names))
             candidates.push_back({names.DisplayName(n), names.LinuxPath(n)});
     }
-    CSerialPort& port = session.Port();
+    CSerialPort& port = session.Core().Port();
     JsonWriter j;
     j.BeginArray();
     int found = 0;
@@ -101,16 +101,15 @@ int RunScan(CommandContext& c) {
             state = "cannot be opened";
         } else {
             // The start dialog's probe: a short wait, no messages, no password asked for.
-            session.Context().local_answer.fw_ver = {};
-            result = port.Transact(200, int32_t(flag::GetHwInfo), false, false);
+            result = session.Core().ExchangeLocal(flag::GetHwInfo, {200, false, false}).raw;
             state = result > 0                                ? "modem"
                     : result == transact_result::LoginRefused ? "modem, password protected"
                                                               : "no answer";
         }
         const bool answered = result > 0;
         found += answered || result == transact_result::LoginRefused;
-        const std::string id = answered ? Hex4(session.Context().local_id) : "";
-        const std::string version = answered ? VersionText(session.Context().local_answer.fw_ver) : "";
+        const std::string id = answered ? Hex4(session.Core().LocalId()) : "";
+        const std::string version = answered ? VersionText(session.Core().LocalAnswer().fw_ver) : "";
         if (c.options.json) {
             j.BeginObject().Field("port", shown).Field("device", device).Field("state", state);
             if (answered)
@@ -131,7 +130,7 @@ int RunScan(CommandContext& c) {
 }
 
 int RunInfo(CommandContext& c) {
-    ModemSession session(c.env, c.options);
+    CommandSession session(c.env, c.options);
     int r = session.Start();
     if (r == exit_code::Done)
         r = session.IsRemote() ? session.ConnectRemote() : session.Local(flag::GetHwInfo);
@@ -140,7 +139,7 @@ int RunInfo(CommandContext& c) {
         return r;
     }
     const AnswerSet& a = session.Answer();
-    const unsigned id = session.IsRemote() ? session.RemoteId() : session.Context().local_id;
+    const unsigned id = session.IsRemote() ? session.RemoteId() : session.Core().LocalId();
     const bool memoryError = a.hw_status & 0x04;
     const bool noLock = a.hw_status & 0x08;
     if (c.options.json) {

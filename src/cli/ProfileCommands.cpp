@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
+#include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/JsonWriter.h"
-#include "cli/ModemSession.h"
 #include "cli/ProfileText.h"
 #include "core/data/AtomicFile.h"
 #include "core/data/ProfileFile.h"
@@ -29,7 +29,7 @@ int LoadFile(CommandContext& c, const std::string& path, Profile& profile) {
     return exit_code::Done;
 }
 
-int ReadFromModem(ModemSession& session, Profile& profile) {
+int ReadFromModem(CommandSession& session, Profile& profile) {
     const int r = session.Exchange(flag::GetProfile);
     if (r == exit_code::Done)
         profile = session.Answer().profile_in;
@@ -37,12 +37,12 @@ int ReadFromModem(ModemSession& session, Profile& profile) {
 }
 
 // The modem's profile or a file's, for show, diff and export.
-int LoadSource(CommandContext& c, std::unique_ptr<ModemSession>& session, const std::string& source,
+int LoadSource(CommandContext& c, std::unique_ptr<CommandSession>& session, const std::string& source,
                Profile& profile) {
     if (source != kModem)
         return LoadFile(c, source, profile);
     if (!session) {
-        session = std::make_unique<ModemSession>(c.env, c.options);
+        session = std::make_unique<CommandSession>(c.env, c.options);
         const int started = session->Start();
         if (started != exit_code::Done) {
             session->ReportFailure();
@@ -92,10 +92,8 @@ void PrintProfile(CommandContext& c, const Profile& profile) {
 }
 
 // SetProfile with the record, then GetProfile: the modem must give back all 104 bytes as sent.
-int WriteAndVerify(ModemSession& session, const Profile& profile) {
-    session.Context().profile_out = &profile;
-    int r = session.Exchange(flag::SetProfile);
-    session.Context().profile_out = nullptr;
+int WriteAndVerify(CommandSession& session, const Profile& profile) {
+    int r = session.Outcome(session.Core().WriteProfile(profile));
     if (r != exit_code::Done)
         return r;
     Profile back;
@@ -124,7 +122,7 @@ int SaveTo(CommandContext& c, const std::string& path, const Profile& profile) {
 }  // namespace
 
 int RunProfileRead(CommandContext& c, const std::string& outputFile) {
-    std::unique_ptr<ModemSession> session;
+    std::unique_ptr<CommandSession> session;
     Profile profile;
     int r = LoadSource(c, session, kModem, profile);
     if (r != exit_code::Done)
@@ -144,7 +142,7 @@ int RunProfileWrite(CommandContext& c, const std::string& file, const ProfileWri
     if (head.empty())
         return FileFailure(c, file + " is empty: it holds no profile; nothing was written");
 
-    ModemSession session(c.env, c.options);
+    CommandSession session(c.env, c.options);
     int r = session.Start();
     Profile current;
     if (r == exit_code::Done)
@@ -185,7 +183,7 @@ int RunProfileWrite(CommandContext& c, const std::string& file, const ProfileWri
 }
 
 int RunProfileShow(CommandContext& c, const std::string& file) {
-    std::unique_ptr<ModemSession> session;
+    std::unique_ptr<CommandSession> session;
     Profile profile;
     const int r = LoadSource(c, session, file.empty() ? kModem : file, profile);
     if (r == exit_code::Done)
@@ -194,7 +192,7 @@ int RunProfileShow(CommandContext& c, const std::string& file) {
 }
 
 int RunProfileDiff(CommandContext& c, const std::string& a, const std::string& b) {
-    std::unique_ptr<ModemSession> session;
+    std::unique_ptr<CommandSession> session;
     Profile pa, pb;
     int r = LoadSource(c, session, a, pa);
     if (r == exit_code::Done)
@@ -224,7 +222,7 @@ int RunProfileDiff(CommandContext& c, const std::string& a, const std::string& b
 }
 
 int RunProfileExport(CommandContext& c, const std::string& file, const std::string& outputFile) {
-    std::unique_ptr<ModemSession> session;
+    std::unique_ptr<CommandSession> session;
     Profile profile;
     const int r = LoadSource(c, session, file, profile);
     if (r != exit_code::Done)
@@ -264,7 +262,7 @@ int RunProfileSet(CommandContext& c, const std::vector<std::string>& assignments
         if (!ApplyAssignments(assignments, any, error))
             return FileFailure(c, error);
     }
-    ModemSession session(c.env, c.options);
+    CommandSession session(c.env, c.options);
     int r = session.Start();
     Profile profile;
     if (r == exit_code::Done)

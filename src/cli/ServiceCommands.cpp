@@ -3,11 +3,11 @@
 #include <fstream>
 #include <memory>
 
+#include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/InterruptWatch.h"
 #include "cli/JsonWriter.h"
-#include "cli/ModemSession.h"
 #include "cli/UpdateProgressView.h"
 #include "core/protocol/Commands.h"
 #include "core/protocol/Cp1251.h"
@@ -42,14 +42,14 @@ uint32_t TotalBlocks(const UpdateState& u) {
 
 // Starts the session and makes sure the local modem has a session of its own before a job whose first
 // request allows no login: the window's link monitor has done that long before.
-int Connect(ModemSession& session, bool remoteAllowed) {
+int Connect(CommandSession& session, bool remoteAllowed) {
     int r = session.Start(remoteAllowed);
     if (r == exit_code::Done)
         r = session.Local(flag::GetHwInfo);
     return r;
 }
 
-int Finish(ModemSession& session, int r) {
+int Finish(CommandSession& session, int r) {
     if (r != exit_code::Done)
         session.ReportFailure();
     return r;
@@ -71,11 +71,12 @@ class JournalPrinter {
     void Begin() {
         if (options_.csv)
             c_.env.out << "Dir,To:From,Type,Size,Data,RptMask,Time,RSSI\n";
-        else if (!c_.options.json)
-            c_.env.out << "Dir  To:From    Type   Size Data         RptMask   Time     RSSI\n";
     }
 
     void Row(const JournalEntry& entry) {
+        // The table's header heads rows; an empty journal is told by its message alone.
+        if (rows_ == 0 && !options_.csv && !c_.options.json)
+            c_.env.out << "Dir  To:From    Type   Size Data         RptMask   Time     RSSI\n";
         ++rows_;
         const JournalRow row = JournalRowTexts(entry, rows_);
         if (log_.is_open()) {
@@ -177,12 +178,12 @@ int RunFirmwareCheck(CommandContext& c, const std::string& image) {
 }
 
 int RunFirmwareUpdate(CommandContext& c, const std::string& image) {
-    ModemSession session(c.env, c.options);
+    CommandSession session(c.env, c.options);
     int r = session.Prepare(true);
     if (r != exit_code::Done)
         return Finish(session, r);
-    ProtocolContext& ctx = session.Context();
-    const ImageFile f = LoadImageFile(image, ctx.update);
+    ModemSession& core = session.Core();
+    const ImageFile f = LoadImageFile(image, core.Update());
     if (f.status != ImageLoad::Ok)
         return Failure(c, exit_code::Usage,
                        image + ": " + (f.status == ImageLoad::NotFound ? kFileNotFound : kFileError));
@@ -198,9 +199,9 @@ int RunFirmwareUpdate(CommandContext& c, const std::string& image) {
 
     WakeEvent wake;
     InterruptWatch watch(c.env.interrupted, wake);
-    UpdateProgressView view(c.env.err, c.env.clock, c.env.progressBar, TotalBlocks(ctx.update));
+    UpdateProgressView view(c.env.err, c.env.clock, c.env.progressBar, TotalBlocks(core.Update()));
     const UpdateProgress progress = [&](int percent) {
-        view.Show(percent, ctx.update.upd_block);
+        view.Show(percent, core.Update().upd_block);
         // Also looked at here, so that the wait after this block already sees it.
         if (c.env.interrupted && *c.env.interrupted)
             wake.Set();
@@ -210,9 +211,7 @@ int RunFirmwareUpdate(CommandContext& c, const std::string& image) {
     constexpr int64_t kNoPause = 0;
     UpdateOutcome outcome;
     if (session.IsRemote()) {
-        const RemoteTarget target = session.Target();
-        outcome = RunRemoteUpdate(session.Port(), ctx, c.env.clock, wake, target, session.Progress(),
-                                  progress, kNoPause);
+        outcome = RunRemoteUpdate(core, wake, progress, kNoPause);
     } else {
         const UpdateConfirming confirming = [&](int64_t waitMs) {
             view.Finish();
@@ -220,7 +219,7 @@ int RunFirmwareUpdate(CommandContext& c, const std::string& image) {
                       << " s for the modem to restart)\n";
             c.env.err.flush();
         };
-        outcome = RunLocalUpdate(session.Port(), ctx, c.env.clock, wake, progress, kNoPause, confirming);
+        outcome = RunLocalUpdate(core, wake, progress, kNoPause, confirming);
     }
     view.Finish();
     if (c.env.interrupted && *c.env.interrupted) {
@@ -244,7 +243,7 @@ int RunFirmwareUpdate(CommandContext& c, const std::string& image) {
 }
 
 int RunJournalRead(CommandContext& c, const JournalOptions& options) {
-    ModemSession session(c.env, c.options);
+    CommandSession session(c.env, c.options);
     int r = Connect(session, true);
     if (r != exit_code::Done)
         return Finish(session, r);
@@ -252,13 +251,10 @@ int RunJournalRead(CommandContext& c, const JournalOptions& options) {
     if (!printer.OpenLog())
         return Failure(c, exit_code::Usage, "cannot create the log " + options.logFile);
     printer.Begin();
-    const RemoteTarget target = session.Target();
-    const JournalReadOutcome outcome =
-        ReadWholeJournal(session.Port(), session.Context(), session.IsRemote() ? &target : nullptr,
-                         session.Progress(), [&](const JournalEntry& e) {
-                             if (options.rows == 0 || long(printer.Rows()) < options.rows)
-                                 printer.Row(e);
-                         });
+    const JournalReadOutcome outcome = ReadWholeJournal(session.Core(), [&](const JournalEntry& e) {
+        if (options.rows == 0 || long(printer.Rows()) < options.rows)
+            printer.Row(e);
+    });
     printer.End();
     if (outcome == JournalReadOutcome::Empty) {
         c.env.person.ShowMessage(kJournalEmpty, "", MessageIcon::Warning);
@@ -269,7 +265,7 @@ int RunJournalRead(CommandContext& c, const JournalOptions& options) {
 }
 
 int RunJournalFollow(CommandContext& c, const JournalOptions& options) {
-    ModemSession session(c.env, c.options);
+    CommandSession session(c.env, c.options);
     int r = Connect(session, false);
     if (r != exit_code::Done)
         return Finish(session, r);
@@ -279,33 +275,27 @@ int RunJournalFollow(CommandContext& c, const JournalOptions& options) {
     printer.Begin();
     WakeEvent wake;
     InterruptWatch watch(c.env.interrupted, wake);
-    const JournalReadOutcome outcome =
-        FollowJournal(session.Port(), session.Context(), c.env.clock, wake, [&](const JournalEntry& e) {
-            if (options.rows != 0 && long(printer.Rows()) >= options.rows)
-                return;
-            printer.Row(e);
-            if (options.rows != 0 && long(printer.Rows()) >= options.rows)
-                wake.Set();
-        });
+    const JournalReadOutcome outcome = FollowJournal(session.Core(), wake, [&](const JournalEntry& e) {
+        if (options.rows != 0 && long(printer.Rows()) >= options.rows)
+            return;
+        printer.Row(e);
+        if (options.rows != 0 && long(printer.Rows()) >= options.rows)
+            wake.Set();
+    });
     printer.End();
     return outcome == JournalReadOutcome::Done ? exit_code::Done
                                                : Finish(session, session.JobFailure("journal follow"));
 }
 
 int RunIdentRead(CommandContext& c) {
-    ModemSession session(c.env, c.options);
+    CommandSession session(c.env, c.options);
     int r = Connect(session, true);
     if (r != exit_code::Done)
         return Finish(session, r);
-    StringCache cache;
-    cache.Attach(session.Context());
-    const RemoteTarget target = session.Target();
-    const bool read = session.IsRemote() ? cache.ReadRemoteIdentification(session.Port(), session.Context(),
-                                                                          target, session.Progress())
-                                         : cache.ReadStringGroup(session.Port(), session.Context(), 0);
+    const std::optional<std::string> read = ReadIdentification(session.Core());
     if (!read)
         return Finish(session, session.JobFailure("ident read"));
-    const std::string text = Cp1251ToUtf8(cache.DecodeStringGroup(0));
+    const std::string text = Cp1251ToUtf8(*read);
     const IdentificationFields fields = SplitIdentification(text);
     if (c.options.json) {
         JsonWriter j;
@@ -341,13 +331,11 @@ int RunIdentWrite(CommandContext& c, const std::string& serial, const std::strin
     const std::string text = JoinIdentification(*s, *k, date);
     if (!FormatContainer(text))
         return Failure(c, exit_code::Usage, "the identification is longer than 499 characters");
-    ModemSession session(c.env, c.options);
+    CommandSession session(c.env, c.options);
     int r = Connect(session, false);
     if (r != exit_code::Done)
         return Finish(session, r);
-    StringCache cache;
-    cache.Attach(session.Context());
-    if (!cache.WriteStringGroup(session.Port(), session.Context(), text, 0))
+    if (!WriteStringGroup(session.Core(), text, 0))
         return Finish(session, session.JobFailure("ident write"));
     return exit_code::Done;
 }
@@ -355,20 +343,18 @@ int RunIdentWrite(CommandContext& c, const std::string& serial, const std::strin
 int RunNotesRead(CommandContext& c, int note) {
     if (note < 0 || note > kNoteGroups)
         return Failure(c, exit_code::Usage, "notes are numbered 1 to 7");
-    ModemSession session(c.env, c.options);
+    CommandSession session(c.env, c.options);
     int r = Connect(session, true);
     if (r != exit_code::Done)
         return Finish(session, r);
-    StringCache cache;
-    cache.Attach(session.Context());
-    const RemoteTarget target = session.Target();
+    const StringCache& cache = session.Core().Strings();
     bool read = true;
     if (session.IsRemote()) {
         // The remote notes reading takes all seven, as the window's worker does.
-        read = cache.ReadRemoteNotes(session.Port(), session.Context(), target, session.Progress());
+        read = ReadAllNotes(session.Core());
     } else {
         for (int g = note ? note : 1; read && g <= (note ? note : kNoteGroups); ++g)
-            read = cache.ReadStringGroup(session.Port(), session.Context(), g);
+            read = ReadStringGroup(session.Core(), g);
     }
     if (!read)
         return Finish(session, session.JobFailure("notes read"));
@@ -396,13 +382,11 @@ int RunNotesWrite(CommandContext& c, int note, const std::string& text) {
         return Failure(c, exit_code::Usage, "the character \"" + bad + "\" cannot be stored in the modem");
     if (!FormatContainer(*converted))
         return Failure(c, exit_code::Usage, "a note holds at most 499 characters");
-    ModemSession session(c.env, c.options);
+    CommandSession session(c.env, c.options);
     int r = Connect(session, false);
     if (r != exit_code::Done)
         return Finish(session, r);
-    StringCache cache;
-    cache.Attach(session.Context());
-    if (!cache.WriteStringGroup(session.Port(), session.Context(), *converted, note))
+    if (!WriteStringGroup(session.Core(), *converted, note))
         return Finish(session, session.JobFailure("notes write"));
     return exit_code::Done;
 }

@@ -10,6 +10,46 @@
 #include "cli/ExitCode.h"
 
 namespace tavik::cli {
+namespace {
+
+CLI::App* Subcommand(CLI::App* at, const std::string& word) {
+    const auto found = at->get_subcommands([&](CLI::App* s) { return s->check_name(word); });
+    return found.empty() ? nullptr : found.front();
+}
+
+// The word where the command line stopped making sense: the first one that is not a subcommand where a
+// subcommand was expected. Options and their values are stepped over. Empty when every word was known.
+std::string UnknownWord(CLI::App& app, const std::vector<std::string>& args, std::string& where) {
+    CLI::App* at = &app;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& word = args[i];
+        if (word == "--")
+            break;
+        if (word.size() > 1 && word[0] == '-') {
+            if (word.find('=') != std::string::npos)
+                continue;
+            for (CLI::App* a = at; a; a = a->get_parent()) {
+                if (const CLI::Option* o = a->get_option_no_throw(word)) {
+                    if (o->get_items_expected_min() > 0)
+                        ++i;
+                    break;
+                }
+            }
+            continue;
+        }
+        if (at->get_require_subcommand_min() == 0)
+            return {};
+        CLI::App* sub = Subcommand(at, word);
+        if (!sub) {
+            where = at == &app ? std::string() : at->get_name();
+            return word;
+        }
+        at = sub;
+    }
+    return {};
+}
+
+}  // namespace
 
 int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
     CliOptions o;
@@ -171,6 +211,14 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
     try {
         app.parse(reversed);
     } catch (const CLI::ParseError& e) {
+        std::string where;
+        const std::string unknown = UnknownWord(app, args, where);
+        if (!unknown.empty()) {
+            env.err << "tavikctl: \"" << unknown << "\" is not a command"
+                    << (where.empty() ? std::string() : " of " + where) << "; run tavikctl "
+                    << (where.empty() ? std::string() : where + " ") << "--help for the list\n";
+            return exit_code::Usage;
+        }
         std::ostringstream out, err;
         const int code = app.exit(e, out, err);
         env.out << out.str();

@@ -1,5 +1,6 @@
 // tavikctl: the configurator's jobs from the command line.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
     tavik::cli::TerminalOperator person(std::cerr);
     tavik::cli::CliEnvironment env{device, tavik::SystemClock::Instance(), person, std::cout, std::cerr};
     env.progressBar = ::isatty(STDERR_FILENO) == 1;
+    if (const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); tty >= 0) {
+        env.terminal = true;
+        ::close(tty);
+    }
     env.interrupted = &g_interrupted;
     env.interruptSignal = &g_signal;
     const std::vector<std::string> args(argv + 1, argv + argc);

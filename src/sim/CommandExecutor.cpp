@@ -143,8 +143,10 @@ std::vector<uint8_t> CommandExecutor::Execute(Modem& modem, const uint8_t* block
         case GetString: {
             if (!needs(1))
                 break;
-            auto text = modem.String(arg[0]);
-            out = {ack, arg[0]};
+            const uint8_t selector =
+                arg[0] == modem.misfiledString.first ? modem.misfiledString.second : arg[0];
+            auto text = modem.String(selector);
+            out = {ack, selector};
             Append(out, text.data(), text.size());
             return out;
         }

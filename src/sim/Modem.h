@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <utility>
 
 #include "core/profile/Profile.h"
 #include "sim/AirJournal.h"
@@ -74,6 +75,9 @@ class Modem {
     std::array<uint8_t, 4> version;
     FirmwareStore store;
     std::map<uint8_t, std::array<uint8_t, kStringBlock>> strings;
+    // A modem that mixes up its service strings: GetString of the first selector is answered with the
+    // block and the selector of the second. Equal selectors: nothing is mixed up.
+    std::pair<uint8_t, uint8_t> misfiledString{0, 0};
     AirJournal journal;
     bool inRange = true;
     std::mt19937 rng;

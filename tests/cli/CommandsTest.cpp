@@ -35,7 +35,21 @@ TEST_F(Tavikctl, FailuresGiveTheirExitCodesAndOneLine) {
     EXPECT_EQ(err.str(), "tavikctl: Выбранный COM-порт не найден или занят. (sim)\n");
     device.RefuseOpen(false);
 
-    EXPECT_EQ(Run({"frobnicate"}), exit_code::Usage);
+    // A misspelt command is named, at whatever depth it stands, options and their values stepped over.
+    const struct {
+        std::vector<std::string> args;
+        std::string line;
+    } unknown[] = {
+        {{"frobnicate"}, "tavikctl: \"frobnicate\" is not a command; run tavikctl --help for the list\n"},
+        {{"--remote", "5", "profile", "raed"},
+         "tavikctl: \"raed\" is not a command of profile; run tavikctl profile --help for the list\n"},
+        {{"journal", "--json", "reed"},
+         "tavikctl: \"reed\" is not a command of journal; run tavikctl journal --help for the list\n"},
+    };
+    for (const auto& c : unknown) {
+        EXPECT_EQ(Run(c.args), exit_code::Usage);
+        EXPECT_EQ(err.str(), c.line);
+    }
     EXPECT_EQ(Run({"info", "--remote", "12FF"}), exit_code::Usage) << "a broadcast ID is no remote modem";
     EXPECT_EQ(Run({"info", "--remote", "5", "--retries", "9"}), exit_code::Usage);
     EXPECT_EQ(Run({"info", "--remote", "5", "--air-timeout", "5.1"}), exit_code::Usage);
@@ -169,6 +183,17 @@ TEST_F(Tavikctl, RemoteModemsByIdOrByAddressBook) {
 
     EXPECT_EQ(Run({"info", "--remote", "2"}), exit_code::AuthFailed);
     EXPECT_EQ(err.str(), "tavikctl: remote modem 0002: Ошибка пароля\n");
+    EXPECT_TRUE(person.passwordCaptions.empty()) << "no terminal: nothing is asked";
+    // On a terminal the password that no file gives is asked for, as the connection dialog asks it.
+    terminal = true;
+    person.passwords = {"secret"};
+    ASSERT_EQ(Run({"info", "--remote", "2"}), exit_code::Done) << err.str();
+    EXPECT_EQ(person.passwordCaptions, std::vector<std::string>{"Параметры подключения (ID 0002). Пароль:"});
+    person.passwords = {"12345678901234567"};
+    EXPECT_EQ(Run({"info", "--remote", "2"}), exit_code::Usage) << "held to the password rules";
+    EXPECT_EQ(Run({"info", "--remote", "2"}), exit_code::Usage) << "nothing typed (end of input)";
+    terminal = false;
+    person.passwordCaptions.clear();
     EXPECT_EQ(Run({"info", "--remote", "3"}), exit_code::Refused);
     EXPECT_EQ(err.str(), "tavikctl: remote modem 0003: Нет связи\n");
     EXPECT_EQ(Run({"info", "--remote", "1"}), exit_code::Refused) << "the local modem itself";
@@ -303,6 +328,11 @@ TEST_F(BusyAir, JournalReadAndFollowWithLogAndCsv) {
     EXPECT_EQ(std::count(logText.begin(), logText.end(), '\n'), rows);
     EXPECT_EQ(logText.substr(logText.size() - 2), "\r\n");
 
+    ASSERT_EQ(Run({"journal", "read", "--rows", "3"}), exit_code::Done) << err.str();
+    EXPECT_EQ(out.str().rfind("Dir  To:From    Type", 0), 0u) << out.str();
+    const std::string table = out.str();
+    EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 4) << "the header and three rows";
+
     ASSERT_EQ(Run({"--json", "journal", "follow", "--rows", "5"}), exit_code::Done) << err.str();
     const auto json = JsonParser::Parse(out.str());
     ASSERT_TRUE(json) << out.str();
@@ -313,6 +343,7 @@ TEST_F(BusyAir, JournalReadAndFollowWithLogAndCsv) {
 TEST_F(Tavikctl, EmptyJournalIsNoFailure) {
     ASSERT_EQ(Run({"journal", "read"}), exit_code::Done) << err.str();
     EXPECT_TRUE(Shown("Журнал работы пуст"));
+    EXPECT_EQ(out.str(), "") << "no table header above no rows";
 }
 
 TEST_F(Tavikctl, IdentificationAndNotesRoundTrip) {

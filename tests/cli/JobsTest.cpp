@@ -106,6 +106,20 @@ TEST_F(Tavikctl, BusyHasItsOwnExitCodeAndCanBeWaitedFor) {
     ASSERT_EQ(Run({"info", "--remote", "2", "--wait-busy"}), exit_code::Done) << err.str();
     EXPECT_NE(err.str().find("waiting"), std::string::npos) << err.str();
     EXPECT_NE(out.str().find("ID: 0002 (удаленный)"), std::string::npos);
+
+    // The service jobs wait as well: each starts while the local modem still tries 0003.
+    for (const std::vector<std::string> job :
+         {std::vector<std::string>{"journal", "read"}, std::vector<std::string>{"notes", "read"},
+          std::vector<std::string>{"ident", "read"}}) {
+        SCOPED_TRACE(job[0]);
+        ASSERT_EQ(Run({"info", "--remote", "3"}), exit_code::Refused);
+        std::vector<std::string> args = job;
+        args.insert(args.end(), {"--remote", "2", "--wait-busy"});
+        const int64_t started = clock.NowMs();
+        EXPECT_EQ(Run(args), exit_code::Done) << err.str();
+        EXPECT_NE(err.str().find("busy with its remote session to 0003"), std::string::npos) << err.str();
+        EXPECT_GE(clock.NowMs() - started, 1000) << "it waited for the other session";
+    }
 }
 
 TEST_F(Tavikctl, RemoteSettingsOutsideTheirRangeAreWarnedAboutAndBroughtIn) {

@@ -77,6 +77,7 @@ class Tavikctl : public ::testing::Test {
         err.str("");
         person.shown.clear();
         CliEnvironment env{interrupter, clock, person, out, err};
+        env.terminal = terminal;
         env.interrupted = &interrupted;
         env.interruptSignal = &signal;
         env.devDir = dir.Path();
@@ -112,6 +113,7 @@ class Tavikctl : public ::testing::Test {
     sim::SimSerialDevice device{line, clock};
     test::ScriptedOperator person;
     std::ostringstream out, err;
+    bool terminal = false;  // whether the person can be asked on a terminal
     std::atomic<bool> interrupted{false};
     std::atomic<int> signal{0};
     InterruptAtWrite interrupter{device, clock, interrupted};

@@ -80,7 +80,7 @@ TEST(SimAuth, RequestThatDoesNotOpenEndsTheSession) {
 TEST(SimAuth, SetKeyIsAcknowledgedUnderTheOldSessionThenChallengedUnderTheNewKey) {
     SimClient c(WithPassword("old"), KeyFromPassword("old"));
     ASSERT_EQ(c.Call(flag::GetProfile), SimClient::Result::Answered);
-    c.ctx->new_key = KeyFromPassword("new-one");
+    c.ctx->request.new_key = KeyFromPassword("new-one");
     ASSERT_EQ(c.Send(flag::SetKey), SimClient::Result::Answered);
     ASSERT_EQ(c.Send(flag::GetProfile), SimClient::Result::Challenged);
     EXPECT_EQ(AuthState(*c.ctx), 2);
@@ -99,7 +99,7 @@ TEST(SimAuth, SetKeyIsAcknowledgedUnderTheOldSessionThenChallengedUnderTheNewKey
 TEST(SimAuth, SetKeyToEmptyPasswordIsOpenedByTheNullKey) {
     SimClient c(WithPassword("abc"), KeyFromPassword("abc"));
     ASSERT_EQ(c.Call(flag::GetProfile), SimClient::Result::Answered);
-    c.ctx->new_key = KeyFromPassword("");
+    c.ctx->request.new_key = KeyFromPassword("");
     ASSERT_EQ(c.Send(flag::SetKey), SimClient::Result::Answered);
     ASSERT_EQ(c.Send(flag::GetProfile), SimClient::Result::Challenged);
     EXPECT_EQ(AuthState(*c.ctx), 1);
@@ -161,7 +161,7 @@ TEST(SimFrames, NewIdIsUsedFromTheAnswerAfterSetProfile) {
     ASSERT_EQ(c.Call(flag::GetProfile), SimClient::Result::Answered);
     Profile p = c.ctx->local_answer.profile_in;
     p.MYID = 0x0BEE;
-    c.ctx->profile_out = &p;
+    c.ctx->request.profile_out = &p;
     ASSERT_EQ(c.Send(flag::SetProfile), SimClient::Result::Answered);
     EXPECT_EQ(c.ctx->local_id, 0x0001);
     ASSERT_EQ(c.Send(flag::GetProfile), SimClient::Result::Answered);

@@ -49,7 +49,7 @@ TEST_F(SimCommands, SetProfileIsStoredWhole) {
     p.RadioCfg ^= 0xFFE00000;  // carried-through bits too
     p.FltId[3] = 0x1234;
     p.Gain = 0x7E;
-    c->ctx->profile_out = &p;
+    c->ctx->request.profile_out = &p;
     ASSERT_EQ(c->Send(flag::SetProfile), SimClient::Result::Answered);
     ASSERT_EQ(c->Send(flag::GetProfile), SimClient::Result::Answered);
     EXPECT_EQ(A().profile_in, p);
@@ -59,9 +59,9 @@ TEST_F(SimCommands, StringsKeepTheirBlocksAndUnwrittenOnesReadAsZeros) {
     uint8_t text[128];
     for (int i = 0; i < 128; ++i)
         text[i] = uint8_t(0xC0 + i % 32);
-    c->ctx->string_out = text;
-    c->ctx->param_a = 2;
-    c->ctx->param_b = 5;
+    c->ctx->request.string_out = text;
+    c->ctx->request.param_a = 2;
+    c->ctx->request.param_b = 5;
     ASSERT_EQ(c->Send(flag::SetString), SimClient::Result::Answered);
     EXPECT_EQ(A().item_a, 2u);
     EXPECT_EQ(A().item_b, 5u);
@@ -70,8 +70,8 @@ TEST_F(SimCommands, StringsKeepTheirBlocksAndUnwrittenOnesReadAsZeros) {
         bool written;
     };
     for (const Case& k : {Case{2, 5, true}, Case{2, 4, false}, Case{5, 2, false}}) {
-        c->ctx->param_a = k.group;
-        c->ctx->param_b = k.block;
+        c->ctx->request.param_a = k.group;
+        c->ctx->request.param_b = k.block;
         A().item_data.fill(0xEE);
         ASSERT_EQ(c->Send(flag::GetString), SimClient::Result::Answered);
         EXPECT_EQ(A().item_a, k.group);
@@ -97,24 +97,24 @@ TEST_F(SimCommands, TechParamsReadMemoryAndFixedBlocks) {
         {200, 0, 0, 0xFFFFFFFF, 0xFFFF},
     };
     for (const Case& k : cases) {
-        c->ctx->param_a = k.kind;
-        c->ctx->param_b = k.address;
-        c->ctx->param_c = k.length;
+        c->ctx->request.param_a = k.kind;
+        c->ctx->request.param_b = k.address;
+        c->ctx->request.param_c = k.length;
         ASSERT_EQ(c->Send(flag::GetTechParams), SimClient::Result::Answered) << int(k.kind);
         EXPECT_EQ(A().item_a, k.kind);
         EXPECT_EQ(A().item_b, k.expectAddress);
         EXPECT_EQ(A().item_len, k.expectLength);
     }
     // What the memory read at 0x0100 is the stored profile's host form; past 64 KiB it is 0xFF.
-    c->ctx->param_a = 3;
-    c->ctx->param_b = 0x100;
-    c->ctx->param_c = 104;
+    c->ctx->request.param_a = 3;
+    c->ctx->request.param_b = 0x100;
+    c->ctx->request.param_c = 104;
     ASSERT_EQ(c->Send(flag::GetTechParams), SimClient::Result::Answered);
     uint8_t host[104];
     ProfileToHost(c->line.Locked([](AirNetwork& air) { return air.Local().profile; }), host);
     EXPECT_EQ(std::memcmp(A().item_data.data(), host, 104), 0);
-    c->ctx->param_b = 0xFFFE;
-    c->ctx->param_c = 4;
+    c->ctx->request.param_b = 0xFFFE;
+    c->ctx->request.param_c = 4;
     ASSERT_EQ(c->Send(flag::GetTechParams), SimClient::Result::Answered);
     EXPECT_EQ(A().item_data[2], 0xFF);
     EXPECT_EQ(A().item_data[3], 0xFF);
@@ -127,14 +127,14 @@ TEST_F(SimCommands, ClrStatClearsTheCountersOfItsMask) {
         air.Local().authErrorCount = 3;
     });
     c->clock.Advance(120000);
-    c->ctx->param_a = 0x0A;  // power-ups and authentication errors
+    c->ctx->request.param_a = 0x0A;  // power-ups and authentication errors
     ASSERT_EQ(c->Send(flag::ClrStat), SimClient::Result::Answered);
     AnswerSet a = HwInfo();
     EXPECT_EQ(a.power_on_count, 0);
     EXPECT_EQ(a.reset_count, 5);
     EXPECT_EQ(a.auth_error_count, 0);
     EXPECT_EQ(a.run_time, 4u);
-    c->ctx->param_a = 0x05;
+    c->ctx->request.param_a = 0x05;
     ASSERT_EQ(c->Send(flag::ClrStat), SimClient::Result::Answered);
     a = HwInfo();
     EXPECT_EQ(a.run_time, 0u);
@@ -153,10 +153,10 @@ TEST_F(SimCommands, TestTransmitterDurations) {
         {1, 0, false},          {0, 0, false},         // off
     };
     for (const Case& k : cases) {
-        c->ctx->param_a = 1;
-        c->ctx->param_b = 0xFFFF;
+        c->ctx->request.param_a = 1;
+        c->ctx->request.param_b = 0xFFFF;
         ASSERT_EQ(c->Send(flag::SetTestTx), SimClient::Result::Answered);
-        c->ctx->param_b = k.duration;
+        c->ctx->request.param_b = k.duration;
         ASSERT_EQ(c->Send(flag::SetTestTx), SimClient::Result::Answered);
         c->clock.Advance(k.after);
         EXPECT_EQ(HwInfo().hw_status & 1, k.on ? 1 : 0) << k.duration << " after " << k.after;
@@ -167,8 +167,8 @@ TEST_F(SimCommands, CalibrationLevelIsSmallestAtTheModemsOwnPoint) {
     const uint8_t before = HwInfo().hw_level;  // received level until the first SetCCRegs
     EXPECT_NEAR(before, 26, 3);
     auto levelAt = [&](int p, int g) {
-        c->ctx->param_a = uint32_t(p) & 0xFF;
-        c->ctx->param_b = uint32_t(g) & 0xFF;
+        c->ctx->request.param_a = uint32_t(p) & 0xFF;
+        c->ctx->request.param_b = uint32_t(g) & 0xFF;
         EXPECT_EQ(c->Send(flag::SetCCRegs), SimClient::Result::Answered);
         return int(HwInfo().hw_level);
     };

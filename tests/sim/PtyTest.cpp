@@ -158,9 +158,9 @@ TEST(SimPty, PacingAt57600SendsAbout6400CharactersPerSecond) {
     ASSERT_GE(fd, 0);
     ASSERT_TRUE(client.Call(fd, flag::GetProfile) & flag::GetProfile);
     // The largest answer: 900 bytes of memory, about 1230 characters.
-    client.ctx->param_a = 0;
-    client.ctx->param_b = 0;
-    client.ctx->param_c = 900;
+    client.ctx->request.param_a = 0;
+    client.ctx->request.param_b = 0;
+    client.ctx->request.param_c = 900;
     std::string text;
     std::vector<Steady::time_point> arrivals;
     const auto sent = Steady::now();

@@ -34,10 +34,10 @@ class SimRemote : public ::testing::Test {
     }
 
     void Target(uint16_t id, const std::string& password, uint8_t retry = 3, uint8_t timeout = 20) {
-        c->ctx->target_id = id;
-        c->ctx->remote_key = KeyFromPassword(password);
-        c->ctx->tx_retry = retry;
-        c->ctx->tx_timeout = timeout;
+        c->ctx->request.target_id = id;
+        c->ctx->request.remote_key = KeyFromPassword(password);
+        c->ctx->request.tx_retry = retry;
+        c->ctx->request.tx_timeout = timeout;
     }
 
     // The request goes out remote; the local modem's first answer item decides.
@@ -155,7 +155,7 @@ TEST_F(SimRemote, RemoteComingIntoRangeAnswersALaterAttempt) {
 
 TEST_F(SimRemote, RemoteSetKeyAppliesToTheFollowingJobs) {
     Target(kNear, "far-pass");
-    c->ctx->new_key = KeyFromPassword("changed");
+    c->ctx->request.new_key = KeyFromPassword("changed");
     ASSERT_EQ(Ask(flag::SetKey), SimClient::Result::Answered);
     Poll();
     ASSERT_TRUE(Local().resp_flags & flag::RemCfgData);

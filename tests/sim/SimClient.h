@@ -85,13 +85,13 @@ class SimClient {
 
     // Send with the login the transport does: on a challenge, reply and send once more.
     Result Call(uint32_t word, int64_t timeoutMs = 1000, uint32_t wanted = 0) {
-        const uint16_t target = ctx->target_id;
+        const uint16_t target = ctx->request.target_id;
         Result r = Send(word, timeoutMs, wanted);
         if (r != Result::Challenged)
             return r;
         if (!Reply())
             return r;
-        ctx->target_id = target;
+        ctx->request.target_id = target;
         return Send(word, timeoutMs, wanted);
     }
 

@@ -246,7 +246,7 @@ void ParseCmd(ProtocolContext& ctx) {
                 ctx.local_answer.peer_id = GetBe16(data + 1);
                 uint8_t* inner = p + 1 + kRemCfgHeader;
                 ctx.local_answer.resp_flags |= flag::RemCfgData;
-                if (!OpenRemote(ctx.crypto.aes.remote, ctx.remote_key, inner, sealed)) {
+                if (!OpenRemote(ctx.crypto.aes.remote, ctx.request.remote_key, inner, sealed)) {
                     ctx.remote_answer.crypt_error |= 1u;
                     ok = false;
                     break;

@@ -24,12 +24,9 @@ Key KeyFromPassword(std::string_view password1251) {
 void ProtoInit(ProtocolContext& ctx, const Key& key, uint8_t* imageBuffer) {
     // Everything starts from zero; only what the owner attached once and the cipher engines survive.
     ctx.local_id = 0;
-    ctx.profile_out = nullptr;
-    ctx.param_a = ctx.param_b = ctx.param_c = 0;
-    ctx.param_d = ctx.param_e = 0;
-    ctx.remote_key = {};
-    ctx.tx_retry = ctx.tx_timeout = 0;
-    ctx.new_key = {};
+    const uint8_t* strings = ctx.request.string_out;
+    ctx.request = RequestFields{};
+    ctx.request.string_out = strings;
     ctx.local_answer = AnswerSet{};
     ctx.update = UpdateState{};
     ctx.local_journal = JournalState{};
@@ -53,7 +50,7 @@ void ProtoInit(ProtocolContext& ctx, const Key& key, uint8_t* imageBuffer) {
     ctx.tx_text_len = 0;
 
     RngInit(c, key);
-    ctx.target_id = 0xFFFF;
+    ctx.request.target_id = 0xFFFF;
     ctx.update.image = imageBuffer;
 }
 

@@ -150,8 +150,10 @@ struct JournalState {
     std::array<JournalEntry, kJournalEntries> entries{};
 };
 
-struct ProtocolContext {
-    uint16_t local_id = 0;
+// What the next request is built from, beside its command word. One value, so that whoever must keep a
+// request across a re-initialisation of the context (a login in the middle of a transaction) keeps all of
+// it at once.
+struct RequestFields {
     const Profile* profile_out = nullptr;
     uint32_t param_a = 0;
     uint32_t param_b = 0;
@@ -164,6 +166,11 @@ struct ProtocolContext {
     uint8_t tx_retry = 0;
     uint8_t tx_timeout = 0;
     Key new_key{};
+};
+
+struct ProtocolContext {
+    uint16_t local_id = 0;
+    RequestFields request{};
     AnswerSet local_answer{};
     UpdateState update{};
     JournalState local_journal{};

@@ -12,7 +12,7 @@
 namespace tavik {
 
 bool IsRemoteRequest(const ProtocolContext& ctx) {
-    return ctx.target_id != ctx.local_id && !IsBroadcastId(ctx.target_id);
+    return ctx.request.target_id != ctx.local_id && !IsBroadcastId(ctx.request.target_id);
 }
 
 uint32_t MakeRequest(ProtocolContext& ctx, int32_t requestWord) {
@@ -35,9 +35,9 @@ uint32_t CreateCmd(ProtocolContext& ctx, uint32_t word) {
 
     uint8_t* f = ctx.tx_frame.data();
     PutBe16(f, ctx.local_id);
-    PutBe16(f + 2, ctx.target_id);
-    f[4] = ctx.tx_retry;
-    f[5] = ctx.tx_timeout;
+    PutBe16(f + 2, ctx.request.target_id);
+    f[4] = ctx.request.tx_retry;
+    f[5] = ctx.request.tx_timeout;
     std::size_t pos = 6;
 
     const uint8_t code = FlagsToCode(word);
@@ -51,7 +51,7 @@ uint32_t CreateCmd(ProtocolContext& ctx, uint32_t word) {
 
     switch (code) {
         case GetProfile433:
-            if (ctx.local_id == ctx.target_id) {
+            if (ctx.local_id == ctx.request.target_id) {
                 ctx.tx_text_len = 0;
                 return word;
             }
@@ -64,23 +64,23 @@ uint32_t CreateCmd(ProtocolContext& ctx, uint32_t word) {
             BuildUpdBlk(ctx.update, f, pos, word, ctx.local_answer.fw_number, remote, ctx.trace);
             break;
         case SetProfile:
-            if (!ctx.profile_out)
+            if (!ctx.request.profile_out)
                 return word;
             f[pos++] = code;
-            ProfileToWire(*ctx.profile_out, f + pos);
+            ProfileToWire(*ctx.request.profile_out, f + pos);
             pos += kProfileWireSize;
             break;
         case SetString:
-            if (!ctx.string_out)
+            if (!ctx.request.string_out)
                 return word;
             f[pos++] = code;
-            f[pos++] = uint8_t(((ctx.param_a & 7u) << 4) | (ctx.param_b & 7u));
-            std::memcpy(f + pos, ctx.string_out, kStringBlockSize);
+            f[pos++] = uint8_t(((ctx.request.param_a & 7u) << 4) | (ctx.request.param_b & 7u));
+            std::memcpy(f + pos, ctx.request.string_out, kStringBlockSize);
             pos += kStringBlockSize;
             break;
         case GetString:
             f[pos++] = code;
-            f[pos++] = uint8_t(((ctx.param_a & 7u) << 4) | (ctx.param_b & 7u));
+            f[pos++] = uint8_t(((ctx.request.param_a & 7u) << 4) | (ctx.request.param_b & 7u));
             break;
         case GetProfile:
         case GetHwInfo:
@@ -90,23 +90,23 @@ uint32_t CreateCmd(ProtocolContext& ctx, uint32_t word) {
             break;
         case SetKey:
             f[pos++] = code;
-            std::memcpy(f + pos, ctx.new_key.data(), 16);
+            std::memcpy(f + pos, ctx.request.new_key.data(), 16);
             pos += 16;
             // The challenge that follows a password change is opened with the new key.
-            ctx.crypto.key_new = ctx.new_key;
+            ctx.crypto.key_new = ctx.request.new_key;
             break;
         case GetTechParams:
             f[pos++] = code;
-            f[pos++] = uint8_t(ctx.param_a);
-            f[pos++] = uint8_t(ctx.param_b >> 16);
-            f[pos++] = uint8_t(ctx.param_b >> 8);
-            f[pos++] = uint8_t(ctx.param_b);
-            PutBe16(f + pos, uint16_t(ctx.param_c));
+            f[pos++] = uint8_t(ctx.request.param_a);
+            f[pos++] = uint8_t(ctx.request.param_b >> 16);
+            f[pos++] = uint8_t(ctx.request.param_b >> 8);
+            f[pos++] = uint8_t(ctx.request.param_b);
+            PutBe16(f + pos, uint16_t(ctx.request.param_c));
             pos += 2;
             break;
         case ClrStat:
             f[pos++] = code;
-            PutBe32(f + pos, ctx.param_a);
+            PutBe32(f + pos, ctx.request.param_a);
             pos += 4;
             break;
         case GetAirJ: {
@@ -119,17 +119,17 @@ uint32_t CreateCmd(ProtocolContext& ctx, uint32_t word) {
         }
         case SetTestTx:
             f[pos++] = code;
-            PutBe16(f + pos, uint16_t(ctx.param_a));
-            PutBe16(f + pos + 2, uint16_t(ctx.param_b));
-            PutBe32(f + pos + 4, ctx.param_c);
-            f[pos + 8] = ctx.param_d;
-            f[pos + 9] = ctx.param_e;
+            PutBe16(f + pos, uint16_t(ctx.request.param_a));
+            PutBe16(f + pos + 2, uint16_t(ctx.request.param_b));
+            PutBe32(f + pos + 4, ctx.request.param_c);
+            f[pos + 8] = ctx.request.param_d;
+            f[pos + 9] = ctx.request.param_e;
             pos += 10;
             break;
         case SetCCRegs:
             f[pos++] = code;
-            f[pos++] = uint8_t(ctx.param_a);
-            f[pos++] = uint8_t(ctx.param_b);
+            f[pos++] = uint8_t(ctx.request.param_a);
+            f[pos++] = uint8_t(ctx.request.param_b);
             break;
         default:
             // Codes without a command, the answer-only codes and no command at all: nothing is built.
@@ -141,7 +141,7 @@ uint32_t CreateCmd(ProtocolContext& ctx, uint32_t word) {
     // An empty block (a SetUpdBlk with nothing to send) goes out as 05 00, local or remote alike.
     if (remote && code != GetProfile433 && pos > blockStart) {
         const std::size_t sealed =
-            SealRemote(ctx.crypto.aes.remote, ctx.remote_key, f + blockStart, pos - blockStart);
+            SealRemote(ctx.crypto.aes.remote, ctx.request.remote_key, f + blockStart, pos - blockStart);
         f[innerLengthPos] = uint8_t(sealed);
         pos = blockStart + sealed;
         if (ctx.trace) {
@@ -153,7 +153,7 @@ uint32_t CreateCmd(ProtocolContext& ctx, uint32_t word) {
     PutBe16(f + pos, Crc16(f, uint16_t(pos)));
     pos += 2;
     EncodeRequestText(ctx, pos);
-    ctx.target_id = 0xFFFF;
+    ctx.request.target_id = 0xFFFF;
     return word;
 }
 

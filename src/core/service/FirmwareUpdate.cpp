@@ -4,8 +4,7 @@
 
 #include "core/protocol/Commands.h"
 #include "core/protocol/Firmware.h"
-#include "core/protocol/Request.h"
-#include "core/transport/CSerialPort.h"
+#include "core/session/ModemSession.h"
 
 namespace tavik {
 
@@ -74,32 +73,18 @@ const char* RemoteStateText(uint8_t rcState) {
     }
 }
 
-bool LocalPoll(CSerialPort& port, ProtocolContext& ctx) {
-    ctx.local_answer.resp_flags = 0;
-    MakeRequest(ctx, int32_t(flag::GetUpdCtx));
-    if (!port.Write())
-        return false;
-    int32_t r = port.WaitAnswerFor(300, flag::GetUpdCtx, false, true);
-    if (r == transact_result::LoggedIn) {
-        MakeRequest(ctx, int32_t(flag::GetUpdCtx));
-        if (!port.Write())
-            return false;
-        r = port.WaitAnswerFor(1000, flag::GetUpdCtx, true, true);
-    }
-    return r >= 1;
-}
-
-UpdateOutcome RunLocalUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& clock, WakeEvent& wake,
-                             const UpdateProgress& progress, int64_t pauseMs,
-                             const UpdateConfirming& confirming) {
+UpdateOutcome RunLocalUpdate(ModemSession& session, WakeEvent& wake, const UpdateProgress& progress,
+                             int64_t pauseMs, const UpdateConfirming& confirming) {
+    Clock& clock = session.GetClock();
+    const UpdateState& update = session.Update();
     // The modem may hold the whole image already; a block request would then have nothing to carry.
-    const bool complete = LocalPoll(port, ctx) && ctx.update.upd_percent == 100;
+    const bool complete = session.PollUpdateContext().ok() && update.upd_percent == 100;
     if (complete && progress)
         progress(100);
     while (!complete) {
-        if (port.Transact(1000, int32_t(flag::SetUpdBlk), true, true) != 1)
+        if (!session.ExchangeLocal(flag::SetUpdBlk, {1000, true, true}).ok())
             return UpdateOutcome::Failed;
-        const int percent = ctx.update.upd_percent;
+        const int percent = update.upd_percent;
         if (progress)
             progress(percent);
         if (percent == 100)
@@ -109,32 +94,27 @@ UpdateOutcome RunLocalUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& clo
     }
     if (confirming)
         confirming(kRestartConfirmMs);
-    return port.WaitLogin(kRestartConfirmMs) ? UpdateOutcome::Done : UpdateOutcome::NotConfirmed;
+    return session.WaitLogin(kRestartConfirmMs) ? UpdateOutcome::Done : UpdateOutcome::NotConfirmed;
 }
 
-UpdateOutcome RunRemoteUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& clock, WakeEvent& wake,
-                              const RemoteTarget& target, LinkObserver* progressWindow,
-                              const UpdateProgress& progress, int64_t pauseMs) {
-    auto remote = [&](uint32_t word) {
-        if (port.SetRemoteTarget(target.id, target.password, target.retries, target.timeoutTenths) != 1)
-            return false;
-        ctx.remote_answer.resp_flags = 0;
-        if (port.RemoteTransact(30000, int32_t(word), true, true, progressWindow) != remote_result::Data)
-            return false;
-        // A wrapped answer that did not open carries no update context: the transfer has not moved.
-        return (ctx.remote_answer.resp_flags & word) != 0;
-    };
-    if (!remote(flag::GetUpdCtx))
+UpdateOutcome RunRemoteUpdate(ModemSession& session, WakeEvent& wake, const UpdateProgress& progress,
+                              int64_t pauseMs) {
+    if (!session.IsRemote())
         return UpdateOutcome::Failed;
-    if (ctx.update.upd_percent == 100) {
+    Clock& clock = session.GetClock();
+    const UpdateState& update = session.Update();
+    // A wrapped answer that did not open carries no update context: the transfer has not moved.
+    if (!session.ReadUpdateContext().ok())
+        return UpdateOutcome::Failed;
+    if (update.upd_percent == 100) {
         if (progress)
             progress(100);
         return UpdateOutcome::Done;
     }
     for (;;) {
-        if (!remote(flag::SetUpdBlk))
+        if (!session.SendUpdateBlocks().ok())
             return UpdateOutcome::Failed;
-        const int percent = ctx.update.upd_percent;
+        const int percent = update.upd_percent;
         if (progress)
             progress(percent);
         if (percent == 100)

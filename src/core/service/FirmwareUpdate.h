@@ -7,13 +7,11 @@
 #include <string>
 
 #include "core/protocol/ProtocolContext.h"
-#include "core/session/RemoteTarget.h"
 #include "core/transport/WakeEvent.h"
 
 namespace tavik {
 
-class CSerialPort;
-class LinkObserver;
+class ModemSession;
 
 enum class ImageLoad { Ok, NotFound, FileError };
 
@@ -40,24 +38,23 @@ using UpdateConfirming = std::function<void(int64_t waitMs)>;
 // How long the restarted modem has to log in after the last block.
 inline constexpr int64_t kRestartConfirmMs = 15000;
 
-// One local poll: GetUpdCtx, 300 ms without messages, once more after a login. True when answered.
-bool LocalPoll(CSerialPort& port, ProtocolContext& ctx);
-
 // The update dialogs pause 100 ms on the wake event between block requests, so that their buttons are
 // heard; a tool without buttons only looks at the event and sends at line speed.
 inline constexpr int64_t kDialogBlockPauseMs = 100;
 
-// The local update worker: a poll, then SetUpdBlk until 100 %, waiting up to pauseMs on the wake event
-// between requests (a set event cancels). At 100 % the restarted modem must log in within 15 s:
-// Done when it did, NotConfirmed otherwise. A poll that finds the whole image already in the modem (a
-// transfer interrupted after its last block) goes straight to that wait.
-UpdateOutcome RunLocalUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& clock, WakeEvent& wake,
-                             const UpdateProgress& progress, int64_t pauseMs = kDialogBlockPauseMs,
-                             const UpdateConfirming& confirming = {});
-// The remote update worker: GetUpdCtx, then SetUpdBlk until 100 %, each a remote transaction of 30 s.
-// A GetUpdCtx that reports the whole image ends it at once.
-UpdateOutcome RunRemoteUpdate(CSerialPort& port, ProtocolContext& ctx, Clock& clock, WakeEvent& wake,
-                              const RemoteTarget& target, LinkObserver* progressWindow,
-                              const UpdateProgress& progress, int64_t pauseMs = kDialogBlockPauseMs);
+// Both workers send the image in session.Update() (loaded by LoadImageFile) and wait on the session's
+// clock.
+//
+// The local update worker, always to the local modem: a poll (ModemSession::PollUpdateContext), then
+// SetUpdBlk until 100 %, waiting up to pauseMs on the wake event between requests (a set event cancels).
+// At 100 % the restarted modem must log in within 15 s: Done when it did, NotConfirmed otherwise. A poll
+// that finds the whole image already in the modem (a transfer interrupted after its last block) goes
+// straight to that wait.
+UpdateOutcome RunLocalUpdate(ModemSession& session, WakeEvent& wake, const UpdateProgress& progress,
+                             int64_t pauseMs = kDialogBlockPauseMs, const UpdateConfirming& confirming = {});
+// The remote update worker, to the session's remote target (Failed without one): GetUpdCtx, then
+// SetUpdBlk until 100 %, each a remote exchange. A GetUpdCtx that reports the whole image ends it at once.
+UpdateOutcome RunRemoteUpdate(ModemSession& session, WakeEvent& wake, const UpdateProgress& progress,
+                              int64_t pauseMs = kDialogBlockPauseMs);
 
 }  // namespace tavik

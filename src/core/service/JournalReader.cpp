@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/protocol/Commands.h"
-#include "core/transport/CSerialPort.h"
+#include "core/session/ModemSession.h"
 
 namespace tavik {
 
@@ -40,28 +40,12 @@ std::string JournalLogLine(const JournalRow& row, const JournalEntry& e) {
     return line;
 }
 
-namespace {
-
-bool AskJournal(CSerialPort& port, ProtocolContext& ctx, const RemoteTarget* remote,
-                LinkObserver* progressWindow, bool loginAllowed) {
-    if (!remote)
-        return port.Transact(300, int32_t(flag::GetAirJ), true, loginAllowed) >= 1;
-    if (port.SetRemoteTarget(remote->id, remote->password, remote->retries, remote->timeoutTenths) != 1)
-        return false;
-    ctx.remote_answer.resp_flags = 0;
-    if (port.RemoteTransact(30000, int32_t(flag::GetAirJ), true, loginAllowed, progressWindow) !=
-        remote_result::Data)
-        return false;
-    return (ctx.remote_answer.resp_flags & flag::GetAirJ) != 0;
-}
-
-}  // namespace
-
-JournalReadOutcome ReadWholeJournal(CSerialPort& port, ProtocolContext& ctx, const RemoteTarget* remote,
-                                    LinkObserver* progressWindow, const JournalSink& sink) {
-    JournalState& j = remote ? ctx.remote_journal : ctx.local_journal;
+JournalReadOutcome ReadWholeJournal(ModemSession& session, const JournalSink& sink) {
+    // Locally 300 ms; a remote reading takes the session's remote time-out. No logins in between.
+    constexpr ExchangeOptions kAsk{300, true, false};
+    JournalState& j = session.Journal(session.IsRemote());
     j.jr_count = 0;
-    if (!AskJournal(port, ctx, remote, progressWindow, false))
+    if (!session.ReadJournal(kAsk).ok())
         return JournalReadOutcome::Failed;
     unsigned remaining = j.ring_used;
     unsigned position = j.ring_first;
@@ -71,7 +55,7 @@ JournalReadOutcome ReadWholeJournal(CSerialPort& port, ProtocolContext& ctx, con
         j.jr_mode = 1;
         j.jr_pos = uint8_t(position);
         j.jr_count = uint8_t(remaining);
-        if (!AskJournal(port, ctx, remote, progressWindow, false))
+        if (!session.ReadJournal(kAsk).ok())
             return JournalReadOutcome::Failed;
         const unsigned got = j.ja_count;
         // A modem that returns nothing while records remain would keep us asking for ever.
@@ -87,18 +71,17 @@ JournalReadOutcome ReadWholeJournal(CSerialPort& port, ProtocolContext& ctx, con
     return JournalReadOutcome::Done;
 }
 
-JournalReadOutcome FollowJournal(CSerialPort& port, ProtocolContext& ctx, Clock& clock, WakeEvent& wake,
-                                 const JournalSink& sink) {
-    JournalState& j = ctx.local_journal;
+JournalReadOutcome FollowJournal(ModemSession& session, WakeEvent& wake, const JournalSink& sink) {
+    JournalState& j = session.Journal(false);
     j.jr_count = 0;
-    if (port.Transact(300, int32_t(flag::GetAirJ), true, false) < 1)
+    if (!session.ExchangeLocal(flag::GetAirJ, {300, true, false}).ok())
         return JournalReadOutcome::Failed;
     unsigned position = j.ring_first;
     for (;;) {
         j.jr_mode = 0;
         j.jr_pos = uint8_t(position);
         j.jr_count = 10;
-        if (port.Transact(300, int32_t(flag::GetAirJ), true, true) < 1)
+        if (!session.ExchangeLocal(flag::GetAirJ, {300, true, true}).ok())
             return JournalReadOutcome::Failed;
         // The modem echoes where it started: the asked position, or the oldest record when the asked one
         // has been overwritten meanwhile. Counting on from there never repeats nor skips records.
@@ -107,7 +90,7 @@ JournalReadOutcome FollowJournal(CSerialPort& port, ProtocolContext& ctx, Clock&
             position -= j.ring_size;
         for (unsigned i = 0; i < j.ja_count; ++i)
             sink(j.entries[i]);
-        if (wake.WaitFor(clock, 200))
+        if (wake.WaitFor(session.GetClock(), 200))
             return JournalReadOutcome::Done;
     }
 }

@@ -8,13 +8,11 @@
 #include <string>
 
 #include "core/protocol/ProtocolContext.h"
-#include "core/session/RemoteTarget.h"
 #include "core/transport/WakeEvent.h"
 
 namespace tavik {
 
-class CSerialPort;
-class LinkObserver;
+class ModemSession;
 
 // Dir, To:From, Type, Size, Data, RptMask, Time, RSSI. rowNumber is the 1-based position in the list.
 using JournalRow = std::array<std::string, 8>;
@@ -25,13 +23,12 @@ std::string JournalLogLine(const JournalRow& row, const JournalEntry& entry);
 enum class JournalReadOutcome { Done, Empty, Failed };
 using JournalSink = std::function<void(const JournalEntry&)>;
 
-// The whole journal, in ring order, each entry handed to the sink. remote null: the local modem.
-// An answer that returns no entries while entries remain ends the reading (Failed) instead of looping.
-JournalReadOutcome ReadWholeJournal(CSerialPort& port, ProtocolContext& ctx, const RemoteTarget* remote,
-                                    LinkObserver* progressWindow, const JournalSink& sink);
+// The whole journal of the modem the session talks to (local, or the remote target), in ring order, each
+// entry handed to the sink. An answer that returns no entries while entries remain ends the reading
+// (Failed) instead of looping.
+JournalReadOutcome ReadWholeJournal(ModemSession& session, const JournalSink& sink);
 
-// Following the local journal until the wake event is set or a transaction fails.
-JournalReadOutcome FollowJournal(CSerialPort& port, ProtocolContext& ctx, Clock& clock, WakeEvent& wake,
-                                 const JournalSink& sink);
+// Following the local modem's journal until the wake event is set or a transaction fails.
+JournalReadOutcome FollowJournal(ModemSession& session, WakeEvent& wake, const JournalSink& sink);
 
 }  // namespace tavik

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/protocol/Commands.h"
-#include "core/transport/CSerialPort.h"
+#include "core/session/ModemSession.h"
 
 namespace tavik {
 
@@ -52,24 +52,22 @@ PhaseGainResult SearchPhaseGain(const LevelProbe& probe) {
     return r;
 }
 
-PhaseGainResult RunPhaseGainCalibration(CSerialPort& port, ProtocolContext& ctx) {
-    if (port.Transact(100, int32_t(flag::GetProfile), true, false) < 1)
+PhaseGainResult RunPhaseGainCalibration(ModemSession& session) {
+    // Short waits, messages shown, no logins: the calibration runs on a modem that is logged in.
+    constexpr ExchangeOptions kQuick{100, true, false};
+    if (!session.Exchange(flag::GetProfile, kQuick).ok())
         return {};
     PhaseGainResult r = SearchPhaseGain([&](int a, int b, int& level) {
-        ctx.param_a = uint32_t(a) & 0xFF;
-        ctx.param_b = uint32_t(b) & 0xFF;
-        if (port.Transact(100, int32_t(flag::SetCCRegs), true, false) < 1)
+        if (!session.SetPhaseGain(a, b, kQuick).ok())
             return false;
-        if (port.Transact(100, int32_t(flag::GetHwInfo), true, false) < 1)
+        if (!session.ReadHardwareInfo(kQuick).ok())
             return false;
-        level = ctx.local_answer.hw_level;
+        level = session.Answer().hw_level;
         return true;
     });
     if (!r.completed)
         return r;
-    ctx.param_a = uint32_t(r.phase) & 0xFF;
-    ctx.param_b = uint32_t(r.gain) & 0xFF;
-    port.Transact(100, int32_t(flag::SetCCRegs), true, false);
+    session.SetPhaseGain(r.phase, r.gain, kQuick);
     return r;
 }
 

@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "core/protocol/ProtocolContext.h"
-
 namespace tavik {
 
-class CSerialPort;
+class ModemSession;
 
 // Levels at offsets +2s, +s, 0, -s, -2s. The move, clamped to -s..s.
 int PhaseGainStep(int l2, int l1, int l0, int m1, int m2, int s);
@@ -26,7 +24,7 @@ using LevelProbe = std::function<bool(int phase, int gain, int& level)>;
 
 // The search over any probe (the pure part, shared by the tests and the command-line tool).
 PhaseGainResult SearchPhaseGain(const LevelProbe& probe);
-// The whole run over the transport: presence check, the search, the final SetCCRegs.
-PhaseGainResult RunPhaseGainCalibration(CSerialPort& port, ProtocolContext& ctx);
+// The whole run on the session's modem: presence check, the search, the final SetCCRegs.
+PhaseGainResult RunPhaseGainCalibration(ModemSession& session);
 
 }  // namespace tavik

@@ -1,9 +1,11 @@
 #include "core/session/ModemSession.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/protocol/Auth.h"
 #include "core/protocol/Commands.h"
+#include "core/protocol/Request.h"
 #include "core/transport/TransactResult.h"
 
 namespace tavik {
@@ -13,7 +15,7 @@ ModemSession::ModemSession(SerialDevice& device, Clock& clock)
     ctx_->crypto.time_source = &clock_;
     ProtoInit(*ctx_, kNullKey, image_.data());
     ctx_->local_answer.resp_flags = 0;
-    ctx_->string_out = stringOut_.data();
+    ctx_->request.string_out = stringOut_.data();
     port_ = std::make_unique<CSerialPort>(*ctx_, image_.data(), device, clock_);
 }
 
@@ -25,7 +27,7 @@ void ModemSession::SetLocalKey(const Key& key) {
     TraceSink* trace = ctx_->trace;
     ProtoInit(*ctx_, key, image_.data());
     ctx_->trace = trace;
-    ctx_->string_out = stringOut_.data();
+    ctx_->request.string_out = stringOut_.data();
 }
 
 void ModemSession::Cancel() {
@@ -50,6 +52,26 @@ LinkResult ModemSession::FromTransact(int32_t raw) {
     }
 }
 
+LinkResult ModemSession::Answered(LinkResult r) {
+    if (!r.ok())
+        return r;
+    answered_.remote = IsRemote();
+    answered_.id = IsRemote() ? target_->id : ctx_->local_id;
+    answered_.version = Answer().fw_ver;
+    if (answering_)
+        answering_(answered_);
+    return r;
+}
+
+AnsweringModem ModemSession::Answering() const {
+    return answered_;
+}
+
+BusyReport ModemSession::Busy() const {
+    const AnswerSet& local = ctx_->local_answer;
+    return {local.busy_peer_id, local.busy_retry, local.busy_timeout};
+}
+
 LinkResult ModemSession::ExchangeLocal(uint32_t word, const ExchangeOptions& options) {
     if (cancelled_)
         return {LinkStatus::Cancelled, 0};
@@ -57,18 +79,65 @@ LinkResult ModemSession::ExchangeLocal(uint32_t word, const ExchangeOptions& opt
         port_->Transact(options.timeoutMs, int32_t(word), options.showMessages, options.loginAllowed);
     if (cancelled_ && raw <= 0)
         return {LinkStatus::Cancelled, raw};
+    const LinkResult r = FromTransact(raw);
+    if (!r.ok() || IsRemote())
+        return r;
+    return Answered(r);
+}
+
+LinkResult ModemSession::PollUpdateContext() {
+    if (cancelled_)
+        return {LinkStatus::Cancelled, 0};
+    ctx_->local_answer.resp_flags = 0;
+    MakeRequest(*ctx_, int32_t(flag::GetUpdCtx));
+    if (!port_->Write())
+        return {LinkStatus::PortFailed, transact_result::WriteFailed};
+    int32_t raw = port_->WaitAnswerFor(300, flag::GetUpdCtx, false, true);
+    if (raw == transact_result::LoggedIn) {
+        MakeRequest(*ctx_, int32_t(flag::GetUpdCtx));
+        if (!port_->Write())
+            return {LinkStatus::PortFailed, transact_result::WriteFailed};
+        raw = port_->WaitAnswerFor(1000, flag::GetUpdCtx, true, true);
+    }
+    if (cancelled_ && raw <= 0)
+        return {LinkStatus::Cancelled, raw};
     return FromTransact(raw);
 }
 
 LinkResult ModemSession::Remote(uint32_t word, const ExchangeOptions& options) {
+    const int64_t started = clock_.NowMs();
+    ExchangeOptions once = options;
+    for (int attempt = 0;; ++attempt) {
+        const LinkResult r = RemoteOnce(word, once);
+        if (r.status != LinkStatus::RemoteBusy || !busyWait_)
+            return r;
+        // The other session ends by itself; the bound keeps a modem that stays busy from holding us.
+        const BusyReport busy = Busy();
+        if (attempt == 0 && busyWaiting_)
+            busyWaiting_(busy);
+        if (clock_.NowMs() - started > std::max<int64_t>(busy.SessionMs() * 2, kBusyWaitFloorMs))
+            return r;
+        once.showMessages = false;
+        for (int64_t waited = 0; waited < kBusyRetryMs; waited += CSerialPort::kStopCheckMs) {
+            if (Stopping())
+                return {cancelled_ ? LinkStatus::Cancelled : LinkStatus::RemoteBusy, r.raw};
+            clock_.SleepMs(CSerialPort::kStopCheckMs);
+        }
+    }
+}
+
+LinkResult ModemSession::RemoteOnce(uint32_t word, const ExchangeOptions& options) {
     if (cancelled_)
         return {LinkStatus::Cancelled, 0};
     const RemoteTarget& t = *target_;
     if (port_->SetRemoteTarget(t.id, t.password, t.retries, t.timeoutTenths) != 1)
         return {LinkStatus::BadPassword, 0};
-    // A flag left from an earlier answer must not pass for this one, nor a session report of the last.
+    // A flag left from an earlier answer must not pass for this one, nor a session or busy report of the
+    // last.
     ctx_->remote_answer.resp_flags = 0;
     ctx_->local_answer.rc_state = 0;
+    ctx_->local_answer.busy_peer_id = 0;
+    ctx_->local_answer.busy_retry = ctx_->local_answer.busy_timeout = 0;
     const int32_t raw = port_->RemoteTransact(kRemoteTimeoutMs, int32_t(word), options.showMessages,
                                               options.loginAllowed, progress_);
     if (cancelled_ && raw != remote_result::Data)
@@ -76,7 +145,7 @@ LinkResult ModemSession::Remote(uint32_t word, const ExchangeOptions& options) {
     switch (raw) {
         case remote_result::Data:
             if (ctx_->remote_answer.resp_flags & word)
-                return {LinkStatus::Done, raw};
+                return Answered({LinkStatus::Done, raw});
             return {LinkStatus::RemoteNotOpened, raw};
         case remote_result::Failed:
             return {LinkStatus::RemoteFailed, raw};
@@ -103,9 +172,9 @@ LinkResult ModemSession::ReadProfile(Profile& out, const ExchangeOptions& option
 }
 
 LinkResult ModemSession::WriteProfile(const Profile& profile, const ExchangeOptions& options) {
-    ctx_->profile_out = &profile;
+    ctx_->request.profile_out = &profile;
     const LinkResult r = Exchange(flag::SetProfile, options);
-    ctx_->profile_out = nullptr;
+    ctx_->request.profile_out = nullptr;
     return r;
 }
 
@@ -114,7 +183,7 @@ LinkResult ModemSession::ReadHardwareInfo(const ExchangeOptions& options) {
 }
 
 LinkResult ModemSession::SetKey(const Key& newKey, const ExchangeOptions& options) {
-    ctx_->new_key = newKey;
+    ctx_->request.new_key = newKey;
     return Exchange(flag::SetKey, options);
 }
 
@@ -128,8 +197,8 @@ LinkResult ModemSession::ClearStatistics(const ExchangeOptions& options) {
 
 LinkResult ModemSession::ReadStringBlock(int group, int block, std::string& out,
                                          const ExchangeOptions& options) {
-    ctx_->param_a = uint32_t(group);
-    ctx_->param_b = uint32_t(block);
+    ctx_->request.param_a = uint32_t(group);
+    ctx_->request.param_b = uint32_t(block);
     LinkResult r = Exchange(flag::GetString, options);
     if (!r.ok())
         return r;
@@ -145,9 +214,9 @@ LinkResult ModemSession::ReadStringBlock(int group, int block, std::string& out,
 LinkResult ModemSession::WriteStringBlock(int group, int block, const uint8_t* data128,
                                           const ExchangeOptions& options) {
     std::memcpy(stringOut_.data(), data128, kStringBlockSize);
-    ctx_->string_out = stringOut_.data();
-    ctx_->param_a = uint32_t(group);
-    ctx_->param_b = uint32_t(block);
+    ctx_->request.string_out = stringOut_.data();
+    ctx_->request.param_a = uint32_t(group);
+    ctx_->request.param_b = uint32_t(block);
     return Exchange(flag::SetString, options);
 }
 
@@ -165,17 +234,17 @@ LinkResult ModemSession::SendUpdateBlocks(const ExchangeOptions& options) {
 
 LinkResult ModemSession::SetTestTx(uint16_t duration, uint32_t pattern, uint8_t powerCode, int8_t offset,
                                    const ExchangeOptions& options) {
-    ctx_->param_a = 1;
-    ctx_->param_b = duration;
-    ctx_->param_c = pattern;
-    ctx_->param_d = powerCode;
-    ctx_->param_e = uint8_t(offset);
+    ctx_->request.param_a = 1;
+    ctx_->request.param_b = duration;
+    ctx_->request.param_c = pattern;
+    ctx_->request.param_d = powerCode;
+    ctx_->request.param_e = uint8_t(offset);
     return Exchange(flag::SetTestTx, options);
 }
 
 LinkResult ModemSession::SetPhaseGain(int phase, int gain, const ExchangeOptions& options) {
-    ctx_->param_a = uint32_t(phase) & 0xFF;
-    ctx_->param_b = uint32_t(gain) & 0xFF;
+    ctx_->request.param_a = uint32_t(phase) & 0xFF;
+    ctx_->request.param_b = uint32_t(gain) & 0xFF;
     return Exchange(flag::SetCCRegs, options);
 }
 

@@ -2,13 +2,15 @@
 // One conversation with one modem: the protocol context, the firmware image buffer, the port over the
 // serial device, the local key, and the remote modem (if any) that requests are addressed to. Front ends
 // and service tools talk to the modem only through the typed operations here; none of them sets a
-// request field of the context or runs a remote transaction by hand.
+// request field of the context or runs a remote transaction by hand. The session also keeps the service
+// strings read from the modem (the string cache).
 //
 // A session is used by one thread at a time (the command-line tool's main thread, the window's link
 // worker). Cancel() and the read-only state queries may be called from any thread.
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@
 
 #include "core/protocol/ProtocolContext.h"
 #include "core/session/RemoteTarget.h"
+#include "core/session/StringCache.h"
 #include "core/transport/CSerialPort.h"
 #include "core/transport/Clock.h"
 #include "core/transport/LinkObserver.h"
@@ -52,6 +55,22 @@ struct ExchangeOptions {
 };
 
 inline constexpr int64_t kRemoteTimeoutMs = 30000;
+
+// What the local modem said when it turned a remote request away: the remote session it is busy with.
+struct BusyReport {
+    uint16_t peerId = 0;
+    uint8_t retries = 0;
+    uint8_t timeoutTenths = 0;
+    // How long that session can still keep the local modem: attempts x air time-out.
+    int64_t SessionMs() const { return int64_t(retries < 1 ? 1 : retries) * timeoutTenths * 100; }
+};
+
+// The modem whose answer the last completed exchange brought: the local one or the remote target.
+struct AnsweringModem {
+    bool remote = false;
+    uint16_t id = 0;                   // the local modem's ID as its answers carry it, or the target's
+    std::array<uint8_t, 4> version{};  // its firmware version as its last hardware information gave it
+};
 
 class ModemSession {
   public:
@@ -93,6 +112,20 @@ class ModemSession {
     uint8_t RemoteState() const { return ctx_->local_answer.rc_state; }
     // The local modem's firmware version, or the remote modem's in remote mode.
     const std::array<uint8_t, 4>& FirmwareVersion() const { return Answer().fw_ver; }
+    // The modem being configured as the last exchange with it that was done found it: the remote target
+    // in remote mode (a local exchange meanwhile does not count), else the local modem; with its version.
+    // What a window shows as "the modem". Before any answer: local, version zero.
+    AnsweringModem Answering() const;
+    // Called after every such exchange, on the thread that ran it. Empty: nobody.
+    void SetAnsweringListener(std::function<void(const AnsweringModem&)> listener) {
+        answering_ = std::move(listener);
+    }
+    // The local modem's report of the remote session it is busy with (its last RemCfgBusy answer).
+    BusyReport Busy() const;
+
+    // The service strings read from and written to the modem, kept for the pages that show them.
+    StringCache& Strings() { return strings_; }
+    const StringCache& Strings() const { return strings_; }
 
     // Any command, local or remote as the target says. A remote exchange counts as done only when the
     // remote answer carries the command's flag.
@@ -122,8 +155,27 @@ class ModemSession {
     // SetCCRegs with the phase and gain registers.
     LinkResult SetPhaseGain(int phase, int gain, const ExchangeOptions& options = {});
 
+    // The firmware update's local poll: GetUpdCtx with 300 ms and no messages, once more with 1000 ms and
+    // messages after a login. Always the local modem.
+    LinkResult PollUpdateContext();
+
     // Waits for the modem to authenticate anew (after a restart) and logs in.
     bool WaitLogin(int64_t timeoutMs) { return port_->WaitLogin(timeoutMs); }
+
+    // A remote exchange that finds the local modem busy with another remote session: with waiting on, it
+    // is tried again every kBusyRetryMs until that session has ended (for at most twice its length, at
+    // least kBusyWaitFloorMs), and waiting is told once per exchange before the first pause; the
+    // transport's busy message shows only for the first try. Off: RemoteBusy at once.
+    void SetBusyWait(bool wait, std::function<void(const BusyReport&)> waiting = {}) {
+        busyWait_ = wait;
+        busyWaiting_ = std::move(waiting);
+    }
+    static constexpr int64_t kBusyRetryMs = 500;
+    static constexpr int64_t kBusyWaitFloorMs = 30000;
+
+    // A flag that, once set (by a signal handler or another thread), gives up every exchange as the
+    // transport's stop flag does, and ends a busy wait. Null: nothing is watched.
+    void SetStopFlag(const std::atomic<bool>* stop) { port_->SetStopFlag(stop); }
 
     // Gives up the running exchange at its next chance; later exchanges end Cancelled until Resume().
     // Callable from any thread.
@@ -133,6 +185,9 @@ class ModemSession {
 
   private:
     LinkResult Remote(uint32_t word, const ExchangeOptions& options);
+    LinkResult RemoteOnce(uint32_t word, const ExchangeOptions& options);
+    LinkResult Answered(LinkResult r);
+    bool Stopping() const { return cancelled_.load() || port_->Stopped(); }
     static LinkResult FromTransact(int32_t raw);
 
     Clock& clock_;
@@ -143,6 +198,11 @@ class ModemSession {
     std::optional<RemoteTarget> target_;
     LinkObserver* progress_ = nullptr;
     std::atomic<bool> cancelled_{false};
+    StringCache strings_;
+    bool busyWait_ = false;
+    std::function<void(const BusyReport&)> busyWaiting_;
+    std::function<void(const AnsweringModem&)> answering_;
+    AnsweringModem answered_;
 };
 
 // A short text of a result for messages and logs ("нет ответа", ...); the transport has usually shown

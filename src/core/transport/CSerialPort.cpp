@@ -18,29 +18,16 @@ namespace {
 // A login re-initialises the context, which zeroes the request fields with everything else. The request
 // that provoked the login is sent again afterwards, and it must be the same request: a SetKey resent with
 // a zeroed key would lock the modem with a key no password gives, a SetProfile would go without its record.
-// So what a request is built from survives the re-initialisation; the answers and the session do not.
-struct RequestFields {
-    const Profile* profile_out;
-    uint32_t param_a, param_b, param_c;
-    uint8_t param_d, param_e;
-    Key remote_key;
-    uint8_t tx_retry, tx_timeout;
-    Key new_key;
+// So what a request is built from survives the re-initialisation (the request fields as one value, and
+// what the update and journal requests read from their states); the answers and the session do not.
+struct SavedRequest {
+    RequestFields request;
     UpdateState update;
     uint8_t local_mode, local_pos, local_count;
     uint8_t remote_mode, remote_pos, remote_count;
 
-    explicit RequestFields(const ProtocolContext& c)
-        : profile_out(c.profile_out),
-          param_a(c.param_a),
-          param_b(c.param_b),
-          param_c(c.param_c),
-          param_d(c.param_d),
-          param_e(c.param_e),
-          remote_key(c.remote_key),
-          tx_retry(c.tx_retry),
-          tx_timeout(c.tx_timeout),
-          new_key(c.new_key),
+    explicit SavedRequest(const ProtocolContext& c)
+        : request(c.request),
           update(c.update),
           local_mode(c.local_journal.jr_mode),
           local_pos(c.local_journal.jr_pos),
@@ -50,16 +37,10 @@ struct RequestFields {
           remote_count(c.remote_journal.jr_count) {}
 
     void Restore(ProtocolContext& c) const {
-        c.profile_out = profile_out;
-        c.param_a = param_a;
-        c.param_b = param_b;
-        c.param_c = param_c;
-        c.param_d = param_d;
-        c.param_e = param_e;
-        c.remote_key = remote_key;
-        c.tx_retry = tx_retry;
-        c.tx_timeout = tx_timeout;
-        c.new_key = new_key;
+        // The builder's own default for the target survives: ProtoInit has just set it.
+        const uint16_t target = c.request.target_id;
+        c.request = request;
+        c.request.target_id = target;
         c.update = update;
         c.local_journal.jr_mode = local_mode;
         c.local_journal.jr_pos = local_pos;
@@ -78,12 +59,15 @@ struct RemoteAddressing {
     uint8_t tx_retry, tx_timeout;
 
     explicit RemoteAddressing(const ProtocolContext& c)
-        : target_id(c.target_id), remote_key(c.remote_key), tx_retry(c.tx_retry), tx_timeout(c.tx_timeout) {}
+        : target_id(c.request.target_id),
+          remote_key(c.request.remote_key),
+          tx_retry(c.request.tx_retry),
+          tx_timeout(c.request.tx_timeout) {}
     void Restore(ProtocolContext& c) const {
-        c.target_id = target_id;
-        c.remote_key = remote_key;
-        c.tx_retry = tx_retry;
-        c.tx_timeout = tx_timeout;
+        c.request.target_id = target_id;
+        c.request.remote_key = remote_key;
+        c.request.tx_retry = tx_retry;
+        c.request.tx_timeout = tx_timeout;
     }
 };
 
@@ -323,7 +307,7 @@ int32_t CSerialPort::Login(bool dialogAllowed) {
         if (!AskPassword(typed, cp1251))
             return login_result::Refused;
         for (;;) {
-            const RequestFields request(ctx_);
+            const SavedRequest request(ctx_);
             ProtoInit(ctx_, KeyFromPassword(cp1251), image_);
             request.Restore(ctx_);
             // A request sealed under the fresh context cannot be opened by the modem, so it answers with a
@@ -374,10 +358,10 @@ int32_t CSerialPort::SetRemoteTarget(uint16_t id, std::string_view password, uin
     const std::optional<std::string> cp1251 = Utf8ToCp1251(password);
     if (!cp1251)
         return 0;
-    ctx_.target_id = id;
-    ctx_.remote_key = KeyFromPassword(*cp1251);
-    ctx_.tx_retry = uint8_t(retries);
-    ctx_.tx_timeout = uint8_t(timeoutTenths);
+    ctx_.request.target_id = id;
+    ctx_.request.remote_key = KeyFromPassword(*cp1251);
+    ctx_.request.tx_retry = uint8_t(retries);
+    ctx_.request.tx_timeout = uint8_t(timeoutTenths);
     return 1;
 }
 

@@ -112,6 +112,25 @@ TEST(Answer, HardwareInformationFields) {
     EXPECT_EQ(a.hw_level, 99);
 }
 
+// The attempts left mean something only while the session is being made (state 1); in any other state
+// the made and allowed bytes are stale and the count is 0.
+TEST(Answer, RemainingAttemptsOnlyWhileTheSessionRuns) {
+    struct Case {
+        uint8_t made, allowed, state, count;
+    } cases[] = {{2, 7, 1, 5}, {2, 7, 2, 0}, {2, 7, 3, 0}, {2, 7, 4, 0},
+                 {2, 7, 0, 0}, {7, 7, 1, 0}, {7, 2, 1, 0}};
+    for (const Case& c : cases) {
+        Link link;
+        link.ctx->local_answer.rc_count = 9;
+        Bytes item = {0x92, 1, 29, 1, 6, 2, 1, 0, 0, 0, 0, 0x04, 0x56, c.made, c.allowed, c.state};
+        item.resize(3 + 29, 0);
+        link.Feed(link.modem.Answer(item));
+        ASSERT_EQ(link.ctx->local_answer.resp_flags, flag::GetHwInfo);
+        EXPECT_EQ(link.ctx->local_answer.rc_count, c.count)
+            << "made " << int(c.made) << " allowed " << int(c.allowed) << " state " << int(c.state);
+    }
+}
+
 TEST(Answer, ShortHardwareLayoutKeepsFieldsBeyondItsLength) {
     Link link;
     link.ctx->local_answer.hw_level = 77;
@@ -127,7 +146,7 @@ TEST(Answer, ShortHardwareLayoutKeepsFieldsBeyondItsLength) {
 TEST(Answer, RemoteAnswerIsUnwrappedIntoTheRemoteSet) {
     Link link;
     const Key remote = KeyFromPassword("remote pw");
-    link.ctx->remote_key = remote;
+    link.ctx->request.remote_key = remote;
     const Bytes inner = Concat({{0x91}, WireProfile(0x0777)});
     link.Feed(
         link.modem.Answer(Concat({HwInfo(), test::ModemMirror::RemCfgDataItem(0x0777, remote, inner)})));
@@ -140,7 +159,7 @@ TEST(Answer, RemoteAnswerIsUnwrappedIntoTheRemoteSet) {
 
 TEST(Answer, RemoteAnswerUnderAnotherKeyStillEndsTheWait) {
     Link link;
-    link.ctx->remote_key = KeyFromPassword("mine");
+    link.ctx->request.remote_key = KeyFromPassword("mine");
     link.Feed(
         link.modem.Answer(test::ModemMirror::RemCfgDataItem(0x0777, KeyFromPassword("theirs"), {0x90})));
     EXPECT_EQ(link.ctx->local_answer.resp_flags, flag::RemCfgData);
@@ -151,7 +170,7 @@ TEST(Answer, RemoteAnswerUnderAnotherKeyStillEndsTheWait) {
 TEST(Answer, OnlyOneRemoteItemIsOpenedPerFrame) {
     Link link;
     const Key remote = KeyFromPassword("r");
-    link.ctx->remote_key = remote;
+    link.ctx->request.remote_key = remote;
     // A RemCfgData nested inside the opened inner data is not opened again.
     const Bytes nested = test::ModemMirror::RemCfgDataItem(0x0001, remote, {0x90});
     link.Feed(link.modem.Answer(test::ModemMirror::RemCfgDataItem(0x0002, remote, Concat({{0x95}, nested}))));
@@ -162,7 +181,7 @@ TEST(Answer, OnlyOneRemoteItemIsOpenedPerFrame) {
 TEST(Answer, RemoteJournalGoesToTheRemoteState) {
     Link link;
     const Key remote = KeyFromPassword("r");
-    link.ctx->remote_key = remote;
+    link.ctx->request.remote_key = remote;
     Bytes journal = {0x98, 250, 4, 255, 1, 3, 1};
     Bytes record(17, 0);
     record[8] = 0x01;
@@ -229,7 +248,7 @@ TEST(Answer, RoundTripOfEveryItemInRandomChunks) {
             for (const auto& item : items) {
                 Link link;
                 link.modem.textForm = textForm;
-                link.ctx->remote_key = remote;
+                link.ctx->request.remote_key = remote;
                 const Bytes body =
                     wrapped ? Concat({HwInfo(), test::ModemMirror::RemCfgDataItem(5, remote, item)}) : item;
                 link.FeedInChunks("noise" + link.modem.Answer(body) + "\x07", rng);

@@ -101,12 +101,12 @@ TEST(Auth, AfterSetKeyTheNewKeyOpensTheNextChallenge) {
         Link link(KeyFromPassword("old"));
         link.modem.password = KeyFromPassword("old");
         ASSERT_TRUE(link.Login());
-        link.ctx->new_key = KeyFromPassword(c.newPassword);
+        link.ctx->request.new_key = KeyFromPassword(c.newPassword);
         auto req = link.Request(flag::SetKey);
         ASSERT_TRUE(req.has_value());
         EXPECT_EQ(req->block.at(0), SetKey);
         EXPECT_EQ(req->block.at(17), 0xFF) << "16 key bytes, then the padding";
-        link.modem.password = link.ctx->new_key;
+        link.modem.password = link.ctx->request.new_key;
         ASSERT_TRUE(link.Login()) << c.newPassword;
         EXPECT_EQ(AuthState(*link.ctx), c.state) << c.newPassword;
     }
@@ -153,20 +153,20 @@ TEST(Auth, ReplyFrameLayout) {
 TEST(Auth, ProtoInitResetsAllButTheAttachedBuffers) {
     Link link;
     uint8_t text[kStringBlockSize] = {};
-    link.ctx->string_out = text;
+    link.ctx->request.string_out = text;
     link.ctx->local_id = 7;
-    link.ctx->param_a = 9;
+    link.ctx->request.param_a = 9;
     link.ctx->local_answer.resp_flags = 0xFF;
     link.ctx->rx_text_len = 10;
     link.ctx->crypto.session_key[0] = 1;
     ASSERT_TRUE(link.Login());
     uint8_t other[kImageBufferSize / 1024];
     ProtoInit(*link.ctx, KeyFromPassword("p"), other);
-    EXPECT_EQ(link.ctx->string_out, text);
+    EXPECT_EQ(link.ctx->request.string_out, text);
     EXPECT_EQ(link.ctx->update.image, other);
     EXPECT_EQ(link.ctx->local_id, 0);
-    EXPECT_EQ(link.ctx->param_a, 0u);
-    EXPECT_EQ(link.ctx->target_id, 0xFFFF);
+    EXPECT_EQ(link.ctx->request.param_a, 0u);
+    EXPECT_EQ(link.ctx->request.target_id, 0xFFFF);
     EXPECT_EQ(link.ctx->local_answer.resp_flags, 0u);
     EXPECT_EQ(link.ctx->local_answer.fw_number, 0u);
     EXPECT_EQ(link.ctx->rx_text_len, 0u);

@@ -62,7 +62,7 @@ TEST(NoAllocation, RequestAndAnswerOfEveryKind) {
     ASSERT_TRUE(link.Login({1, 6, 2, 0}));
     const Key remote = KeyFromPassword("remote");
     Profile profile;
-    link.ctx->profile_out = &profile;
+    link.ctx->request.profile_out = &profile;
 
     Bytes wire(108);
     ProfileToWire(profile, wire.data());
@@ -82,8 +82,8 @@ TEST(NoAllocation, RequestAndAnswerOfEveryKind) {
         MakeRequest(*link.ctx, flag::GetProfile);
         ComMsg(*link.ctx, localAnswer.data(), uint16_t(localAnswer.size()));
         MakeRequest(*link.ctx, flag::SetProfile);
-        link.ctx->remote_key = remote;
-        link.ctx->target_id = 0x0456;
+        link.ctx->request.remote_key = remote;
+        link.ctx->request.target_id = 0x0456;
         MakeRequest(*link.ctx, flag::GetProfile);
         ComMsg(*link.ctx, remoteAnswer.data(), uint16_t(remoteAnswer.size()));
         if (round == 1)

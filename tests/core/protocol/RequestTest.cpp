@@ -15,8 +15,8 @@ using test::Link;
 
 TEST(Request, LocalGetProfileFrameByteForByte) {
     Link link;
-    link.ctx->tx_retry = 3;
-    link.ctx->tx_timeout = 10;
+    link.ctx->request.tx_retry = 3;
+    link.ctx->request.tx_timeout = 10;
     EXPECT_EQ(MakeRequest(*link.ctx, flag::GetProfile), 0u);
     const std::string sent = link.Sent();
     ASSERT_EQ(sent.size(), 43u) << "'!', 40 digits, LF, CR";
@@ -34,7 +34,7 @@ TEST(Request, LocalGetProfileFrameByteForByte) {
     EXPECT_EQ(head, (Bytes{0xFF, 0xFF, 0x03, 0x0A, 0x05, 0x00, 0x11, 0xFF}));
     // The filler is the start of the random block as it was when the frame was sealed.
     EXPECT_EQ(0, std::memcmp(f.data() + 10, link.ctx->crypto.rand_block.data(), 4));
-    EXPECT_EQ(link.ctx->target_id, 0xFFFF);
+    EXPECT_EQ(link.ctx->request.target_id, 0xFFFF);
 }
 
 TEST(Request, TextFormFollowsTheFirmwareNumber) {
@@ -43,7 +43,7 @@ TEST(Request, TextFormFollowsTheFirmwareNumber) {
         Link link;
         link.ctx->local_answer.fw_number = fw;
         link.ctx->local_id = 0x0007;
-        link.ctx->target_id = 0x0007;
+        link.ctx->request.target_id = 0x0007;
         MakeRequest(*link.ctx, flag::GetHwInfo);
         const std::string sent = link.Sent();
         if (fw == 105) {
@@ -71,9 +71,9 @@ TEST(Request, OneCommandPerCallInTheFixedOrder) {
     for (const auto& c : cases) {
         Link link;
         uint8_t text[kStringBlockSize] = {};
-        link.ctx->string_out = text;
+        link.ctx->request.string_out = text;
         Profile p;
-        link.ctx->profile_out = &p;
+        link.ctx->request.profile_out = &p;
         EXPECT_EQ(MakeRequest(*link.ctx, int32_t(c.word)), c.returned);
         auto req = link.modem.Open(link.Sent());
         ASSERT_TRUE(req.has_value());
@@ -87,7 +87,7 @@ TEST(Request, WordsWithoutASendableCommandBuildNothing) {
         Link link;
         MakeRequest(*link.ctx, flag::GetHwInfo);
         const std::string before = link.Sent();
-        link.ctx->target_id = 0x1234;
+        link.ctx->request.target_id = 0x1234;
         EXPECT_EQ(MakeRequest(*link.ctx, int32_t(word)), word);
         EXPECT_EQ(link.Sent(), before) << "the previous text stays";
     }
@@ -101,12 +101,12 @@ TEST(Request, CommandBlocks) {
     uint8_t text[kStringBlockSize];
     for (std::size_t i = 0; i < sizeof text; ++i)
         text[i] = uint8_t(i);
-    link.ctx->string_out = text;
+    link.ctx->request.string_out = text;
     Profile profile;
     profile.MYID = 0x4321;
     profile.FltId[0] = 0x1234;
-    link.ctx->profile_out = &profile;
-    link.ctx->new_key = KeyFromPassword("nk");
+    link.ctx->request.profile_out = &profile;
+    link.ctx->request.new_key = KeyFromPassword("nk");
     link.ctx->local_journal.jr_mode = 1;
     link.ctx->local_journal.jr_pos = 250;
     link.ctx->local_journal.jr_count = 20;
@@ -142,11 +142,11 @@ TEST(Request, CommandBlocks) {
         {"GetUpdCtx", flag::GetUpdCtx, 0, 0, 0, 0, 0, {20}},
     };
     for (const auto& c : cases) {
-        link.ctx->param_a = c.a;
-        link.ctx->param_b = c.b;
-        link.ctx->param_c = c.c;
-        link.ctx->param_d = c.d;
-        link.ctx->param_e = c.e;
+        link.ctx->request.param_a = c.a;
+        link.ctx->request.param_b = c.b;
+        link.ctx->request.param_c = c.c;
+        link.ctx->request.param_d = c.d;
+        link.ctx->request.param_e = c.e;
         auto req = link.Request(c.word);
         ASSERT_TRUE(req.has_value()) << c.name;
         const Bytes got(req->block.begin(),
@@ -156,8 +156,8 @@ TEST(Request, CommandBlocks) {
             << c.name;
     }
 
-    link.ctx->param_a = 2;
-    link.ctx->param_b = 5;
+    link.ctx->request.param_a = 2;
+    link.ctx->request.param_b = 5;
     auto set = link.Request(flag::SetString);
     ASSERT_TRUE(set.has_value());
     EXPECT_EQ(set->block[0], SetString);
@@ -175,15 +175,16 @@ TEST(Request, CommandBlocks) {
 
     auto key = link.Request(flag::SetKey);
     ASSERT_TRUE(key.has_value());
-    EXPECT_TRUE(std::equal(link.ctx->new_key.begin(), link.ctx->new_key.end(), key->block.begin() + 1));
-    EXPECT_EQ(link.ctx->crypto.key_new, link.ctx->new_key);
+    EXPECT_TRUE(std::equal(link.ctx->request.new_key.begin(), link.ctx->request.new_key.end(),
+                           key->block.begin() + 1));
+    EXPECT_EQ(link.ctx->crypto.key_new, link.ctx->request.new_key);
 }
 
 TEST(Request, BroadcastTargetsStayLocal) {
     for (uint16_t target : {0xFFFF, 0x12FF, 0xFF34}) {
         Link link;
         link.ctx->local_id = 0x0100;
-        link.ctx->target_id = target;
+        link.ctx->request.target_id = target;
         EXPECT_FALSE(IsRemoteRequest(*link.ctx)) << target;
         auto req = link.Request(flag::GetProfile);
         ASSERT_TRUE(req.has_value());
@@ -196,10 +197,10 @@ TEST(Request, RemoteCommandIsSealedUnderTheRemoteKeyInside) {
     Link link;
     ASSERT_TRUE(link.Login());
     const Key remote = KeyFromPassword("far away");
-    link.ctx->remote_key = remote;
-    link.ctx->target_id = 0x0456;
-    link.ctx->tx_retry = 5;
-    link.ctx->tx_timeout = 20;
+    link.ctx->request.remote_key = remote;
+    link.ctx->request.target_id = 0x0456;
+    link.ctx->request.tx_retry = 5;
+    link.ctx->request.tx_timeout = 20;
     link.ctx->remote_journal.jr_mode = 0;
     link.ctx->remote_journal.jr_pos = 7;
     link.ctx->remote_journal.jr_count = 50;
@@ -213,11 +214,11 @@ TEST(Request, RemoteCommandIsSealedUnderTheRemoteKeyInside) {
     EXPECT_EQ((Bytes(req->block.begin(), req->block.begin() + 4)), (Bytes{24, 0, 7, 50}))
         << "a remote GetAirJ reads the remote journal's fields";
     EXPECT_EQ(req->block[4], 0xFF);
-    EXPECT_EQ(link.ctx->target_id, 0xFFFF) << "the next remote request needs its target again";
+    EXPECT_EQ(link.ctx->request.target_id, 0xFFFF) << "the next remote request needs its target again";
 
     Key wrong = KeyFromPassword("near");
-    link.ctx->remote_key = remote;
-    link.ctx->target_id = 0x0456;
+    link.ctx->request.remote_key = remote;
+    link.ctx->request.target_id = 0x0456;
     MakeRequest(*link.ctx, flag::GetHwInfo);
     EXPECT_FALSE(link.modem.Open(link.Sent(), &wrong).has_value());
 }
@@ -243,16 +244,16 @@ TEST(Request, RemoteSealPadsWithADescendingCount) {
 TEST(Request, GetProfile433SpecialForm) {
     Link link;
     link.ctx->local_id = 0x0200;
-    link.ctx->target_id = 0x0200;
+    link.ctx->request.target_id = 0x0200;
     MakeRequest(*link.ctx, flag::GetHwInfo);
     EXPECT_GT(link.ctx->tx_text_len, 0);
-    link.ctx->target_id = 0x0200;
+    link.ctx->request.target_id = 0x0200;
     EXPECT_EQ(MakeRequest(*link.ctx, flag::GetProfile433), flag::GetProfile433);
     EXPECT_EQ(link.ctx->tx_text_len, 0) << "to the modem itself: nothing is sent";
 
-    link.ctx->target_id = 0x0300;
+    link.ctx->request.target_id = 0x0300;
     const Key remote = KeyFromPassword("r");
-    link.ctx->remote_key = remote;
+    link.ctx->request.remote_key = remote;
     EXPECT_EQ(MakeRequest(*link.ctx, flag::GetProfile433), flag::GetProfile433) << "its bit stays";
     auto req = link.modem.Open(link.Sent());
     ASSERT_TRUE(req.has_value());

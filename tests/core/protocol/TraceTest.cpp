@@ -31,19 +31,20 @@ TEST(Trace, NoKeyMaterialInALoginAndARemoteExchange) {
 
     ASSERT_TRUE(link.Login());
     const Key remote = KeyFromPassword(remotePassword);
-    link.ctx->remote_key = remote;
-    link.ctx->target_id = 0x0456;
-    link.ctx->new_key = KeyFromPassword("NextPassword1234");
+    link.ctx->request.remote_key = remote;
+    link.ctx->request.target_id = 0x0456;
+    link.ctx->request.new_key = KeyFromPassword("NextPassword1234");
     MakeRequest(*link.ctx, flag::SetKey);
     link.Feed(link.modem.Answer(test::ModemMirror::RemCfgDataItem(0x0456, remote, {0x95})));
-    link.ctx->target_id = 0x0456;
+    link.ctx->request.target_id = 0x0456;
     MakeRequest(*link.ctx, flag::GetProfile);
     ASSERT_EQ(link.ctx->remote_answer.resp_flags, flag::SetKey);
 
     EXPECT_NE(sink.text.find("CreateCmd -(R)-"), std::string::npos);
     EXPECT_NE(sink.text.find("*** REMOTE"), std::string::npos);
     EXPECT_NE(sink.text.find("auth_k1_key"), std::string::npos);
-    const Key keys[] = {KeyFromPassword(password), remote, link.ctx->new_key, link.ctx->crypto.session_key};
+    const Key keys[] = {KeyFromPassword(password), remote, link.ctx->request.new_key,
+                        link.ctx->crypto.session_key};
     for (const Key& k : keys) {
         EXPECT_EQ(sink.text.find(HexOf(k)), std::string::npos);
         EXPECT_EQ(sink.text.find(std::string(k.begin(), k.end())), std::string::npos);

@@ -86,9 +86,9 @@ TEST(ImageFile, ShortPathAndStatusTexts) {
 class UpdateOnModem : public ::testing::Test {
   protected:
     void Load(const std::vector<uint8_t>& img) {
-        std::copy(img.begin(), img.end(), sim.image.begin());
-        sim.ctx->update.image_len = img.size();
-        ASSERT_TRUE(CheckImage(sim.ctx->update));
+        std::copy(img.begin(), img.end(), sim.session.Image());
+        sim.session.Update().image_len = img.size();
+        ASSERT_TRUE(CheckImage(sim.session.Update()));
     }
     test::SimPort sim;
     WakeEvent wake;
@@ -100,7 +100,7 @@ TEST_F(UpdateOnModem, FullImageInterruptedAndResumedIsInstalled) {
     std::mt19937 rng(7);
     const int stopAfter = 5 + int(rng() % 200);
     int requests = 0;
-    EXPECT_EQ(RunLocalUpdate(sim.port, *sim.ctx, sim.clock, wake,
+    EXPECT_EQ(RunLocalUpdate(sim.session, wake,
                              [&](int) {
                                  if (++requests == stopAfter)
                                      wake.Set();
@@ -111,19 +111,18 @@ TEST_F(UpdateOnModem, FullImageInterruptedAndResumedIsInstalled) {
 
     wake.Reset();
     std::vector<int> percents;
-    EXPECT_EQ(RunLocalUpdate(sim.port, *sim.ctx, sim.clock, wake, [&](int p) { percents.push_back(p); }),
-              UpdateOutcome::Done);
+    EXPECT_EQ(RunLocalUpdate(sim.session, wake, [&](int p) { percents.push_back(p); }), UpdateOutcome::Done);
     ASSERT_FALSE(percents.empty());
     EXPECT_EQ(percents.back(), 100);
     EXPECT_EQ(int(percents.size()), (2048 - int(held) + 7) / 8) << "resumed where the modem stood";
     EXPECT_EQ(sim.Modem([](sim::Modem& m) { return m.version; }), (std::array<uint8_t, 4>{1, 9, 1, 0}));
-    EXPECT_EQ(sim.ctx->local_answer.fw_number, 109u) << "the restarted modem's challenge was answered";
+    EXPECT_EQ(sim.session.LocalAnswer().fw_number, 109u) << "the restarted modem's challenge was answered";
 }
 
 TEST_F(UpdateOnModem, ModemHoldingAnotherImageStartsAgainFromTheHeader) {
     Load(MakeImage(40, {1, 7, 1, 0}, 1));
     int stopAt = 0;
-    RunLocalUpdate(sim.port, *sim.ctx, sim.clock, wake, [&](int) {
+    RunLocalUpdate(sim.session, wake, [&](int) {
         if (++stopAt == 2)
             wake.Set();
     });
@@ -132,8 +131,7 @@ TEST_F(UpdateOnModem, ModemHoldingAnotherImageStartsAgainFromTheHeader) {
     wake.Reset();
     Load(MakeImage(40, {1, 8, 1, 0}, 2));  // same size, other body: the held digest disagrees
     std::vector<int> percents;
-    EXPECT_EQ(RunLocalUpdate(sim.port, *sim.ctx, sim.clock, wake, [&](int p) { percents.push_back(p); }),
-              UpdateOutcome::Done);
+    EXPECT_EQ(RunLocalUpdate(sim.session, wake, [&](int p) { percents.push_back(p); }), UpdateOutcome::Done);
     EXPECT_EQ(percents.size(), 6u) << "41 blocks from block 0, 8 at a time";
     EXPECT_EQ(sim.Modem([](sim::Modem& m) { return m.version[1]; }), 8);
 }
@@ -141,7 +139,7 @@ TEST_F(UpdateOnModem, ModemHoldingAnotherImageStartsAgainFromTheHeader) {
 TEST_F(UpdateOnModem, ModemThatDoesNotComeBackIsNotConfirmed) {
     Load(MakeImage(8));
     int calls = 0;
-    const auto outcome = RunLocalUpdate(sim.port, *sim.ctx, sim.clock, wake, [&](int p) {
+    const auto outcome = RunLocalUpdate(sim.session, wake, [&](int p) {
         if (p == 100)
             sim.device.Unplug();  // the modem vanishes before it can ask for a login
         ++calls;
@@ -156,15 +154,13 @@ TEST_F(UpdateOnModem, RemoteUpdateSendsTwoBlocksPerRequest) {
     remote.password = "pw";
     sim.line.Locked([&](sim::AirNetwork& net) { net.AddRemote(remote); });
     Load(MakeImage(9, {2, 0, 1, 0}));
-    RemoteTarget wrong{0x0777, "bad", 3, 10};
-    EXPECT_EQ(RunRemoteUpdate(sim.port, *sim.ctx, sim.clock, wake, wrong, nullptr, nullptr),
-              UpdateOutcome::Failed);
+    EXPECT_EQ(RunRemoteUpdate(sim.session, wake, nullptr), UpdateOutcome::Failed) << "no remote target";
+    sim.Target(0x0777, "bad");
+    EXPECT_EQ(RunRemoteUpdate(sim.session, wake, nullptr), UpdateOutcome::Failed);
 
-    RemoteTarget target{0x0777, "pw", 3, 10};
+    sim.Target(0x0777, "pw");
     std::vector<int> percents;
-    EXPECT_EQ(RunRemoteUpdate(sim.port, *sim.ctx, sim.clock, wake, target, nullptr,
-                              [&](int p) { percents.push_back(p); }),
-              UpdateOutcome::Done);
+    EXPECT_EQ(RunRemoteUpdate(sim.session, wake, [&](int p) { percents.push_back(p); }), UpdateOutcome::Done);
     EXPECT_EQ(percents.size(), 5u) << "10 blocks, 2 per request";
     EXPECT_EQ(sim.Remote(0x0777, [](sim::Modem& m) { return m.version[0]; }), 2);
 }
@@ -182,13 +178,13 @@ TEST(UpdatePause, DialogPauseCostsTimeAndNoPauseDoesNot) {
     int64_t elapsed[2];
     for (int64_t pause : {kDialogBlockPauseMs, int64_t(0)}) {
         test::SimPort sim;
-        std::copy(img.begin(), img.end(), sim.image.begin());
-        sim.ctx->update.image_len = img.size();
+        std::copy(img.begin(), img.end(), sim.session.Image());
+        sim.session.Update().image_len = img.size();
         WakeEvent wake;
         const int64_t start = sim.clock.NowMs();
         int requests = 0;
         ASSERT_EQ(RunLocalUpdate(
-                      sim.port, *sim.ctx, sim.clock, wake, [&](int) { ++requests; }, pause),
+                      sim.session, wake, [&](int) { ++requests; }, pause),
                   UpdateOutcome::Done);
         ASSERT_EQ(requests, 13);
         elapsed[pause == 0] = sim.clock.NowMs() - start;

@@ -1,13 +1,9 @@
 #pragma once
-// A configurator's port on a simulated modem, on virtual time.
+// A configurator's session on a simulated modem, on virtual time.
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <vector>
-
-#include "core/protocol/Auth.h"
-#include "core/transport/CSerialPort.h"
+#include "core/session/ModemSession.h"
 #include "core/transport/Recorders.h"
 #include "sim/AirNetwork.h"
 #include "sim/Modem.h"
@@ -18,11 +14,9 @@ namespace tavik::test {
 
 struct SimPort {
     explicit SimPort(const sim::ModemSetup& setup = sim::ModemSetup{}) : line(setup) {
-        ctx->crypto.time_source = &clock;
-        ProtoInit(*ctx, kNullKey, image.data());
-        port.SetOperator(&person);
-        port.SetDevicePath("sim");
-        port.OpenDefault();
+        session.SetOperator(&person);
+        session.Port().SetDevicePath("sim");
+        session.Port().OpenDefault();
     }
 
     template <typename F>
@@ -33,14 +27,16 @@ struct SimPort {
     auto Remote(uint16_t id, F f) {
         return line.Locked([&](sim::AirNetwork& net) { return f(*net.Remote(id)); });
     }
+    // The session's requests go to this remote modem from now on.
+    void Target(uint16_t id, const std::string& password) {
+        session.SetTarget(RemoteTarget{id, password, 3, 10});
+    }
 
     VirtualClock clock;
     sim::ModemLine line;
     sim::SimSerialDevice device{line, clock};
-    std::unique_ptr<ProtocolContext> ctx = std::make_unique<ProtocolContext>();
-    std::vector<uint8_t> image = std::vector<uint8_t>(kImageBufferSize);
     ScriptedOperator person;
-    CSerialPort port{*ctx, image.data(), device, clock};
+    ModemSession session{device, clock};
 };
 
 }  // namespace tavik::test

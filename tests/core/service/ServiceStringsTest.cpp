@@ -90,45 +90,127 @@ TEST(StringCache, CountersDecideWhatDecodes) {
 class StringsOnModem : public ::testing::Test {
   protected:
     test::SimPort sim;
-    StringCache cache;
+    StringCache& cache = sim.session.Strings();
 };
 
 TEST_F(StringsOnModem, WrittenIdentificationAndNotesReadBack) {
     const std::string ident = *Utf8ToCp1251("А-0042|Иванов|05.06.2026|");
-    ASSERT_TRUE(cache.WriteStringGroup(sim.port, *sim.ctx, ident, 0));
+    ASSERT_TRUE(WriteStringGroup(sim.session, ident, 0));
     for (int g = 1; g <= 7; ++g)
-        ASSERT_TRUE(cache.WriteStringGroup(sim.port, *sim.ctx,
-                                           "note " + std::to_string(g) + std::string(g * 60, 'n'), g));
+        ASSERT_TRUE(WriteStringGroup(sim.session, "note " + std::to_string(g) + std::string(g * 60, 'n'), g));
 
-    StringCache fresh;
-    fresh.Attach(*sim.ctx);
-    EXPECT_EQ(fresh.ReadIdentification(sim.port, *sim.ctx), ident);
-    ASSERT_TRUE(fresh.ReadAllNotes(sim.port, *sim.ctx));
+    cache.Clear();
+    EXPECT_EQ(ReadIdentification(sim.session), ident);
+    ASSERT_TRUE(ReadAllNotes(sim.session));
     for (int g = 1; g <= 7; ++g)
-        EXPECT_EQ(fresh.DecodeStringGroup(g), "note " + std::to_string(g) + std::string(g * 60, 'n'));
+        EXPECT_EQ(cache.DecodeStringGroup(g), "note " + std::to_string(g) + std::string(g * 60, 'n'));
     EXPECT_TRUE(sim.person.shown.empty());
 }
 
 TEST_F(StringsOnModem, NeverWrittenStringsDecodeEmpty) {
-    EXPECT_EQ(cache.ReadIdentification(sim.port, *sim.ctx), "");
+    EXPECT_EQ(ReadIdentification(sim.session), "");
     EXPECT_EQ(cache.IdentCounter(), 4);
 }
 
 TEST_F(StringsOnModem, TooLongTextSendsNothing) {
     const long before = sim.line.RequestCount();
-    EXPECT_FALSE(cache.WriteStringGroup(sim.port, *sim.ctx, std::string(500, 'x'), 1));
+    EXPECT_FALSE(WriteStringGroup(sim.session, std::string(500, 'x'), 1));
     EXPECT_EQ(sim.line.RequestCount(), before);
 }
 
 TEST_F(StringsOnModem, FailedNotesReadingEmptiesEveryNote) {
     for (int g = 1; g <= 7; ++g)
-        ASSERT_TRUE(cache.WriteStringGroup(sim.port, *sim.ctx, "n", g));
-    ASSERT_TRUE(cache.ReadAllNotes(sim.port, *sim.ctx));
+        ASSERT_TRUE(WriteStringGroup(sim.session, "n", g));
+    ASSERT_TRUE(ReadAllNotes(sim.session));
     // A modem that no longer answers: the reading stops and every note block is emptied.
     sim.device.Unplug();
-    EXPECT_FALSE(cache.ReadAllNotes(sim.port, *sim.ctx));
+    EXPECT_FALSE(ReadAllNotes(sim.session));
     for (int g = 1; g <= 7; ++g)
         EXPECT_EQ(cache.DecodeStringGroup(g), "");
+}
+
+// The GetString answer names the group and block it carries; one for another group or block is not the
+// block asked for. The reading fails, and a local notes reading empties every note.
+struct MisfiledCase {
+    const char* name;
+    uint8_t asked, answered;  // selectors: group in the high half, block in the low
+};
+const MisfiledCase kMisfiled[] = {{"another block", 0x32, 0x31}, {"another group", 0x32, 0x42}};
+
+TEST_F(StringsOnModem, LocalAnswerForAnotherBlockFailsTheReading) {
+    for (const auto& c : kMisfiled) {
+        SCOPED_TRACE(c.name);
+        for (int g = 1; g <= 7; ++g)
+            ASSERT_TRUE(WriteStringGroup(sim.session, "note " + std::to_string(g), g));
+        ASSERT_TRUE(WriteStringGroup(sim.session, "A-1|B|01.01.2026|", 0));
+        ASSERT_TRUE(ReadAllNotes(sim.session));
+        ASSERT_EQ(cache.DecodeStringGroup(1), "note 1");
+
+        sim.Modem([&](sim::Modem& m) { return m.misfiledString = {c.asked, c.answered}; });
+        EXPECT_FALSE(ReadAllNotes(sim.session));
+        for (int g = 1; g <= 7; ++g) {
+            EXPECT_EQ(cache.DecodeStringGroup(g), "") << g;
+            for (int b = 0; b < 4; ++b)
+                EXPECT_EQ(cache.Block(g, b), "") << g << "." << b;
+        }
+        // The identification's block 2 answered as another: the identification reads empty.
+        sim.Modem([&](sim::Modem& m) {
+            return m.misfiledString = {uint8_t(c.asked & 0x0F), uint8_t(c.answered - 0x30)};
+        });
+        EXPECT_EQ(ReadIdentification(sim.session), std::nullopt);
+        sim.Modem([](sim::Modem& m) { return m.misfiledString = {0, 0}; });
+    }
+}
+
+TEST_F(StringsOnModem, RemoteAnswerForAnotherBlockFailsTheReading) {
+    sim::ModemSetup remoteSetup;
+    remoteSetup.id = 0x0456;
+    sim.line.Locked([&](sim::AirNetwork& net) { net.AddRemote(remoteSetup); });
+    sim.Remote(0x0456, [&](sim::Modem& m) {
+        for (int g = 0; g <= 7; ++g) {
+            const std::string container = *FormatContainer("text " + std::to_string(g));
+            for (int b = 0; b < 4; ++b)
+                m.SetString(uint8_t(g << 4 | b),
+                            reinterpret_cast<const uint8_t*>(container.data()) + b * 128);
+        }
+        return 0;
+    });
+    sim.Target(0x0456, "");
+    ASSERT_TRUE(ReadAllNotes(sim.session));
+    ASSERT_EQ(cache.DecodeStringGroup(3), "text 3");
+    for (const auto& c : kMisfiled) {
+        SCOPED_TRACE(c.name);
+        sim.Remote(0x0456, [&](sim::Modem& m) { return m.misfiledString = {c.asked, c.answered}; });
+        EXPECT_FALSE(ReadAllNotes(sim.session));
+        for (int g = 1; g <= 7; ++g)
+            EXPECT_EQ(cache.DecodeStringGroup(g), "") << g;
+        sim.Remote(0x0456, [&](sim::Modem& m) {
+            return m.misfiledString = {uint8_t(c.asked & 0x0F), uint8_t(c.answered - 0x30)};
+        });
+        EXPECT_EQ(ReadIdentification(sim.session), std::nullopt);
+        EXPECT_EQ(cache.DecodeStringGroup(0), "");
+    }
+}
+
+// Each block the modem accepted is in the cache at once, so a write that breaks off half-way leaves the
+// cache holding what the modem holds.
+TEST_F(StringsOnModem, WriteKeepsEachAcceptedBlockInTheCache) {
+    const std::string old = *FormatContainer("old");
+    ASSERT_TRUE(WriteStringGroup(sim.session, "old", 4));
+    for (int b = 0; b < 4; ++b)
+        EXPECT_EQ(cache.Block(4, b), old.substr(std::size_t(b) * 128, 128)) << b;
+    EXPECT_EQ(cache.DecodeStringGroup(4), "old") << "decoded from the cache, nothing read";
+
+    const std::string text = std::string(200, 'a') + std::string(200, 'b');
+    const std::string container = *FormatContainer(text);
+    sim::LineFaults faults;
+    faults.silentAfter = sim.line.RequestCount() + 2;  // two blocks accepted, then silence
+    sim.line.SetFaults(faults);
+    EXPECT_FALSE(WriteStringGroup(sim.session, text, 4));
+    EXPECT_EQ(cache.Block(4, 0), container.substr(0, 128));
+    EXPECT_EQ(cache.Block(4, 1), container.substr(128, 128));
+    EXPECT_EQ(cache.Block(4, 2), old.substr(256, 128)) << "not accepted: as before";
+    EXPECT_EQ(cache.Block(4, 3), old.substr(384, 128));
 }
 
 TEST_F(StringsOnModem, RemoteIdentificationThroughTheLocalModem) {
@@ -142,16 +224,17 @@ TEST_F(StringsOnModem, RemoteIdentificationThroughTheLocalModem) {
             m.SetString(uint8_t(b), reinterpret_cast<const uint8_t*>(container.data()) + b * 128);
         return 0;
     });
-    RemoteTarget target{0x0456, "far", 3, 10};
+    sim.Target(0x0456, "far");
     test::RecordingObserver progress;
-    ASSERT_TRUE(cache.ReadRemoteIdentification(sim.port, *sim.ctx, target, &progress));
+    sim.session.SetRemoteProgress(&progress);
+    EXPECT_EQ(ReadIdentification(sim.session), "R-77|Петров|01.01.2026|");
     EXPECT_EQ(cache.DecodeStringGroup(0), "R-77|Петров|01.01.2026|");
     EXPECT_FALSE(progress.progress.empty());
 
-    RemoteTarget wrong{0x0456, "near", 3, 10};
-    StringCache other;
-    EXPECT_FALSE(other.ReadRemoteIdentification(sim.port, *sim.ctx, wrong, nullptr));
-    EXPECT_EQ(other.DecodeStringGroup(0), "");
+    sim.Target(0x0456, "near");
+    cache.Clear();
+    EXPECT_EQ(ReadIdentification(sim.session), std::nullopt);
+    EXPECT_EQ(cache.DecodeStringGroup(0), "");
 }
 
 }  // namespace

@@ -81,18 +81,21 @@ TEST_F(JournalOnModem, WholeJournalInRingOrder) {
     struct Case {
         uint8_t ring;
         int records;
-    } cases[] = {{255, 3}, {255, 120}, {20, 47}, {255, 300}};
+    };
+    // 110 and 119: the oldest record at 10, 109 kept; two answers of 50 bring the position to exactly 110,
+    // the end of the ring, where the next request must start again at 0.
+    const Case cases[] = {{255, 3}, {255, 120}, {20, 47}, {255, 300}, {110, 119}};
     for (const auto& c : cases) {
         Fill(c.ring, c.records);
         seen.clear();
-        EXPECT_EQ(ReadWholeJournal(sim.port, *sim.ctx, nullptr, nullptr, sink), JournalReadOutcome::Done);
+        EXPECT_EQ(ReadWholeJournal(sim.session, sink), JournalReadOutcome::Done);
         const int kept = std::min(c.records, c.ring - 1);
         ASSERT_EQ(int(seen.size()), kept) << int(c.ring) << " " << c.records;
         for (int i = 0; i < kept; ++i)
             EXPECT_EQ(seen[std::size_t(i)], uint16_t(c.records - kept + i));
     }
     Fill(255, 0);
-    EXPECT_EQ(ReadWholeJournal(sim.port, *sim.ctx, nullptr, nullptr, sink), JournalReadOutcome::Empty);
+    EXPECT_EQ(ReadWholeJournal(sim.session, sink), JournalReadOutcome::Empty);
 }
 
 TEST_F(JournalOnModem, RemoteJournal) {
@@ -100,8 +103,8 @@ TEST_F(JournalOnModem, RemoteJournal) {
     remote.id = 0x0321;
     sim.line.Locked([&](sim::AirNetwork& net) { net.AddRemote(remote); });
     Fill(255, 60, 0x0321);
-    RemoteTarget target{0x0321, "", 3, 10};
-    EXPECT_EQ(ReadWholeJournal(sim.port, *sim.ctx, &target, nullptr, sink), JournalReadOutcome::Done);
+    sim.Target(0x0321, "");
+    EXPECT_EQ(ReadWholeJournal(sim.session, sink), JournalReadOutcome::Done);
     EXPECT_GE(seen.size(), 60u) << "the remote session adds records of its own";
 }
 
@@ -114,11 +117,11 @@ TEST_F(JournalOnModem, FollowingStopsOnTheWakeEvent) {
         if (++polls == 5)
             wake.Set();
     };
-    EXPECT_EQ(FollowJournal(sim.port, *sim.ctx, sim.clock, wake, counting), JournalReadOutcome::Done);
+    EXPECT_EQ(FollowJournal(sim.session, wake, counting), JournalReadOutcome::Done);
     EXPECT_EQ(seen.size(), 5u);
     sim.device.Unplug();
     wake.Reset();
-    EXPECT_EQ(FollowJournal(sim.port, *sim.ctx, sim.clock, wake, counting), JournalReadOutcome::Failed);
+    EXPECT_EQ(FollowJournal(sim.session, wake, counting), JournalReadOutcome::Failed);
 }
 
 TEST(PhaseGain, StepRule) {
@@ -172,26 +175,35 @@ TEST(PhaseGain, FindsTheMinimumOfABowl) {
 TEST(PhaseGain, RunOnTheSimulatedModemFindsItsMinimum) {
     test::SimPort sim;
     const auto best = sim.Modem([](sim::Modem& m) { return std::pair<int, int>{m.bestPhase, m.bestGain}; });
-    const auto r = RunPhaseGainCalibration(sim.port, *sim.ctx);
+    const auto r = RunPhaseGainCalibration(sim.session);
     ASSERT_TRUE(r.completed);
     // The modem measures its residual level in steps of (dp² + dg²) / 48 with some noise, so the search
     // ends where one more step of the level would show: within that first step of the true minimum.
     const int dp = r.phase - best.first, dg = r.gain - best.second;
     EXPECT_LT(dp * dp + dg * dg, 48) << r.phase << "," << r.gain;
-    EXPECT_EQ(sim.Modem([](sim::Modem& m) { return int(m.phase); }), r.phase) << "the final pair was sent";
+    // The last measurement leaves the phase at the result but the gain at its lowest sample: only the final
+    // SetCCRegs puts the modem's registers where the search ended.
+    EXPECT_EQ(sim.Modem([](sim::Modem& m) {
+        return std::pair<int, int>{m.phase, m.gain};
+    }),
+              (std::pair<int, int>{r.phase, r.gain}))
+        << "the final pair was sent";
 
     sim.device.Unplug();
-    EXPECT_FALSE(RunPhaseGainCalibration(sim.port, *sim.ctx).completed);
+    EXPECT_FALSE(RunPhaseGainCalibration(sim.session).completed);
 }
 
-TEST(TestTransmit, Fields) {
-    ProtocolContext ctx;
-    FillTestTx(ctx, kTestTxContinuous, PatternFromBytes(1, 2, 4, 8), 0x5A, -3);
-    EXPECT_EQ(ctx.param_a, 1u);
-    EXPECT_EQ(ctx.param_b, 0xFFFFu);
-    EXPECT_EQ(ctx.param_c, 0x01020408u);
-    EXPECT_EQ(ctx.param_d, 0x5A);
-    EXPECT_EQ(ctx.param_e, 0xFD);
+TEST(TestTransmit, SwitchedOnAndOffOnTheModem) {
+    test::SimPort sim;
+    EXPECT_EQ(PatternFromBytes(1, 2, 4, 8), 0x01020408u);
+    ASSERT_TRUE(sim.session.SetTestTx(kTestTxContinuous, PatternFromBytes(1, 2, 4, 8), 0x5A, -3).ok());
+    const auto transmitting = [&] {
+        const int64_t now = sim.clock.NowMs();
+        return sim.Modem([&](sim::Modem& m) { return m.Transmitting(now); });
+    };
+    EXPECT_TRUE(transmitting());
+    ASSERT_TRUE(sim.session.SetTestTx(kTestTxOff, kPatternZeros, 0, 0).ok());
+    EXPECT_FALSE(transmitting());
 }
 
 TEST(Statistics, Texts) {

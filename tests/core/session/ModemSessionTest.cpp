@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/protocol/Auth.h"
+#include "core/protocol/Commands.h"
 #include "core/session/ModemSession.h"
 #include "core/transport/Recorders.h"
 #include "sim/AirNetwork.h"
@@ -27,6 +29,7 @@ class SessionOnModem : public ::testing::Test {
         sim::ModemSetup remote;
         remote.id = kRemoteId;
         remote.password = "mast";
+        remote.version = {2, 3, 1, 0};
         line.Locked([&](sim::AirNetwork& net) { net.AddRemote(remote); });
     }
     template <typename F>
@@ -108,6 +111,67 @@ TEST_F(SessionOnModem, StringBlocksRoundTripAndKeyChangeTakesEffect) {
 
     ASSERT_TRUE(session.SetKey(KeyFromPassword("new")).ok());
     EXPECT_EQ(OnLocal([](sim::Modem& m) { return m.session.PasswordKey(); }), sim::PasswordKey("new"));
+}
+
+// A window shows the version of the modem it configures: the remote one in remote mode, even when a local
+// exchange (the link monitor's) comes in between.
+TEST_F(SessionOnModem, TellsWhichModemAnswered) {
+    std::vector<AnsweringModem> told;
+    session.SetAnsweringListener([&](const AnsweringModem& m) { told.push_back(m); });
+    EXPECT_FALSE(session.Answering().remote);
+
+    ASSERT_TRUE(session.ReadHardwareInfo().ok());
+    EXPECT_FALSE(session.Answering().remote);
+    EXPECT_EQ(session.Answering().id, 0x0001);
+    EXPECT_EQ(session.Answering().version, (std::array<uint8_t, 4>{1, 6, 1, 0}));
+
+    GoRemote();
+    Profile p{};
+    ASSERT_TRUE(session.ReadProfile(p).ok());
+    ASSERT_TRUE(session.ReadHardwareInfo().ok());
+    ASSERT_TRUE(session.ExchangeLocal(flag::GetHwInfo).ok());
+    EXPECT_TRUE(session.Answering().remote);
+    EXPECT_EQ(session.Answering().id, kRemoteId);
+    EXPECT_EQ(session.Answering().version, (std::array<uint8_t, 4>{2, 3, 1, 0}));
+    EXPECT_EQ(session.FirmwareVersion(), session.Answering().version);
+    ASSERT_EQ(told.size(), 3u) << "local GetHwInfo, remote GetProfile and GetHwInfo";
+    EXPECT_TRUE(told.back().remote);
+
+    GoRemote("wrong");
+    EXPECT_FALSE(session.ReadHardwareInfo({1000, false, true}).ok());
+    EXPECT_EQ(told.size(), 3u) << "a failed exchange tells nothing";
+}
+
+// A local modem busy with another remote session: at once RemoteBusy with its report, or, with waiting on,
+// tried again until that session has ended.
+TEST_F(SessionOnModem, BusyLocalModemIsReportedOrWaitedFor) {
+    sim::ModemSetup absent;
+    absent.id = 0x0999;
+    absent.inRange = false;
+    line.Locked([&](sim::AirNetwork& net) { return net.AddRemote(absent), 0; });
+    Profile p{};
+    session.SetTarget(RemoteTarget{0x0999, "", 4, 10});
+    EXPECT_EQ(session.ReadProfile(p, {1000, false, true}).status, LinkStatus::RemoteFailed);
+
+    GoRemote();
+    EXPECT_EQ(session.ReadProfile(p, {1000, false, true}).status, LinkStatus::RemoteBusy);
+    EXPECT_EQ(session.Busy().peerId, 0x0999);
+    EXPECT_EQ(session.Busy().SessionMs(), 4000);
+
+    clock.Advance(5000);  // that session is over; the next one keeps the local modem busy again
+    session.SetTarget(RemoteTarget{0x0999, "", 4, 10});
+    EXPECT_EQ(session.ReadProfile(p, {1000, false, true}).status, LinkStatus::RemoteFailed);
+    int waits = 0;
+    session.SetBusyWait(true, [&](const BusyReport& busy) {
+        ++waits;
+        EXPECT_EQ(busy.peerId, 0x0999);
+    });
+    GoRemote();
+    const int64_t started = clock.NowMs();
+    EXPECT_TRUE(session.ReadProfile(p, {1000, false, true}).ok());
+    EXPECT_EQ(p.MYID, kRemoteId);
+    EXPECT_EQ(waits, 1);
+    EXPECT_GE(clock.NowMs() - started, 1000);
 }
 
 TEST_F(SessionOnModem, CancelEndsEveryExchangeUntilResumed) {

@@ -75,7 +75,7 @@ TEST_F(PtyTest, OpenLoginReadAndWriteProfileClose) {
     Profile changed = ctx->local_answer.profile_in;
     changed.PacLen = uint8_t(changed.PacLen == 100 ? 101 : 100);
     changed.TXID = 0x0203;
-    ctx->profile_out = &changed;
+    ctx->request.profile_out = &changed;
     EXPECT_EQ(port.Transact(1000, flag::SetProfile, true, true), 1);
     EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 1);
     EXPECT_EQ(ctx->local_answer.profile_in.PacLen, changed.PacLen);

@@ -10,6 +10,7 @@
 #include "core/protocol/Auth.h"
 #include "core/protocol/Commands.h"
 #include "core/protocol/Cp1251.h"
+#include "core/protocol/ModemMirror.h"
 #include "core/transport/CSerialPort.h"
 #include "core/transport/ForwardingDevice.h"
 #include "core/transport/Recorders.h"
@@ -28,6 +29,9 @@ class TapDevice final : public ForwardingDevice {
     explicit TapDevice(SerialDevice& inner) : ForwardingDevice(inner) {}
     bool dropReplies = false;
     std::vector<std::string> writes;
+    // When set: the session key each write was sealed under, so that a test can open what went out.
+    const ProtocolContext* sealing = nullptr;
+    std::vector<Key> sessionKeys;
 
     int Replies() const {
         return int(
@@ -35,6 +39,8 @@ class TapDevice final : public ForwardingDevice {
     }
     long Write(const char* data, std::size_t count) override {
         writes.emplace_back(data, count);
+        if (sealing)
+            sessionKeys.push_back(sealing->crypto.session_key);
         if (dropReplies && count > 0 && data[0] == '?')
             return long(count);
         return Inner().Write(data, count);
@@ -109,6 +115,33 @@ TEST_F(PasswordModemTest, WrongPasswordThenTheRightOne) {
     EXPECT_EQ(device.writes.size(), writes + 1);
 }
 
+// A typed password proves itself only by opening the challenge. When the null key opens it instead (the
+// modem's password was removed while the dialog was open), the typed one is unproven and is asked again.
+TEST_F(PasswordModemTest, ChallengeOpenedByTheNullKeyAsksAgain) {
+    class RemovingOperator final : public Operator {
+      public:
+        explicit RemovingOperator(sim::ModemLine& line) : line_(line) {}
+        void ShowMessage(std::string_view, std::string_view, MessageIcon, MessageOwner) override {}
+        std::optional<std::string> AskPassword(std::string_view) override {
+            if (++asked > 1)
+                return std::nullopt;
+            line_.Locked(
+                [](sim::AirNetwork& net) { return net.Local().session.SetPasswordKey(kNullKey), 0; });
+            return "wrong";
+        }
+        bool AskYesNo(std::string_view, std::string_view, MessageIcon) override { return false; }
+        int asked = 0;
+
+      private:
+        sim::ModemLine& line_;
+    } removing(line);
+    port.SetOperator(&removing);
+    EXPECT_EQ(port.Transact(1000, flag::GetProfile, false, true), transact_result::LoginRefused);
+    EXPECT_EQ(removing.asked, 2);
+    EXPECT_EQ(std::count(observer.events.begin(), observer.events.end(), "password 0 wrong"), 0)
+        << "an unproven password is not reported as the modem's";
+}
+
 TEST_F(PasswordModemTest, PasswordWithACharacterTheModemLacksIsAskedAgain) {
     person.passwords = {"пароль☃", "пароль"};
     EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 1);
@@ -165,7 +198,7 @@ TEST_F(LongPasswordModemTest, OnlyTheFirstSixteenCharactersCount) {
 // caller built: a SetKey that lost its key would lock the modem for good.
 TEST_F(PasswordModemTest, RequestSentAgainAfterTheDialogKeepsItsFields) {
     person.passwords = {"пароль"};
-    ctx->new_key = KeyFromPassword("new");
+    ctx->request.new_key = KeyFromPassword("new");
     EXPECT_EQ(port.Transact(1000, flag::SetKey, true, true), 1);
     EXPECT_EQ(line.Locked([](sim::AirNetwork& net) { return net.Local().session.PasswordKey(); }),
               KeyFromPassword("new"));
@@ -173,6 +206,82 @@ TEST_F(PasswordModemTest, RequestSentAgainAfterTheDialogKeepsItsFields) {
     // And the modem is now reached with the new password, which the login reports as changed.
     EXPECT_EQ(port.Transact(1000, flag::GetHwInfo, true, true), 1);
     EXPECT_EQ(AuthState(*ctx), 2);
+}
+
+// Every request field holds a value of its own, and each request that reads them runs into a login: what
+// goes out again after the login must be, byte for byte, the request that went out before it.
+TEST_F(PasswordModemTest, RequestResentAfterALoginIsTheSameFrame) {
+    sim::ModemSetup far;
+    far.id = 0x0456;
+    far.password = "far";
+    line.Locked([&](sim::AirNetwork& net) { return net.AddRemote(far), 0; });
+    Profile profile{};
+    profile.MYID = 0x0777;
+    profile.PacLen = 77;
+    uint8_t text[kStringBlockSize];
+    for (std::size_t i = 0; i < sizeof text; ++i)
+        text[i] = uint8_t('a' + i % 26);
+    const Key remoteKey = KeyFromPassword("far");
+    device.sealing = ctx.get();
+
+    // The command's item: its code and what the request fields give it (the seal's random filler follows).
+    struct Case {
+        const char* name;
+        uint32_t word;
+        bool remote;
+        std::size_t item;
+    } cases[] = {{"SetProfile", flag::SetProfile, false, 1 + kProfileWireSize},
+                 {"SetString", flag::SetString, false, 2 + kStringBlockSize},
+                 {"SetTestTx", flag::SetTestTx, false, 11},
+                 {"remote SetTestTx", flag::SetTestTx, true, 11},
+                 {"SetKey", flag::SetKey, false, 17}};  // last: it changes the modem's password
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh context: the modem cannot open the next request and demands a login.
+        ProtoInit(*ctx, kNullKey, image.data());
+        person.passwords = {"пароль"};
+        RequestFields& r = ctx->request;
+        r.profile_out = &profile;
+        r.param_a = 3;
+        r.param_b = 2;
+        r.param_c = 0xA5C3E1F0;
+        r.param_d = 0x5A;
+        r.param_e = 0xFD;
+        r.string_out = text;
+        r.tx_retry = 5;
+        r.tx_timeout = 20;
+        r.remote_key = remoteKey;
+        r.new_key = KeyFromPassword("new");
+        const std::size_t first = device.writes.size();
+        if (c.remote) {
+            ASSERT_EQ(port.SetRemoteTarget(0x0456, "far", 5, 20), 1);
+            port.RemoteTransact(30000, int32_t(c.word), false, true, nullptr);
+        } else {
+            ASSERT_EQ(port.Transact(1000, int32_t(c.word), false, true), 1);
+        }
+        // The request, the login's probe, the reply, the request again.
+        std::size_t reply = first + 1;
+        while (reply < device.writes.size() && device.writes[reply][0] != '?')
+            ++reply;
+        ASSERT_LT(reply + 1, device.writes.size());
+        test::ModemMirror mirror;
+        mirror.session = device.sessionKeys[first];
+        const auto before = mirror.Open(device.writes[first], &remoteKey);
+        mirror.session = device.sessionKeys[reply + 1];
+        const auto after = mirror.Open(device.writes[reply + 1], &remoteKey);
+        ASSERT_TRUE(before && after);
+        EXPECT_NE(device.sessionKeys[first], device.sessionKeys[reply + 1]) << "sealed under the new session";
+        EXPECT_EQ(after->remote_sealed, c.remote);
+        // Header (target, attempts, air time-out, layer code and length) and the command's item.
+        const auto meaningful = [&](const test::OpenedRequest& o) {
+            test::Bytes b(o.plain.begin(), o.plain.begin() + 6);
+            EXPECT_GE(o.block.size(), c.item);
+            b.insert(b.end(), o.block.begin(),
+                     o.block.begin() + std::ptrdiff_t(std::min(c.item, o.block.size())));
+            return b;
+        };
+        EXPECT_EQ(meaningful(*before), meaningful(*after));
+    }
 }
 
 TEST_F(SimPortTest, SecondLoginInOneTransactionEndsIt) {
@@ -246,7 +355,7 @@ TEST_F(RemoteTest, RemoteProfileArrivesWrappedInRemCfgData) {
     EXPECT_FALSE(progress.progress.empty());
     EXPECT_EQ(progress.progress.front().peer_id, kRemoteId);
     EXPECT_TRUE(person.shown.empty());
-    EXPECT_EQ(ctx->target_id, 0xFFFF);  // the addressing does not outlive the request
+    EXPECT_EQ(ctx->request.target_id, 0xFFFF);  // the addressing does not outlive the request
 }
 
 TEST_F(RemoteTest, FailedRemoteSessionEndsAboutOneSecondIntoTheWait) {
@@ -412,11 +521,11 @@ TEST_F(RemoteTest, LoginDuringTheWaitStartsOverOnce) {
 
 TEST_F(RemoteTest, UnrepresentablePasswordLeavesTheAddressingAlone) {
     EXPECT_EQ(port.SetRemoteTarget(kRemoteId, "☃", 3, 20), 0);
-    EXPECT_EQ(ctx->target_id, 0xFFFF);
+    EXPECT_EQ(ctx->request.target_id, 0xFFFF);
     EXPECT_EQ(port.SetRemoteTarget(kRemoteId, "пароль", 3, 20), 1);
-    EXPECT_EQ(ctx->remote_key, KeyFromPassword(Cp1251("пароль")));
-    EXPECT_EQ(ctx->tx_retry, 3);
-    EXPECT_EQ(ctx->tx_timeout, 20);
+    EXPECT_EQ(ctx->request.remote_key, KeyFromPassword(Cp1251("пароль")));
+    EXPECT_EQ(ctx->request.tx_retry, 3);
+    EXPECT_EQ(ctx->request.tx_timeout, 20);
 }
 
 }  // namespace

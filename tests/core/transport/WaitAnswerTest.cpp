@@ -184,7 +184,7 @@ TEST_F(ScriptedPortTest, VanishedDeviceEndsTheWaitAndIsReopenedWhenItComesBack) 
 TEST_F(ScriptedPortTest, UnbuildableRequestSendsNothingStale) {
     AnswerEveryWrite(AnswerFrame(ProfileItem()), 5);
     EXPECT_EQ(port.Transact(1000, flag::GetProfile, false, false), 1);
-    ctx->profile_out = nullptr;
+    ctx->request.profile_out = nullptr;
     EXPECT_EQ(port.Transact(1000, flag::SetProfile, false, false), 0);
     EXPECT_EQ(device.writes.size(), 1u);
 }

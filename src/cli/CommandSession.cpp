@@ -1,4 +1,4 @@
-#include "cli/ModemSession.h"
+#include "cli/CommandSession.h"
 
 #include <algorithm>
 #include <cctype>
@@ -39,23 +39,21 @@ std::optional<int> ComNumber(const std::string& text) {
 
 }  // namespace
 
-ModemSession::ModemSession(CliEnvironment& env, const CliOptions& options)
-    : env_(env), options_(options), ctx_(std::make_unique<ProtocolContext>()), image_(kImageBufferSize) {
-    ctx_->crypto.time_source = &env_.clock;
-    ProtoInit(*ctx_, kNullKey, image_.data());
-    port_ = std::make_unique<CSerialPort>(*ctx_, image_.data(), env_.device, env_.clock);
-    port_->SetOperator(this);
-    port_->SetObserver(this);
-    port_->SetStopFlag(env_.interrupted);
+CommandSession::CommandSession(CliEnvironment& env, const CliOptions& options)
+    : env_(env), options_(options), core_(env.device, env.clock) {
+    core_.SetOperator(this);
+    core_.SetObserver(this);
+    core_.SetRemoteProgress(this);
+    core_.SetStopFlag(env_.interrupted);
     if (options_.trace)
-        ctx_->trace = this;
+        core_.SetTrace(this);
+    core_.SetBusyWait(options_.waitBusy,
+                      [this](const BusyReport&) { env_.err << "tavikctl: " << BusyText() << "; waiting\n"; });
 }
 
-ModemSession::~ModemSession() {
-    port_->Close();
-}
+CommandSession::~CommandSession() = default;
 
-int ModemSession::Prepare(bool remoteAllowed) {
+int CommandSession::Prepare(bool remoteAllowed) {
     FileResult folderError;
     const auto folder = ProgramFolder::Open(options_.dataDir, &folderError);
     if (!folder)
@@ -70,7 +68,7 @@ int ModemSession::Prepare(bool remoteAllowed) {
         filePassword_ = utf8;
         // The context starts with the key the modem is expected to have, as the window's does once the
         // operator has logged in; the challenge then opens without asking.
-        ProtoInit(*ctx_, KeyFromPassword(*Utf8ToCp1251(utf8)), image_.data());
+        core_.SetLocalKey(KeyFromPassword(*Utf8ToCp1251(utf8)));
     }
 
     const bool wantsRemote = !options_.remote.empty() || !options_.controller.empty();
@@ -81,7 +79,7 @@ int ModemSession::Prepare(bool remoteAllowed) {
     if (!options_.remote.empty() && !options_.controller.empty())
         return Fail(exit_code::Usage, "give either --remote or --controller, not both");
 
-    RemoteSetup setup;
+    RemoteTarget setup;
     if (!options_.controller.empty()) {
         ControllerList list(folder->ControllerListFile());
         std::string error;
@@ -108,6 +106,17 @@ int ModemSession::Prepare(bool remoteAllowed) {
             std::string error;
             if (!ReadPasswordFile(options_.remotePasswordFile, setup.password, error))
                 return Fail(exit_code::Usage, error);
+        } else if (env_.terminal) {
+            // The connection dialog's password field, on the terminal; an empty line is no password.
+            char caption[80];
+            std::snprintf(caption, sizeof caption, "Параметры подключения (ID %04X). Пароль:", unsigned(*id));
+            const auto typed = env_.person.AskPassword(caption);
+            if (!typed)
+                return Fail(exit_code::Usage, "no remote password typed");
+            std::string error;
+            if (!CheckPassword(*typed, error))
+                return Fail(exit_code::Usage, error);
+            setup.password = *typed;
         }
     }
     if (options_.retries && (options_.retries < 3 || options_.retries > 7))
@@ -127,7 +136,7 @@ int ModemSession::Prepare(bool remoteAllowed) {
         const auto tenths = DeciSecondsTextToCode(options_.airTimeout);
         if (!tenths || *tenths > 50)
             return Fail(exit_code::Usage, "--air-timeout takes 0.1 to 5.0 seconds");
-        setup.tenths = *tenths;
+        setup.timeoutTenths = *tenths;
     } else {
         // The connection dialog's rule: below 0.1 s reads as 5.00 s, above 5 s as 0.10 s.
         const int tenths = settings_.txTimeout < 1 ? 50 : settings_.txTimeout > 50 ? 1 : settings_.txTimeout;
@@ -135,15 +144,16 @@ int ModemSession::Prepare(bool remoteAllowed) {
             env_.err << "tavikctl: warning: TxTimeout=" << settings_.txTimeout << " in " << settingsFile
                      << " is outside 1 to 50 (0.1 to 5 s); " << tenths / 10 << "." << tenths % 10
                      << " s is used\n";
-        setup.tenths = uint32_t(tenths);
+        setup.timeoutTenths = uint32_t(tenths);
     }
-    remote_ = setup;
+    core_.SetTarget(setup);
     return exit_code::Done;
 }
 
-int ModemSession::OpenPort() {
+int CommandSession::OpenPort() {
+    CSerialPort& port = core_.Port();
     PortNames names(PortMap(settings_.ports.begin(), settings_.ports.end()));
-    port_->SetPortNames(names);
+    port.SetPortNames(names);
     int number = settings_.comPort < kFirstComPort ? kFirstComPort : settings_.comPort;
     if (!options_.port.empty()) {
         if (auto n = ComNumber(options_.port))
@@ -152,130 +162,112 @@ int ModemSession::OpenPort() {
             number = 0;
     }
     if (number > 0) {
-        port_->Open(number, CSerialPort::kDefaultBaud, CSerialPort::kDefaultParity,
-                    CSerialPort::kDefaultDataBits, CSerialPort::kDefaultStopBits);
+        port.Open(number, CSerialPort::kDefaultBaud, CSerialPort::kDefaultParity,
+                  CSerialPort::kDefaultDataBits, CSerialPort::kDefaultStopBits);
     } else {
-        port_->SetDevicePath(options_.port);
+        port.SetDevicePath(options_.port);
     }
-    if (!port_->IsOpen() && !port_->OpenDefault())
+    if (!port.IsOpen() && !port.OpenDefault())
         return Fail(exit_code::PortFailed,
-                    std::string(serial_text::kPortNotFound) + " (" + port_->DeviceName() + ")");
+                    std::string(serial_text::kPortNotFound) + " (" + port.DeviceName() + ")");
     return exit_code::Done;
 }
 
-int ModemSession::Start(bool remoteAllowed) {
+int CommandSession::Start(bool remoteAllowed) {
     const int prepared = Prepare(remoteAllowed);
     return prepared != exit_code::Done ? prepared : OpenPort();
 }
 
-RemoteTarget ModemSession::Target() const {
-    RemoteTarget t;
-    if (remote_) {
-        t.id = remote_->id;
-        t.password = remote_->password;
-        t.retries = remote_->retries;
-        t.timeoutTenths = remote_->tenths;
-    }
-    return t;
-}
-
-int ModemSession::Local(uint32_t word, int64_t timeoutMs, bool showMessages, bool loginAllowed) {
-    authorisationFailed_ = false;
-    const int32_t r = port_->Transact(timeoutMs, int32_t(word), showMessages, loginAllowed);
-    if (r > 0)
-        return exit_code::Done;
-    if (r == transact_result::LoginRefused)
-        return Fail(exit_code::AuthFailed, "the modem did not accept the password");
-    if (r == transact_result::WriteFailed)
-        return Fail(exit_code::PortFailed, serial_text::kPortNotFound);
-    return Fail(exit_code::Refused, serial_text::kNoAnswer);
-}
-
-int ModemSession::Remote(uint32_t word, bool loginAllowed) {
-    const int64_t started = env_.clock.NowMs();
-    for (int attempt = 0;; ++attempt) {
-        const int r = RemoteOnce(word, loginAllowed, attempt == 0);
-        if (r != exit_code::Busy)
-            return r;
-        const AnswerSet& local = ctx_->local_answer;
-        const int64_t sessionMs = int64_t(std::max<int>(local.busy_retry, 1)) * local.busy_timeout * 100;
-        char text[200];
-        std::snprintf(text, sizeof text,
-                      "the local modem is busy with its remote session to %04X: up to %lld.%lld s "
-                      "(%u attempts of %u.%u s over the air)",
-                      unsigned(local.busy_peer_id), (long long)(sessionMs / 1000),
-                      (long long)(sessionMs % 1000 / 100), unsigned(std::max<int>(local.busy_retry, 1)),
-                      unsigned(local.busy_timeout / 10), unsigned(local.busy_timeout % 10));
-        if (!options_.waitBusy) {
-            env_.err << "tavikctl: " << text << "; --wait-busy waits for it\n";
-            return exit_code::Busy;
-        }
-        if (attempt == 0)
-            env_.err << "tavikctl: " << text << "; waiting\n";
-        // The session ends by itself; a bound keeps a modem that stays busy from holding the script.
-        const int64_t limit = std::max<int64_t>(sessionMs * 2, 30000);
-        if (env_.clock.NowMs() - started > limit) {
-            env_.err << "tavikctl: still busy after " << limit / 1000 << " s\n";
-            return exit_code::Busy;
-        }
-        for (int64_t waited = 0; waited < kBusyRetryMs; waited += CSerialPort::kStopCheckMs) {
-            if (env_.interrupted && *env_.interrupted)
-                return exit_code::Busy;
-            env_.clock.SleepMs(CSerialPort::kStopCheckMs);
-        }
-    }
-}
-
-int ModemSession::RemoteOnce(uint32_t word, bool loginAllowed, bool showMessages) {
-    authorisationFailed_ = false;
-    if (port_->SetRemoteTarget(remote_->id, remote_->password, remote_->retries, remote_->tenths) != 1)
-        return Fail(exit_code::Usage, "the remote password holds a character the modem cannot take");
-    ctx_->remote_answer.resp_flags = 0;
-    ctx_->local_answer.rc_state = 0;
-    const int32_t r = port_->RemoteTransact(30000, int32_t(word), showMessages, loginAllowed, this);
-    char id[8];
-    std::snprintf(id, sizeof id, "%04X", unsigned(remote_->id));
-    if (authorisationFailed_)
-        return Fail(exit_code::AuthFailed, "the local modem did not accept the password");
-    switch (r) {
-        case remote_result::Data:
-            if (ctx_->remote_answer.resp_flags & word)
-                return exit_code::Done;
-            return Fail(exit_code::AuthFailed, std::string("the answer of the remote modem ") + id +
-                                                   " did not open with its password");
-        case remote_result::Failed: {
-            const uint8_t state = ctx_->local_answer.rc_state;
-            const std::string text = std::string("remote modem ") + id + ": " +
-                                     (state == 1 ? "no answer in time" : RemoteStateText(state));
-            return Fail(state == remote_state::WrongPassword ? exit_code::AuthFailed : exit_code::Refused,
-                        text);
-        }
-        case remote_result::Busy:
-            return exit_code::Busy;
-        case remote_result::WriteFailed:
+int CommandSession::LocalOutcome(const LinkResult& r) {
+    switch (r.status) {
+        case LinkStatus::Done:
+            return exit_code::Done;
+        case LinkStatus::LoginRefused:
+            return Fail(exit_code::AuthFailed, "the modem did not accept the password");
+        case LinkStatus::PortFailed:
             return Fail(exit_code::PortFailed, serial_text::kPortNotFound);
         default:
             return Fail(exit_code::Refused, serial_text::kNoAnswer);
     }
 }
 
-int ModemSession::JobFailure(const std::string& what) {
+std::string CommandSession::BusyText() const {
+    const BusyReport busy = core_.Busy();
+    const int64_t sessionMs = busy.SessionMs();
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "the local modem is busy with its remote session to %04X: up to %lld.%lld s "
+                  "(%u attempts of %u.%u s over the air)",
+                  unsigned(busy.peerId), (long long)(sessionMs / 1000), (long long)(sessionMs % 1000 / 100),
+                  unsigned(std::max<int>(busy.retries, 1)), unsigned(busy.timeoutTenths / 10),
+                  unsigned(busy.timeoutTenths % 10));
+    return text;
+}
+
+int CommandSession::RemoteOutcome(const LinkResult& r) {
+    char id[8];
+    std::snprintf(id, sizeof id, "%04X", unsigned(RemoteId()));
+    if (authorisationFailed_)
+        return Fail(exit_code::AuthFailed, "the local modem did not accept the password");
+    switch (r.status) {
+        case LinkStatus::Done:
+            return exit_code::Done;
+        case LinkStatus::RemoteNotOpened:
+            return Fail(exit_code::AuthFailed, std::string("the answer of the remote modem ") + id +
+                                                   " did not open with its password");
+        case LinkStatus::RemoteFailed: {
+            const uint8_t state = core_.RemoteState();
+            const std::string text = std::string("remote modem ") + id + ": " +
+                                     (state == 1 ? "no answer in time" : RemoteStateText(state));
+            return Fail(state == remote_state::WrongPassword ? exit_code::AuthFailed : exit_code::Refused,
+                        text);
+        }
+        case LinkStatus::RemoteBusy:
+            // Waited for in vain, or not to be waited for.
+            if (options_.waitBusy)
+                env_.err << "tavikctl: still busy after "
+                         << std::max<int64_t>(core_.Busy().SessionMs() * 2, ModemSession::kBusyWaitFloorMs) /
+                                1000
+                         << " s\n";
+            else
+                env_.err << "tavikctl: " << BusyText() << "; --wait-busy waits for it\n";
+            return exit_code::Busy;
+        case LinkStatus::BadPassword:
+            return Fail(exit_code::Usage, "the remote password holds a character the modem cannot take");
+        case LinkStatus::PortFailed:
+            return Fail(exit_code::PortFailed, serial_text::kPortNotFound);
+        default:
+            return Fail(exit_code::Refused, serial_text::kNoAnswer);
+    }
+}
+
+int CommandSession::Outcome(const LinkResult& result) {
+    return IsRemote() ? RemoteOutcome(result) : LocalOutcome(result);
+}
+
+int CommandSession::Local(uint32_t word, int64_t timeoutMs, bool showMessages, bool loginAllowed) {
+    authorisationFailed_ = false;
+    return LocalOutcome(core_.ExchangeLocal(word, {timeoutMs, showMessages, loginAllowed}));
+}
+
+int CommandSession::Remote(uint32_t word, bool loginAllowed) {
+    authorisationFailed_ = false;
+    return RemoteOutcome(core_.Exchange(word, {1000, true, loginAllowed}));
+}
+
+int CommandSession::JobFailure(const std::string& what) {
     if (authorisationFailed_)
         return Fail(exit_code::AuthFailed, what + ": the modem did not accept the password");
-    if (IsRemote() && ctx_->local_answer.busy_timeout != 0) {
+    char id[8];
+    if (IsRemote() && core_.Busy().timeoutTenths != 0) {
         // The local modem turned the job away while it was busy with another session.
         errorsShown_ = 0;
-        return Fail(
-            exit_code::Busy, what + ": the local modem is busy with its remote session to " + [&] {
-                char id[8];
-                std::snprintf(id, sizeof id, "%04X", unsigned(ctx_->local_answer.busy_peer_id));
-                return std::string(id);
-            }());
+        std::snprintf(id, sizeof id, "%04X", unsigned(core_.Busy().peerId));
+        return Fail(exit_code::Busy, what + ": the local modem is busy with its remote session to " + id);
     }
     if (IsRemote()) {
-        const uint8_t state = ctx_->local_answer.rc_state;
-        char id[8];
-        std::snprintf(id, sizeof id, "%04X", unsigned(remote_->id));
+        const uint8_t state = core_.RemoteState();
+        std::snprintf(id, sizeof id, "%04X", unsigned(RemoteId()));
         const std::string text = what + ": remote modem " + id + ": " +
                                  (state == 1 ? "no answer in time" : RemoteStateText(state));
         return Fail(state == remote_state::WrongPassword ? exit_code::AuthFailed : exit_code::Refused, text);
@@ -283,18 +275,18 @@ int ModemSession::JobFailure(const std::string& what) {
     return Fail(exit_code::Refused, what + ": " + serial_text::kNoAnswer);
 }
 
-int ModemSession::ConnectRemote() {
+int CommandSession::ConnectRemote() {
     const int r = Remote(flag::GetProfile, false);
     return r != exit_code::Done ? r : Remote(flag::GetHwInfo, false);
 }
 
-int ModemSession::Fail(int code, const std::string& text) {
+int CommandSession::Fail(int code, const std::string& text) {
     if (failure_.empty())
         failure_ = text;
     return code;
 }
 
-void ModemSession::ReportFailure() {
+void CommandSession::ReportFailure() {
     // A stopped command is explained once, by the command line itself.
     if (env_.interrupted && *env_.interrupted)
         return;
@@ -302,30 +294,30 @@ void ModemSession::ReportFailure() {
         env_.err << "tavikctl: " << failure_ << "\n";
 }
 
-void ModemSession::ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,
-                               MessageOwner owner) {
+void CommandSession::ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,
+                                 MessageOwner owner) {
     if (icon == MessageIcon::Error)
         ++errorsShown_;
     env_.person.ShowMessage(text, caption, icon, owner);
 }
 
-std::optional<std::string> ModemSession::AskPassword(std::string_view caption) {
+std::optional<std::string> CommandSession::AskPassword(std::string_view caption) {
     // The file's password was the context's key from the start: being asked means the modem refused it.
     if (filePassword_)
         return std::nullopt;
     return env_.person.AskPassword(caption);
 }
 
-bool ModemSession::AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) {
+bool CommandSession::AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) {
     return env_.person.AskYesNo(text, caption, icon);
 }
 
-void ModemSession::OnAnswerState(AnswerState state) {
+void CommandSession::OnAnswerState(AnswerState state) {
     if (state == AnswerState::AuthorisationFailed)
         authorisationFailed_ = true;
 }
 
-void ModemSession::Write(std::string_view text) {
+void CommandSession::Write(std::string_view text) {
     env_.err << text;
     env_.err.flush();
 }

@@ -1,31 +1,26 @@
 #pragma once
-// One run of a command against a modem: the program folder and its settings, the port, the protocol
-// context, the local password from --password-file, the remote target from --remote or --controller, and
-// every exchange with the exit code it amounts to. Exchanges are the window's: the same requests, time-outs,
-// message and login flags.
+// One run of a command against a modem: the program folder and its settings, the local password from
+// --password-file, the remote target from --remote or --controller, and the exit code every exchange
+// amounts to. The conversation itself is the core's ModemSession (context, image buffer, port, key, target,
+// string cache); this wrapper gives it the command line's person, trace, Ctrl-C flag and --wait-busy, and
+// turns its results into exit codes and the one line that explains a failure.
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "cli/CliEnvironment.h"
 #include "core/data/Settings.h"
-#include "core/protocol/ProtocolContext.h"
-#include "core/transport/CSerialPort.h"
-#include "core/transport/LinkObserver.h"
-#include "core/session/RemoteTarget.h"
-#include "core/transport/WakeEvent.h"
+#include "core/session/ModemSession.h"
 
 namespace tavik::cli {
 
-class ModemSession : private Operator, private LinkObserver, private TraceSink {
+class CommandSession : private Operator, private LinkObserver, private TraceSink {
   public:
-    ModemSession(CliEnvironment& env, const CliOptions& options);
-    ~ModemSession() override;
-    ModemSession(const ModemSession&) = delete;
-    ModemSession& operator=(const ModemSession&) = delete;
+    CommandSession(CliEnvironment& env, const CliOptions& options);
+    ~CommandSession() override;
+    CommandSession(const CommandSession&) = delete;
+    CommandSession& operator=(const CommandSession&) = delete;
 
     // Reads the settings and the options (passwords, remote target). An exit code; Done when all is well.
     int Prepare(bool remoteAllowed);
@@ -34,14 +29,17 @@ class ModemSession : private Operator, private LinkObserver, private TraceSink {
     // Prepare, then OpenPort.
     int Start(bool remoteAllowed = true);
 
-    bool IsRemote() const { return remote_.has_value(); }
-    RemoteTarget Target() const;
-    uint16_t RemoteId() const { return remote_ ? remote_->id : 0; }
+    // The conversation, for the service tools and the typed operations.
+    ModemSession& Core() { return core_; }
+    const ModemSession& Core() const { return core_; }
+
+    bool IsRemote() const { return core_.IsRemote(); }
+    uint16_t RemoteId() const { return IsRemote() ? core_.Target()->id : 0; }
 
     // A transaction with the local modem. Done, Refused, AuthFailed or PortFailed.
     int Local(uint32_t word, int64_t timeoutMs = 1000, bool showMessages = true, bool loginAllowed = true);
-    // A remote transaction of 30 s with the remote target. Busy when the local modem is busy with another
-    // session, unless --wait-busy: then it is tried again until that session has ended.
+    // A remote exchange with the remote target. Busy when the local modem is busy with another session,
+    // unless --wait-busy: then it is tried again until that session has ended.
     int Remote(uint32_t word, bool loginAllowed = true);
     // The connection dialog's road to a remote modem: GetProfile, then GetHwInfo. A remote GetHwInfo alone
     // cannot notice an unreachable modem (the local modem's own GetHwInfo answers count as its answer
@@ -51,12 +49,11 @@ class ModemSession : private Operator, private LinkObserver, private TraceSink {
     int Exchange(uint32_t word, bool loginAllowed = true) {
         return IsRemote() ? Remote(word, loginAllowed) : Local(word, 1000, true, loginAllowed);
     }
+    // The exit code of a typed operation of Core() that went local or remote as the options say.
+    int Outcome(const LinkResult& result);
     // The answers of the modem the command is about.
-    const AnswerSet& Answer() const { return IsRemote() ? ctx_->remote_answer : ctx_->local_answer; }
+    const AnswerSet& Answer() const { return core_.Answer(); }
 
-    ProtocolContext& Context() { return *ctx_; }
-    CSerialPort& Port() { return *port_; }
-    LinkObserver* Progress() { return this; }
     const Settings& LoadedSettings() const { return settings_; }
     const std::string& FolderPath() const { return folder_; }
 
@@ -65,14 +62,15 @@ class ModemSession : private Operator, private LinkObserver, private TraceSink {
     // Writes "tavikctl: <text>" for a failure that the transport did not already report.
     void ReportFailure();
     int ErrorsShown() const { return errorsShown_; }
-    // After a service job that ran its own transactions failed: AuthFailed when a login was refused or the
-    // remote modem refused the password, else Refused; what explains it is noted for ReportFailure.
+    // After a service job that ran its own exchanges failed: AuthFailed when a login was refused or the
+    // remote modem refused the password, Busy when the local modem turned it away, else Refused; what
+    // explains it is noted for ReportFailure.
     int JobFailure(const std::string& what);
 
   private:
-    // One remote transaction; Busy when the local modem is busy with another session.
-    int RemoteOnce(uint32_t word, bool loginAllowed, bool showMessages);
-    static constexpr int64_t kBusyRetryMs = 500;
+    int LocalOutcome(const LinkResult& result);
+    int RemoteOutcome(const LinkResult& result);
+    std::string BusyText() const;
 
     // Operator: messages pass to the person; a password comes from --password-file or the person.
     void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,
@@ -88,17 +86,8 @@ class ModemSession : private Operator, private LinkObserver, private TraceSink {
     const CliOptions& options_;
     Settings settings_;
     std::string folder_;
-    std::unique_ptr<ProtocolContext> ctx_;
-    std::vector<uint8_t> image_;
-    std::unique_ptr<CSerialPort> port_;
+    ModemSession core_;
     std::optional<std::string> filePassword_;
-    struct RemoteSetup {
-        uint16_t id = 0;
-        std::string password;  // UTF-8
-        uint32_t retries = 3;
-        uint32_t tenths = 10;
-    };
-    std::optional<RemoteSetup> remote_;
     bool authorisationFailed_ = false;
     int errorsShown_ = 0;
     std::string failure_;
