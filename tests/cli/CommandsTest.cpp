@@ -388,6 +388,10 @@ struct DamagedIdCase {
     uint16_t id;
 };
 
+void PrintTo(const DamagedIdCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DamagedId : public Tavikctl, public ::testing::WithParamInterface<DamagedIdCase> {
   protected:
     static sim::ModemSetup ModemWith() {
@@ -417,14 +421,16 @@ TEST_P(DamagedId, InfoPrintsTheModemsOwnIdOrNone) {
     }
     for (int run = 0; run < 10; ++run) {
         ASSERT_EQ(Run({"info"}), exit_code::Done) << "run " << run << ": " << err.str();
-        EXPECT_NE(out.str().find("ID: " + Id() + "\n"), std::string::npos) << "run " << run << ":\n" << out.str();
+        EXPECT_NE(out.str().find("ID: " + Id() + "\n"), std::string::npos) << "run " << run << ":\n"
+                                                                           << out.str();
     }
 }
 
 TEST_P(DamagedId, ScanShowsTheModemsOwnIdOrNone) {
     for (int run = 0; run < 30; ++run) {
         ASSERT_EQ(Run({"scan"}), exit_code::Done) << err.str();
-        EXPECT_EQ(out.str().rfind("sim: modem, ID " + Id() + ", ", 0), 0u) << "run " << run << ": " << out.str();
+        EXPECT_EQ(out.str().rfind("sim: modem, ID " + Id() + ", ", 0), 0u)
+            << "run " << run << ": " << out.str();
     }
 }
 
