@@ -1,6 +1,7 @@
 // ports, scan and info.
 #include <sys/stat.h>
 #include <cstdio>
+#include <optional>
 
 #include "cli/CommandSession.h"
 #include "cli/Commands.h"
@@ -108,17 +109,25 @@ int RunScan(CommandContext& c) {
         }
         const bool answered = result > 0;
         found += answered || result == transact_result::LoginRefused;
-        const std::string id = answered ? Hex4(session.Core().LocalId()) : "";
+        // A modem whose answers did not agree on its ID is asked for its profile; if that fails too, its ID
+        // is left out rather than guessed.
+        const std::optional<uint16_t> known =
+            answered ? session.Core().ConfirmLocalId({200, false, false}) : std::nullopt;
+        const std::string id = known ? Hex4(*known) : "";
         const std::string version = answered ? VersionText(session.Core().LocalAnswer().fw_ver) : "";
         if (c.options.json) {
             j.BeginObject().Field("port", shown).Field("device", device).Field("state", state);
+            if (answered && known)
+                j.Field("id", id);
             if (answered)
-                j.Field("id", id).Field("version", version);
+                j.Field("version", version);
             j.EndObject();
         } else {
             c.env.out << shown << ": " << state;
+            if (answered && known)
+                c.env.out << ", ID " << id;
             if (answered)
-                c.env.out << ", ID " << id << ", " << version;
+                c.env.out << ", " << version;
             c.env.out << "\n";
         }
         port.Close();
@@ -134,12 +143,16 @@ int RunInfo(CommandContext& c) {
     int r = session.Start();
     if (r == exit_code::Done)
         r = session.IsRemote() ? session.ConnectRemote() : session.Local(flag::GetHwInfo);
+    // An ID heard in one answer only may have been damaged on the line (no checksum covers it): the
+    // modem's profile, which carries it under the checksums, settles it.
+    if (r == exit_code::Done && !session.IsRemote() && !session.Core().LocalId())
+        r = session.Local(flag::GetProfile);
     if (r != exit_code::Done) {
         session.ReportFailure();
         return r;
     }
     const AnswerSet& a = session.Answer();
-    const unsigned id = session.IsRemote() ? session.RemoteId() : session.Core().LocalId();
+    const unsigned id = session.IsRemote() ? session.RemoteId() : session.Core().LocalId().value_or(0);
     const bool memoryError = a.hw_status & 0x04;
     const bool noLock = a.hw_status & 0x08;
     if (c.options.json) {

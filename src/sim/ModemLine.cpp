@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "core/protocol/Commands.h"
 #include "core/protocol/Crc.h"
@@ -229,14 +230,19 @@ void ModemLine::Send(const std::string& text, int64_t nowMs, bool isAnswer) {
         }
         if (faults_.corruptId > 0 && chance(faultRng_) < faults_.corruptId && out.size() > 8) {
             // The ID's four hex digits follow the start character; in the Text64 form its first twelve
-            // bits are the first two characters.
-            if (out[0] == '!') {
-                const std::size_t pos = 1 + faultRng_() % 4;
-                out[pos] = out[pos] == '0' ? '1' : '0';
-            } else if (out[0] == '~') {
-                const std::size_t pos = 1 + faultRng_() % 2;
-                out[pos] = out[pos] == kText64Alphabet[0] ? kText64Alphabet[1] : kText64Alphabet[0];
-            }
+            // bits are the first two characters. The character becomes any other one of its kind, as
+            // noise would make it, so that two damaged IDs agree only as rarely as on a real line.
+            const std::string_view hex = "0123456789ABCDEF";
+            const std::string_view text64 = kText64Alphabet;
+            const auto other = [&](std::string_view kind, std::size_t pos) {
+                const std::size_t was = kind.find(out[pos]);
+                const std::size_t step = 1 + faultRng_() % (kind.size() - 1);
+                out[pos] = kind[((was == std::string_view::npos ? 0 : was) + step) % kind.size()];
+            };
+            if (out[0] == '!')
+                other(hex, 1 + faultRng_() % 4);
+            else if (out[0] == '~')
+                other(text64, 1 + faultRng_() % 2);
             TraceLine("   (fault: answer ID changed)");
         }
         if (faults_.noise > 0 && chance(faultRng_) < faults_.noise) {

@@ -380,5 +380,64 @@ TEST_F(Tavikctl, PortsAndScan) {
     EXPECT_EQ(out.str(), "sim: modem, ID 0001, mcv01.06 prf01.00\n");
 }
 
+// An answer's ID bytes lie outside every checksum. With them damaged on the line in half of the answers,
+// info and scan show the modem's own ID or none; a wrong one would be taken as fact by whoever reads it.
+struct DamagedIdCase {
+    const char* name;
+    std::array<uint8_t, 4> version;  // below 1.06 the modem answers in hex text, from 1.06 on in Text64
+    uint16_t id;
+};
+
+void PrintTo(const DamagedIdCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DamagedId : public Tavikctl, public ::testing::WithParamInterface<DamagedIdCase> {
+  protected:
+    static sim::ModemSetup ModemWith() {
+        sim::ModemSetup s;
+        s.version = GetParam().version;
+        s.id = GetParam().id;
+        return s;
+    }
+    DamagedId() : Tavikctl(ModemWith()) {
+        sim::LineFaults f;
+        f.corruptId = 0.5;
+        line.SetFaults(f);
+    }
+    std::string Id() const {
+        char text[5];
+        std::snprintf(text, sizeof text, "%04X", unsigned(GetParam().id));
+        return text;
+    }
+};
+
+TEST_P(DamagedId, InfoPrintsTheModemsOwnIdOrNone) {
+    for (int run = 0; run < 30; ++run) {
+        ASSERT_EQ(Run({"--json", "info"}), exit_code::Done) << "run " << run << ": " << err.str();
+        const auto json = JsonParser::Parse(out.str());
+        ASSERT_TRUE(json) << out.str();
+        EXPECT_EQ((*json)["id"].text, Id()) << "run " << run;
+    }
+    for (int run = 0; run < 10; ++run) {
+        ASSERT_EQ(Run({"info"}), exit_code::Done) << "run " << run << ": " << err.str();
+        EXPECT_NE(out.str().find("ID: " + Id() + "\n"), std::string::npos) << "run " << run << ":\n"
+                                                                           << out.str();
+    }
+}
+
+TEST_P(DamagedId, ScanShowsTheModemsOwnIdOrNone) {
+    for (int run = 0; run < 30; ++run) {
+        ASSERT_EQ(Run({"scan"}), exit_code::Done) << err.str();
+        EXPECT_EQ(out.str().rfind("sim: modem, ID " + Id() + ", ", 0), 0u)
+            << "run " << run << ": " << out.str();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(TextForms, DamagedId,
+                         ::testing::Values(DamagedIdCase{"HexText", {1, 5, 1, 0}, 0x2A17},
+                                           DamagedIdCase{"Text64", {1, 6, 1, 0}, 0x2A17}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace tavik::cli

@@ -66,6 +66,63 @@ TEST_F(Tavikctl, SigtermEndsWith143AndTheTransferResumes) {
               (std::array<uint8_t, 4>{1, 8, 1, 0}));
 }
 
+// Every request of a local update is a safe place to stop: stopped right after any of them, the same
+// command run again installs the image. The requests of a 21-block image, in order.
+struct CutCase {
+    const char* request;
+    long write;
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) {
+    *os << "stopped after request " << c.write << ", " << c.request;
+}
+
+const CutCase kUpdateRequests[] = {
+    {"ProbeBeforeTheLogin", 1}, {"LoginReply", 2},
+    {"ProbeAfterTheLogin", 3},  {"UpdateContext", 4},
+    {"Blocks0To7", 5},          {"Blocks8To15", 6},
+    {"Blocks16To20TheLast", 7}, {"LoginReplyAfterTheRestart", 8},
+};
+
+class UpdateCut : public Tavikctl, public ::testing::WithParamInterface<CutCase> {
+  protected:
+    static constexpr std::array<uint8_t, 4> kNew{1, 7, 1, 0};
+    std::string Image() {
+        const std::string file = dir.File("new.prg");
+        testing::WriteBytes(file, MakeImage(20, kNew));
+        return file;
+    }
+    std::array<uint8_t, 4> ModemVersion() {
+        return Local([](sim::Modem& m) { return m.version; });
+    }
+};
+
+TEST_F(UpdateCut, TheTableHoldsEveryRequestOfTheUpdate) {
+    interrupter.InterruptAt(-1);  // counts, never fires
+    ASSERT_EQ(Run({"firmware", "update", Image()}), exit_code::Done) << err.str();
+    EXPECT_EQ(interrupter.Writes(), long(std::size(kUpdateRequests)));
+    EXPECT_EQ(ModemVersion(), kNew);
+}
+
+TEST_P(UpdateCut, TheSameCommandThenInstallsTheImage) {
+    const std::string file = Image();
+    interrupter.InterruptAt(GetParam().write);
+    const int first = Run({"firmware", "update", file});
+    ASSERT_GE(interrupter.firedMs, 0) << "the cut never came";
+    EXPECT_EQ(first, exit_code::Interrupted) << err.str();
+
+    interrupter.InterruptAt(0);
+    interrupted = false;
+    ASSERT_EQ(Run({"firmware", "update", file}), exit_code::Done) << err.str();
+    EXPECT_EQ(ModemVersion(), kNew);
+    EXPECT_TRUE(Shown("Обновление ПО выполнено успешно.")) << err.str();
+    EXPECT_EQ(Run({"info"}), exit_code::Done) << "the modem answers with its new firmware: " << err.str();
+    EXPECT_NE(out.str().find("Версия ПО: mcv01.07 prf01.00\n"), std::string::npos) << out.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRequest, UpdateCut, ::testing::ValuesIn(kUpdateRequests),
+                         [](const auto& info) { return std::string(info.param.request); });
+
 TEST_F(Tavikctl, AnImageAlreadyCompleteGoesStraightToTheRestartConfirmation) {
     // The last block was acknowledged, then the tool was stopped before the modem restarted.
     const auto image = MakeImage(10, {1, 7, 1, 0});

@@ -54,13 +54,15 @@ class InterruptAtWrite : public ForwardingDevice {
     }
     long Write(const char* data, std::size_t count) override {
         const long written = Inner().Write(data, count);
-        if (at_ > 0 && ++count_ == at_) {
+        if (++count_ == at_ && at_ > 0) {
             flag_ = true;
             firedMs = clock_.NowMs();
         }
         return written;
     }
     int64_t firedMs = -1;
+    // Requests written since InterruptAt.
+    long Writes() const { return count_; }
 
   private:
     Clock& clock_;

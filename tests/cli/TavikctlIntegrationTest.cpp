@@ -92,6 +92,19 @@ TEST_F(TavikctlOnPty, InfoAndItsFailures) {
     EXPECT_EQ(r.err, "tavikctl: Ошибка связи: Радиомодем не отвечает.\n");
 }
 
+// The real tool against a modem whose answers reach it with their ID damaged half of the time (no
+// checksum covers it): every run ends well and shows the modem's own ID.
+TEST_F(TavikctlOnPty, InfoNeverShowsADamagedId) {
+    StartSim({"--id", "2A17", "--corrupt-id", "0.5"});
+    for (int run = 0; run < 12; ++run) {
+        const Result r = Run({"--json", "info"});
+        ASSERT_EQ(r.code, 0) << "run " << run << ": " << r.err;
+        const auto json = test::JsonParser::Parse(r.out);
+        ASSERT_TRUE(json) << r.out;
+        EXPECT_EQ((*json)["id"].text, "2A17") << "run " << run;
+    }
+}
+
 // Ctrl-C as a user presses it: the real signal to the real process, during a remote wait that would
 // otherwise last seconds.
 TEST_F(TavikctlOnPty, CtrlCStopsARemoteWaitAndExitsWith130) {

@@ -117,16 +117,19 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"silent after 5 requests (2 were the login)", Make(0, 0, 0, 5), 3},
                       FaultCase{"every character on the line damaged", Make(0, 0, 0, -1, 1.0), 0}));
 
-// The ID bytes lie outside every checksum: an answer whose ID was changed still opens and parses.
+// The ID bytes lie outside every checksum: an answer whose ID was changed still opens and parses. The
+// configurator hears the changed ID and keeps the one it had confirmed.
 TEST(SimFaults, AChangedIdPassesEveryChecksum) {
     SimClient c;
     ASSERT_EQ(c.Call(flag::GetHwInfo), SimClient::Result::Answered);
     ASSERT_EQ(c.ctx->local_id, 0x0001);
+    ASSERT_TRUE(c.ctx->local_id_confirmed);
     LineFaults f;
     f.corruptId = 1;
     c.line.SetFaults(f);
     ASSERT_EQ(c.Send(flag::GetHwInfo), SimClient::Result::Answered);
-    EXPECT_NE(c.ctx->local_id, 0x0001);
+    EXPECT_NE(c.ctx->heard_id, 0x0001);
+    EXPECT_EQ(c.ctx->local_id, 0x0001);
 }
 
 // Light noise in both directions: some exchanges fail, and every one that gets through is intact.

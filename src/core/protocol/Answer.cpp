@@ -92,6 +92,27 @@ std::size_t ParseHwInfo(AnswerSet& set, const uint8_t* data, std::size_t length)
     return 2 + n;
 }
 
+void HearLocalId(ProtocolContext& ctx, uint16_t id) {
+    const bool again = ctx.id_heard && ctx.heard_id == id;
+    ctx.heard_id = id;
+    ctx.id_heard = true;
+    if (again)
+        ConfirmLocalId(ctx, id);
+    else if (!ctx.local_id_confirmed)
+        ctx.local_id = id;
+}
+
+void ConfirmLocalId(ProtocolContext& ctx, uint16_t id) {
+    ctx.local_id = id;
+    ctx.local_id_confirmed = true;
+}
+
+std::optional<uint16_t> ConfirmedLocalId(const ProtocolContext& ctx) {
+    if (!ctx.local_id_confirmed)
+        return std::nullopt;
+    return ctx.local_id;
+}
+
 void ComMsg(ProtocolContext& ctx, const uint8_t* data, uint16_t count) {
     if (ctx.trace) {
         TracePrintf(ctx.trace, "--- ComMsg ------ ");
@@ -123,7 +144,7 @@ void ComMsg(ProtocolContext& ctx, const uint8_t* data, uint16_t count) {
             ParseCmd(ctx);
             return;
         }
-        ctx.local_id = GetBe16(frame);
+        HearLocalId(ctx, GetBe16(frame));
         if (kind == FrameChallenge) {
             ctx.local_answer.resp_flags |= flag::AuthChallenge;
             OnChallenge(ctx.crypto, frame + 2, ctx.local_answer, ctx.trace);
@@ -190,6 +211,9 @@ void ParseCmd(ProtocolContext& ctx) {
             case GetProfile:
                 ok = ProfileFromWire(data, avail, set->profile_in);
                 used = kProfileWireSize;
+                // The local modem's own profile: its MYID is the ID it answers with.
+                if (ok && !remote)
+                    ConfirmLocalId(ctx, set->profile_in.MYID);
                 break;
             case GetHwInfo:
                 used = ParseHwInfo(*set, data, avail);

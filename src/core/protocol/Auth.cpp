@@ -24,6 +24,9 @@ Key KeyFromPassword(std::string_view password1251) {
 void ProtoInit(ProtocolContext& ctx, const Key& key, uint8_t* imageBuffer) {
     // Everything starts from zero; only what the owner attached once and the cipher engines survive.
     ctx.local_id = 0;
+    ctx.local_id_confirmed = false;
+    ctx.heard_id = 0;
+    ctx.id_heard = false;
     const uint8_t* strings = ctx.request.string_out;
     ctx.request = RequestFields{};
     ctx.request.string_out = strings;

@@ -169,7 +169,16 @@ struct RequestFields {
 };
 
 struct ProtocolContext {
+    // The local modem's ID. A frame's ID bytes lie outside its checksum, so one damaged character there
+    // looks like another modem: the ID of a frame is only heard, and becomes the modem's ID when it is
+    // confirmed, by the MYID of a profile that the modem sent (the checksums cover it) or by two frames
+    // in a row that carry it. Requests carry local_id; until the first confirmation it follows the frames
+    // as heard (the modem does not read it), from then on it changes only to a confirmed ID. Whatever is
+    // shown or compared takes the ID only when local_id_confirmed is set.
     uint16_t local_id = 0;
+    bool local_id_confirmed = false;
+    uint16_t heard_id = 0;  // the ID of the last frame received, as it arrived
+    bool id_heard = false;  // whether heard_id holds one
     RequestFields request{};
     AnswerSet local_answer{};
     UpdateState update{};

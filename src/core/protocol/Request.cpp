@@ -11,8 +11,14 @@
 
 namespace tavik {
 
+bool IsTheLocalModem(const ProtocolContext& ctx, uint16_t id) {
+    // An ID only heard may have been damaged on the line; until one is confirmed the local modem is
+    // known by no ID, as before its first answer (a remote-sealed job to its own ID it executes itself).
+    return ctx.local_id_confirmed && ctx.local_id == id;
+}
+
 bool IsRemoteRequest(const ProtocolContext& ctx) {
-    return ctx.request.target_id != ctx.local_id && !IsBroadcastId(ctx.request.target_id);
+    return !IsTheLocalModem(ctx, ctx.request.target_id) && !IsBroadcastId(ctx.request.target_id);
 }
 
 uint32_t MakeRequest(ProtocolContext& ctx, int32_t requestWord) {
@@ -51,7 +57,7 @@ uint32_t CreateCmd(ProtocolContext& ctx, uint32_t word) {
 
     switch (code) {
         case GetProfile433:
-            if (ctx.local_id == ctx.request.target_id) {
+            if (IsTheLocalModem(ctx, ctx.request.target_id)) {
                 ctx.tx_text_len = 0;
                 return word;
             }

@@ -11,7 +11,9 @@ namespace tavik {
 uint32_t MakeRequest(ProtocolContext& ctx, int32_t requestWord);
 // Builds one command of the word; returns the word with that command's bit cleared.
 uint32_t CreateCmd(ProtocolContext& ctx, uint32_t requestWord);
-// A request goes to a remote modem when target_id is neither local_id nor a broadcast ID.
+// Whether id is the local modem's confirmed ID.
+bool IsTheLocalModem(const ProtocolContext& ctx, uint16_t id);
+// A request goes to a remote modem when target_id is neither the local modem's ID nor a broadcast ID.
 bool IsRemoteRequest(const ProtocolContext& ctx);
 
 }  // namespace tavik

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/protocol/Answer.h"
 #include "core/protocol/Auth.h"
 #include "core/protocol/Commands.h"
 #include "core/protocol/Request.h"
@@ -56,11 +57,21 @@ LinkResult ModemSession::Answered(LinkResult r) {
     if (!r.ok())
         return r;
     answered_.remote = IsRemote();
-    answered_.id = IsRemote() ? target_->id : ctx_->local_id;
+    answered_.id = IsRemote() ? std::optional<uint16_t>(target_->id) : LocalId();
     answered_.version = Answer().fw_ver;
     if (answering_)
         answering_(answered_);
     return r;
+}
+
+std::optional<uint16_t> ModemSession::LocalId() const {
+    return ConfirmedLocalId(*ctx_);
+}
+
+std::optional<uint16_t> ModemSession::ConfirmLocalId(const ExchangeOptions& options) {
+    if (!ctx_->local_id_confirmed)
+        ExchangeLocal(flag::GetProfile, options);
+    return LocalId();
 }
 
 AnsweringModem ModemSession::Answering() const {

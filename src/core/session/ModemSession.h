@@ -68,7 +68,8 @@ struct BusyReport {
 // The modem whose answer the last completed exchange brought: the local one or the remote target.
 struct AnsweringModem {
     bool remote = false;
-    uint16_t id = 0;                   // the local modem's ID as its answers carry it, or the target's
+    // The local modem's confirmed ID (none while its answers have not confirmed one), or the target's.
+    std::optional<uint16_t> id;
     std::array<uint8_t, 4> version{};  // its firmware version as its last hardware information gave it
 };
 
@@ -106,8 +107,12 @@ class ModemSession {
     // The answers of the modem the last exchange talked to, and those of the local modem.
     const AnswerSet& Answer() const { return IsRemote() ? ctx_->remote_answer : ctx_->local_answer; }
     const AnswerSet& LocalAnswer() const { return ctx_->local_answer; }
-    // The local modem's ID as its answers carry it.
-    uint16_t LocalId() const { return ctx_->local_id; }
+    // The local modem's ID once its answers confirmed it (an answer's ID bytes lie outside its checksum,
+    // so one answer alone is not enough); nothing before.
+    std::optional<uint16_t> LocalId() const;
+    // The local modem's ID, confirmed if need be by reading its profile, whose MYID the checksums cover.
+    // Nothing when that exchange fails too.
+    std::optional<uint16_t> ConfirmLocalId(const ExchangeOptions& options = {});
     // The local modem's report on the last remote session (rc_state of its GetHwInfo answer).
     uint8_t RemoteState() const { return ctx_->local_answer.rc_state; }
     // The local modem's firmware version, or the remote modem's in remote mode.

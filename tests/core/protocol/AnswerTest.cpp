@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <random>
+#include <vector>
 
 #include "LinkFixture.h"
 #include "core/protocol/Frame.h"
@@ -274,4 +276,90 @@ TEST(Answer, ChallengeInTheStreamIsHandedToAuthentication) {
 }
 
 }  // namespace
+// An answer's ID bytes lie outside its checksum. Which ID the configurator takes, frame by frame: one
+// frame is only heard, two in a row that agree or the local modem's profile confirm it, and a damaged one
+// after that changes nothing. local_id is also what the next request carries.
+struct IdFrame {
+    uint16_t id;  // the frame's ID bytes as they arrive
+    enum { Ack, LocalProfile, RemoteProfile } item = Ack;
+    uint16_t myId = 0;  // MYID of the profile it carries
+};
+
+struct IdCase {
+    const char* name;
+    std::vector<IdFrame> frames;
+    bool confirmed;
+    uint16_t localId;
+};
+
+void PrintTo(const IdCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LocalIdFromFrames : public ::testing::TestWithParam<IdCase> {};
+
+TEST_P(LocalIdFromFrames, TakesOnlyAConfirmedId) {
+    Link link;
+    const Key remote = KeyFromPassword("remote pw");
+    link.ctx->request.remote_key = remote;
+    for (const IdFrame& frame : GetParam().frames) {
+        link.modem.id = frame.id;
+        Bytes items{0x90};
+        if (frame.item == IdFrame::LocalProfile)
+            items = Concat({{0x91}, WireProfile(frame.myId)});
+        if (frame.item == IdFrame::RemoteProfile)
+            items = Concat({HwInfo(), test::ModemMirror::RemCfgDataItem(
+                                          frame.myId, remote, Concat({{0x91}, WireProfile(frame.myId)}))});
+        link.ctx->local_answer.resp_flags = 0;
+        link.Feed(link.modem.Answer(items));
+        ASSERT_NE(link.ctx->local_answer.resp_flags, 0u) << "every frame opens and parses";
+        EXPECT_EQ(link.ctx->heard_id, frame.id);
+    }
+    EXPECT_EQ(link.ctx->local_id_confirmed, GetParam().confirmed);
+    EXPECT_EQ(link.ctx->local_id, GetParam().localId);
+    EXPECT_EQ(ConfirmedLocalId(*link.ctx).has_value(), GetParam().confirmed);
+    MakeRequest(*link.ctx, flag::GetHwInfo);
+    const auto sent = link.modem.Open(link.Sent());
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(sent->local_id, GetParam().localId) << "the ID the next request carries";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answer, LocalIdFromFrames,
+    ::testing::Values(
+        IdCase{"OneFrameIsOnlyHeard", {{0x2A17}}, false, 0x2A17},
+        IdCase{"TwoFramesThatAgreeConfirm", {{0x2A17}, {0x2A17}}, true, 0x2A17},
+        IdCase{"ADamagedIdAfterTheConfirmedOneChangesNothing", {{0x2A17}, {0x2A17}, {0x28D7}}, true, 0x2A17},
+        IdCase{"TwoDifferentIdsConfirmNeither", {{0x28D7}, {0x2A17}}, false, 0x2A17},
+        IdCase{"ANewIdTwiceInARowReplacesTheConfirmedOne",
+               {{0x2A17}, {0x2A17}, {0x0BEE}, {0x0BEE}},
+               true,
+               0x0BEE},
+        IdCase{"ANewIdOnceIsNotEnough", {{0x2A17}, {0x2A17}, {0x0BEE}}, true, 0x2A17},
+        IdCase{"TheProfileConfirmsItsMyidInAFrameWithADamagedId",
+               {{0x28D7, IdFrame::LocalProfile, 0x2A17}},
+               true,
+               0x2A17},
+        IdCase{"TheProfileOverridesTwoDamagedFramesThatAgreed",
+               {{0x28D7}, {0x28D7}, {0x2A17, IdFrame::LocalProfile, 0x2A17}},
+               true,
+               0x2A17},
+        IdCase{"ARemoteModemsProfileConfirmsNothing",
+               {{0x2A17, IdFrame::RemoteProfile, 0x0777}},
+               false,
+               0x2A17}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Until the local modem's ID is confirmed no target is taken for it: a request to the ID only heard is
+// sealed for a remote modem (the local modem executes such a job addressed to itself).
+TEST(Answer, AnIdOnlyHeardMakesNoRequestLocal) {
+    Link link;
+    ASSERT_TRUE(link.Login());
+    link.ctx->request.target_id = link.modem.id;
+    EXPECT_TRUE(IsRemoteRequest(*link.ctx));
+    link.Feed(link.modem.Answer({0x90}));
+    ASSERT_TRUE(link.ctx->local_id_confirmed) << "the challenge and this answer agree";
+    EXPECT_FALSE(IsRemoteRequest(*link.ctx));
+}
+
 }  // namespace tavik

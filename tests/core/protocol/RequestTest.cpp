@@ -43,6 +43,7 @@ TEST(Request, TextFormFollowsTheFirmwareNumber) {
         Link link;
         link.ctx->local_answer.fw_number = fw;
         link.ctx->local_id = 0x0007;
+        link.ctx->local_id_confirmed = true;
         link.ctx->request.target_id = 0x0007;
         MakeRequest(*link.ctx, flag::GetHwInfo);
         const std::string sent = link.Sent();
@@ -244,6 +245,7 @@ TEST(Request, RemoteSealPadsWithADescendingCount) {
 TEST(Request, GetProfile433SpecialForm) {
     Link link;
     link.ctx->local_id = 0x0200;
+    link.ctx->local_id_confirmed = true;
     link.ctx->request.target_id = 0x0200;
     MakeRequest(*link.ctx, flag::GetHwInfo);
     EXPECT_GT(link.ctx->tx_text_len, 0);

@@ -8,7 +8,9 @@
 
 #include "core/protocol/Auth.h"
 #include "core/protocol/Commands.h"
+#include "core/protocol/TextCodec.h"
 #include "core/session/ModemSession.h"
+#include "core/transport/ForwardingDevice.h"
 #include "core/transport/Recorders.h"
 #include "sim/AirNetwork.h"
 #include "sim/Modem.h"
@@ -182,6 +184,91 @@ TEST_F(SessionOnModem, CancelEndsEveryExchangeUntilResumed) {
     EXPECT_EQ(session.ReadProfile(p).status, LinkStatus::Cancelled);
     session.Resume();
     EXPECT_TRUE(session.ReadProfile(p).ok());
+}
+
+// Notes the ID that each request carries in its first two bytes, in either text form.
+class HeaderIds : public ForwardingDevice {
+  public:
+    using ForwardingDevice::ForwardingDevice;
+    long Write(const char* data, std::size_t count) override {
+        if (count >= 5 && (data[0] == '!' || data[0] == '?')) {
+            int id = 0;
+            for (int i = 1; i <= 4; ++i)
+                id = id * 16 + HexDigitValue(data[i]);
+            ids.push_back(id);
+        } else if (count >= 5 && data[0] == '~') {
+            uint8_t bytes[3];
+            bool end = false;
+            DecodeText64(bytes, data + 1, 4, end);
+            ids.push_back(bytes[0] << 8 | bytes[1]);
+        }
+        return Inner().Write(data, count);
+    }
+    std::vector<int> ids;
+};
+
+class SessionIds : public ::testing::Test {
+  protected:
+    static sim::ModemSetup ModemWith() {
+        sim::ModemSetup s;
+        s.id = 0x2A17;
+        return s;
+    }
+    SessionIds() {
+        session.Port().SetDevicePath("sim");
+        EXPECT_TRUE(session.Port().OpenDefault());
+    }
+    void DamageEveryAnswersId() {
+        sim::LineFaults f;
+        f.corruptId = 1;
+        line.SetFaults(f);
+    }
+    VirtualClock clock;
+    sim::ModemLine line{ModemWith()};
+    sim::SimSerialDevice simDevice{line, clock};
+    HeaderIds device{simDevice};
+    ModemSession session{device, clock};
+};
+
+// The wire as it always was: nothing before the first frame, then the ID the modem answers with (the
+// login's reply included), from the login's challenge on.
+TEST_F(SessionIds, RequestsCarryTheIdTheModemAnswersWith) {
+    EXPECT_FALSE(session.LocalId().has_value()) << "nothing heard yet";
+    ASSERT_TRUE(session.ReadHardwareInfo().ok());
+    ASSERT_TRUE(session.ReadHardwareInfo().ok());
+    Profile p{};
+    ASSERT_TRUE(session.ReadProfile(p).ok());
+    EXPECT_EQ(device.ids, (std::vector<int>{0x0000, 0x2A17, 0x2A17, 0x2A17, 0x2A17}))
+        << "GetHwInfo, the login's reply, GetHwInfo again, GetHwInfo, GetProfile";
+    EXPECT_EQ(session.LocalId(), 0x2A17);
+    EXPECT_EQ(session.Answering().id, 0x2A17);
+}
+
+// Once the modem's ID is known, answers whose ID was damaged on the line change neither what is shown nor
+// what the requests carry.
+TEST_F(SessionIds, ADamagedIdChangesNothingOnceTheIdIsKnown) {
+    ASSERT_TRUE(session.ReadHardwareInfo().ok());
+    ASSERT_EQ(session.LocalId(), 0x2A17);
+    DamageEveryAnswersId();
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(session.ReadHardwareInfo().ok());
+        ASSERT_EQ(session.LocalId(), 0x2A17) << "exchange " << i;
+        EXPECT_EQ(session.Answering().id, 0x2A17) << "exchange " << i;
+    }
+    EXPECT_EQ(device.ids.size(), 23u);
+    for (std::size_t i = 1; i < device.ids.size(); ++i)
+        EXPECT_EQ(device.ids[i], 0x2A17) << "request " << i;
+}
+
+// Before the ID is known, a damaged one is not shown: the session confirms the ID with one exchange whose
+// answer carries it under the checksums (the stored profile).
+TEST_F(SessionIds, AnIdHeardOnlyOnceIsConfirmedByTheProfile) {
+    DamageEveryAnswersId();
+    ASSERT_TRUE(session.ReadHardwareInfo().ok());
+    EXPECT_FALSE(session.LocalId().has_value()) << "challenge and answer both damaged: nothing agrees";
+    EXPECT_FALSE(session.Answering().id.has_value());
+    EXPECT_EQ(session.ConfirmLocalId(), 0x2A17);
+    EXPECT_EQ(session.LocalId(), 0x2A17);
 }
 
 }  // namespace
