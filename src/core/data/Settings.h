@@ -45,9 +45,11 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-// Resends when the file names none: enough for a line that damages one character in a thousand (a
-// request that fails one time in four then fails for good about once in a thousand).
-inline constexpr int kDefaultResends = 4;
+// Resends when the file names none. On a line that damages one character in a thousand the longest
+// exchange (a profile written before the modem's text form is known, about 330 characters both ways)
+// fails about one time in four; with six resends it fails for good about once in ten thousand. A silent
+// modem costs six short waits more (a fifth of a second each) before the caller's time-out.
+inline constexpr int kDefaultResends = 6;
 inline constexpr int kMaxResends = 20;
 // The resend count the settings ask for, brought into 0..kMaxResends.
 int ResendCount(const Settings& settings);

@@ -13,12 +13,14 @@
 #include <tuple>
 #include <vector>
 
+#include "core/data/Settings.h"
 #include "core/protocol/Auth.h"
 #include "core/protocol/Commands.h"
 #include "core/protocol/Crc.h"
 #include "core/protocol/Md5.h"
 #include "core/service/FirmwareUpdate.h"
 #include "core/session/ModemSession.h"
+#include "core/transport/ForwardingDevice.h"
 #include "core/transport/Recorders.h"
 #include "sim/AirNetwork.h"
 #include "sim/Modem.h"
@@ -30,7 +32,7 @@ namespace {
 
 constexpr int kRuns = 100;
 constexpr int kRequired = 99;  // of kRuns
-constexpr int kResends = 4;    // the settings' default
+constexpr int kResends = kDefaultResends;
 
 // One modem with a profile of its own, a line with the given damage, a session on it.
 struct NoisyRun {
@@ -204,6 +206,80 @@ TEST(NoisyLineUpdate, ResendsCarryNinetyNineInAHundredWholeUpdates) {
         EXPECT_EQ(wrong, 0);
     }
 }
+
+// Loses one frame on the line: the n-th request on its way, or its answer on the way back.
+class LoseOne : public ForwardingDevice {
+  public:
+    LoseOne(SerialDevice& inner) : ForwardingDevice(inner) {}
+    void LoseRequest(long n) { request_ = n; }
+    void LoseAnswerTo(long n) { answer_ = n; }
+    long Write(const char* data, std::size_t count) override {
+        ++writes_;
+        if (writes_ == request_)
+            return long(count);
+        return Inner().Write(data, count);
+    }
+    long Read(char* out, std::size_t capacity) override {
+        const long got = Inner().Read(out, capacity);
+        return writes_ == answer_ ? 0 : got;
+    }
+    long Writes() const { return writes_; }
+
+  private:
+    long writes_ = 0, request_ = -1, answer_ = -1;
+};
+
+struct KeyCase {
+    const char* name;
+    bool loseAnswer;  // else the request
+};
+
+class LostSetKey : public ::testing::TestWithParam<KeyCase> {};
+
+// A password change whose request or acknowledgement the line lost. The acknowledgement lost: the key has
+// changed and the modem wants a login under it; the SetKey must not go out again, and the change counts
+// as done once the new key has opened the modem's challenge. The request lost: the key is as it was and
+// the SetKey goes out again. Without resends either case ends as a failure.
+TEST_P(LostSetKey, IsResolvedByAskingTheModemNotByRepeatingIt) {
+    const Key newKey = sim::PasswordKey("novyi7");
+    for (const int resends : {kDefaultResends, 0}) {
+        SCOPED_TRACE(resends);
+        VirtualClock clock;
+        sim::ModemLine line;
+        sim::SimSerialDevice inner{line, clock};
+        LoseOne device{inner};
+        ScriptedOperator person;
+        ModemSession session{device, clock};
+        session.SetOperator(&person);
+        session.Port().SetDevicePath("sim");
+        ASSERT_TRUE(session.Port().OpenDefault());
+        session.Port().SetResends(resends);
+        int setKeys = 0;
+        line.SetTrace([&](const std::string& l) { setKeys += l.find(": SetKey") != std::string::npos; });
+        ASSERT_TRUE(session.ReadHardwareInfo({1000, false, true}).ok());
+
+        if (GetParam().loseAnswer)
+            device.LoseAnswerTo(device.Writes() + 1);
+        else
+            device.LoseRequest(device.Writes() + 1);
+        const LinkResult r = session.SetKey(newKey, {1000, false, true});
+        const Key held = line.Locked([](sim::AirNetwork& net) { return net.Local().session.PasswordKey(); });
+        if (resends == 0) {
+            EXPECT_FALSE(r.ok());
+            continue;
+        }
+        EXPECT_TRUE(r.ok());
+        EXPECT_EQ(held, newKey);
+        EXPECT_EQ(setKeys, 1) << "SetKeys the modem took";
+        EXPECT_TRUE(person.passwordCaptions.empty()) << "no password asked: the new key was known";
+        // And the session goes on under the new key.
+        EXPECT_TRUE(session.ReadHardwareInfo({1000, false, true}).ok());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lost, LostSetKey,
+                         ::testing::Values(KeyCase{"Acknowledgement", true}, KeyCase{"Request", false}),
+                         [](const ::testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace tavik::test
