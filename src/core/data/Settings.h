@@ -30,12 +30,12 @@ struct SettingsEntry {
 };
 
 struct Settings {
-    int comPort = 1;                   // "COM": 1 is COM1; 0 (or anything below 1) is taken as 1
-    std::string updateFile;            // "UpdateFile": last firmware image; empty means the default file
-    std::string lastProfile;           // "LastProfile": last profile file opened or saved; empty means none
-    int remoteId = 1;                  // "RemoteID"
-    int txRetry = 3;                   // "TxRetry": attempts over the air for remote requests
-    int txTimeout = 10;                // "TxTimeout": answer time-out over the air, tenths of a second
+    int comPort = 1;          // "COM": 1 is COM1; 0 (or anything below 1) is taken as 1
+    std::string updateFile;   // "UpdateFile": last firmware image; empty means the default file
+    std::string lastProfile;  // "LastProfile": last profile file opened or saved; empty means none
+    int remoteId = 1;         // "RemoteID"
+    int txRetry = 3;          // "TxRetry": attempts over the air for remote requests
+    int txTimeout = 10;       // "TxTimeout": answer time-out over the air, tenths of a second
     // "Resends": how often a request to the local modem goes out again when the line lost it or its
     // answer. Absent from the file: the default, and nothing is written for it.
     std::optional<int> resends;
@@ -83,9 +83,9 @@ SettingsLoad LoadSettingsForUpdate(const std::string& path, const std::string& d
 
 // Writes the whole file, owner-only, replacing the old one only when the new one is complete.
 // Section "Settings" comes first with "COM", "UpdateFile", "LastProfile", "RemoteID", "TxRetry",
-// "TxTimeout" in this order, then "Resends" when it is set. A text that the file cannot carry unchanged (a line break in it, a
-// character that Windows-1251 does not have, blanks at its ends, or a line too long for the reader) is
-// written empty, so what is read back is never a different path.
+// "TxTimeout" in this order, then "Resends" when it is set. A text that the file cannot carry unchanged (a
+// line break in it, a character that Windows-1251 does not have, blanks at its ends, or a line too long for
+// the reader) is written empty, so what is read back is never a different path.
 [[nodiscard]] FileResult SaveSettingsFile(const std::string& path, const Settings& settings);
 
 // The remote connection dialog's save: only "RemoteID", "TxRetry" and "TxTimeout" change; every other

@@ -103,7 +103,7 @@ UpdateOutcome RunLocalUpdate(ModemSession& session, WakeEvent& wake, const Updat
         return UpdateOutcome::NotConfirmed;
     const LinkResult asked = session.ExchangeLocal(flag::GetHwInfo, {1000, false, true});
     return asked.ok() && session.LocalAnswer().fw_ver == update.img_ver ? UpdateOutcome::Done
-                                                                         : UpdateOutcome::NotConfirmed;
+                                                                        : UpdateOutcome::NotConfirmed;
 }
 
 UpdateOutcome RunRemoteUpdate(ModemSession& session, WakeEvent& wake, const UpdateProgress& progress,

@@ -88,7 +88,9 @@ class CSerialPort {
 
     // Resends per transaction on a line that damages characters. 0: each request goes out once (and once
     // more after a login), as a clean line needs.
-    void SetResends(int resends) { resends_ = resends < 0 ? 0 : resends > kMaxResends ? kMaxResends : resends; }
+    void SetResends(int resends) {
+        resends_ = resends < 0 ? 0 : resends > kMaxResends ? kMaxResends : resends;
+    }
     int Resends() const { return resends_; }
     // Requests sent again since the port was made (every transaction), for reports and benchmarks.
     long ResendsMade() const { return resendsMade_; }

@@ -118,9 +118,8 @@ bool InfoJob(NoisyRun& run, bool& wrong) {
     if (!run.session.ReadHardwareInfo({1000, false, true}).ok())
         return false;
     const AnswerSet& a = run.session.LocalAnswer();
-    const auto [version, powerOn, resets] = run.OnLocal([](sim::Modem& m) {
-        return std::tuple(m.version, m.powerOnCount, m.resetCount);
-    });
+    const auto [version, powerOn, resets] =
+        run.OnLocal([](sim::Modem& m) { return std::tuple(m.version, m.powerOnCount, m.resetCount); });
     wrong = a.fw_ver != version || a.power_on_count != powerOn || a.reset_count != resets;
     return true;
 }
@@ -151,7 +150,9 @@ INSTANTIATE_TEST_SUITE_P(Jobs, NoisyLineJobs,
                          ::testing::Values(JobCase{"ReadProfile", ReadProfileJob},
                                            JobCase{"WriteProfile", WriteProfileJob},
                                            JobCase{"Info", InfoJob}),
-                         [](const ::testing::TestParamInfo<JobCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<JobCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 std::vector<uint8_t> MakeImage(uint32_t bodyBlocks, std::array<uint8_t, 4> version) {
     std::vector<uint8_t> img(64 + std::size_t(bodyBlocks) * 64);
@@ -195,8 +196,8 @@ TEST(NoisyLineUpdate, ResendsCarryNinetyNineInAHundredWholeUpdates) {
             }
             resent += run.session.Port().ResendsMade();
         }
-        std::printf("update of %u blocks at 0.01 %%: %d of %d with %d resends (%ld made)\n", blocks, done, runs,
-                    resends, resent);
+        std::printf("update of %u blocks at 0.01 %%: %d of %d with %d resends (%ld made)\n", blocks, done,
+                    runs, resends, resent);
         if (resends) {
             EXPECT_GE(done, kRequired) << resent << " resends";
             EXPECT_GT(resent, 0);
@@ -279,7 +280,9 @@ TEST_P(LostSetKey, IsResolvedByAskingTheModemNotByRepeatingIt) {
 
 INSTANTIATE_TEST_SUITE_P(Lost, LostSetKey,
                          ::testing::Values(KeyCase{"Acknowledgement", true}, KeyCase{"Request", false}),
-                         [](const ::testing::TestParamInfo<KeyCase>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<KeyCase>& i) {
+                             return std::string(i.param.name);
+                         });
 
 }  // namespace
 }  // namespace tavik::test
