@@ -43,6 +43,7 @@ struct CliOptions {
     std::string remote;  // hexadecimal ID; empty: the local modem
     std::string remotePasswordFile;
     int retries = 0;         // 0: the settings' value
+    int resends = -1;        // -1: the settings' value
     std::string airTimeout;  // seconds; empty: the settings' value
     std::string controller;  // address book entry by name
     std::string listPasswordFile;

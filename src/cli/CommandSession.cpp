@@ -60,6 +60,9 @@ int CommandSession::Prepare(bool remoteAllowed) {
         return Fail(exit_code::Usage, "cannot use the program folder: " + folderError.Describe());
     folder_ = folder->Path();
     settings_ = LoadSettingsFile(folder->SettingsFile(), folder->DefaultFirmwareFile());
+    if (options_.resends != -1 && (options_.resends < 0 || options_.resends > kMaxResends))
+        return Fail(exit_code::Usage, "--resends takes 0 to " + std::to_string(kMaxResends));
+    core_.Port().SetResends(options_.resends != -1 ? options_.resends : ResendCount(settings_));
 
     if (!options_.passwordFile.empty()) {
         std::string utf8, error;

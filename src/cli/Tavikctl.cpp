@@ -64,6 +64,9 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
     app.add_option("--remote", o.remote, "work with the remote modem of this ID (hexadecimal)");
     app.add_option("--remote-password-file", o.remotePasswordFile, "the remote modem's password");
     app.add_option("--retries", o.retries, "attempts over the air, 3 to 7 (default: settings)");
+    app.add_option("--resends", o.resends,
+                   "times a request to the local modem goes out again when the line lost it or its answer, "
+                   "0 to 20 (default: settings' Resends, else 4)");
     app.add_option("--air-timeout", o.airTimeout,
                    "answer time-out over the air, 0.1 to 5.0 s (default: settings)");
     app.add_option("--controller", o.controller, "take the remote ID and password from the address book");

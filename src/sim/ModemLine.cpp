@@ -30,6 +30,11 @@ void ModemLine::SetBaud(long baud) {
     baud_ = std::max(0L, baud);
 }
 
+void ModemLine::SetRequestPacing(bool pace) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    paceRequests_ = pace;
+}
+
 void ModemLine::SetFaults(const LineFaults& faults) {
     std::lock_guard<std::mutex> guard(mutex_);
     faults_ = faults;
@@ -75,6 +80,16 @@ void ModemLine::PowerCycleLocked(int64_t nowMs) {
 void ModemLine::Receive(const char* data, std::size_t count, int64_t nowMs) {
     std::lock_guard<std::mutex> guard(mutex_);
     AdvanceLocked(nowMs);
+    if (paceRequests_ && baud_ > 0) {
+        const double at = std::max(double(nowMs), inFreeAtMs_) + double(count) * 9000.0 / double(baud_);
+        inFreeAtMs_ = at;
+        in_.emplace_back(int64_t(std::ceil(at - 1e-9)), std::string(data, count));
+        return;
+    }
+    FeedLocked(data, count, nowMs);
+}
+
+void ModemLine::FeedLocked(const char* data, std::size_t count, int64_t nowMs) {
     if (faults_.lineNoise > 0) {
         const std::string damaged = Damaged(data, count);
         reader_.Feed(damaged.data(), damaged.size());
@@ -101,11 +116,19 @@ void ModemLine::AdvanceLocked(int64_t nowMs) {
     if (nowMs < now_)
         nowMs = now_;
     now_ = nowMs;
-    // Timers fire at their own time, so that what they send is stamped (and paced) from then on.
+    // Timers fire at their own time, so that what they send is stamped (and paced) from then on; requests
+    // on their way arrive in between, at theirs.
     for (;;) {
         const int64_t next = network_.NextEventMs();
-        if (next > nowMs)
+        const int64_t arrival = in_.empty() ? INT64_MAX : in_.front().first;
+        if (std::min(next, arrival) > nowMs)
             break;
+        if (arrival < next) {
+            const std::string chunk = std::move(in_.front().second);
+            in_.pop_front();
+            FeedLocked(chunk.data(), chunk.size(), arrival);
+            continue;
+        }
         if (network_.Advance(next))
             SendChallenge(next, "restart");
     }
@@ -302,6 +325,8 @@ int64_t ModemLine::NextEventMs() {
     int64_t next = network_.NextEventMs();
     if (!out_.empty())
         next = std::min(next, out_.front().at);
+    if (!in_.empty())
+        next = std::min(next, in_.front().first);
     return next;
 }
 

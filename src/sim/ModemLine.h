@@ -61,6 +61,9 @@ class ModemLine {
 
     // 0 sends at once; otherwise N baud at 9 bits per character (7N1 with start and stop bits).
     void SetBaud(long baud);
+    // With a baud rate set, what the configurator writes also takes its wire time to arrive, as on a real
+    // line (a pseudo-terminal delivers a whole request at once). Off by default.
+    void SetRequestPacing(bool pace);
     void SetFaults(const LineFaults& faults);
     // Switches the local modem off and on now (a power cut): statistics count a power-up, and the
     // challenge follows about 2 s later.
@@ -87,6 +90,8 @@ class ModemLine {
         char c;
     };
     void AdvanceLocked(int64_t nowMs);
+    // Characters that have arrived at nowMs go to the modem.
+    void FeedLocked(const char* data, std::size_t count, int64_t nowMs);
     std::size_t AvailableLocked(int64_t nowMs) const;
     void HandleFrame(const ReadFrame& frame, int64_t nowMs);
     void SendChallenge(int64_t nowMs, const char* why);
@@ -101,6 +106,11 @@ class ModemLine {
     FrameReader reader_;
     std::deque<Pending> out_;
     double lineFreeAtMs_ = 0;
+    // Written by the configurator and still on their way (request pacing): each chunk arrives whole when
+    // its last character would.
+    std::deque<std::pair<int64_t, std::string>> in_;
+    double inFreeAtMs_ = 0;
+    bool paceRequests_ = false;
     int64_t now_ = INT64_MIN;
     long baud_ = 0;
     LineFaults faults_;

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     long baud = 0;
     double journalRate = 0, noise = 0, corrupt = 0, drop = 0, lineNoise = 0, corruptId = 0;
     long silentAfter = -1, restartAfter = -1;
-    bool verbose = false;
+    bool verbose = false, paceRequests = false;
     app.add_option("--link", link, "also make PATH a symbolic link to the slave");
     app.add_option("--id", idText, "the local modem's ID, hexadecimal")->capture_default_str();
     app.add_option("--password", password, "the local modem's password");
@@ -90,6 +90,8 @@ int main(int argc, char** argv) {
     app.add_option("--corrupt-id", corruptId, "chance of one changed hex digit in an answer's ID (0..1)");
     app.add_option("--silent-after", silentAfter, "stop answering after N requests");
     app.add_option("--restart-after", restartAfter, "restart as after a power cut after N requests");
+    app.add_flag("--pace-requests", paceRequests,
+                 "with --baud, requests too take their wire time to arrive, as on a real line");
     app.add_flag("--verbose", verbose, "one line per frame on standard error (never key bytes)");
     CLI11_PARSE(app, argc, argv);
 
@@ -159,6 +161,7 @@ int main(int argc, char** argv) {
         }
     }
     line.SetBaud(baud);
+    line.SetRequestPacing(paceRequests);
     tavik::sim::LineFaults faults;
     faults.noise = noise;
     faults.corrupt = corrupt;

@@ -105,6 +105,41 @@ TEST_F(TavikctlOnPty, InfoNeverShowsADamagedId) {
     }
 }
 
+// A line that damages one character in a thousand both ways, paced as a real line at 57600 baud: every
+// write, read and info of a row gets through with the default resends, and every value read back is the
+// one written. A usage error for a count out of range.
+TEST_F(TavikctlOnPty, NoisyLineJobsGetThroughWithResends) {
+    StartSim({"--line-noise", "0.001", "--baud", "57600", "--pace-requests"});
+    Result r = Run({"profile", "read", "-o", dir.File("start.tvk")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    r = Run({"profile", "export", dir.File("start.tvk"), "-o", dir.File("start.txt")}, false);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string text = testing::ReadText(dir.File("start.txt"));
+    const auto at = text.find("PacLen = ");
+    ASSERT_NE(at, std::string::npos) << text;
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        std::string edited = text;
+        edited.replace(at, text.find('\n', at) - at, "PacLen = " + std::to_string(100 + i));
+        Write("edited.txt", edited);
+        const std::string tvk = dir.File("edited.tvk");
+        ASSERT_EQ(Run({"profile", "import", dir.File("edited.txt"), "-o", tvk}, false).code, 0);
+        r = Run({"profile", "write", tvk});
+        EXPECT_EQ(r.code, 0) << r.err;
+        r = Run({"profile", "read", "-o", dir.File("back.tvk")});
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(testing::ReadBytes(dir.File("back.tvk")), testing::ReadBytes(tvk));
+        r = Run({"--json", "info"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const auto json = test::JsonParser::Parse(r.out);
+        ASSERT_TRUE(json) << r.out;
+        EXPECT_EQ((*json)["version"].text, "mcv01.06 prf01.00");
+    }
+    r = Run({"--resends", "21", "info"});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "tavikctl: --resends takes 0 to 20\n");
+}
+
 // Ctrl-C as a user presses it: the real signal to the real process, during a remote wait that would
 // otherwise last seconds.
 TEST_F(TavikctlOnPty, CtrlCStopsARemoteWaitAndExitsWith130) {

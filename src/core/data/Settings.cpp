@@ -25,6 +25,7 @@ constexpr const char* kKeyUpdateFile = "UpdateFile";
 constexpr const char* kKeyLastProfile = "LastProfile";
 constexpr const char* kKeyRemoteId = "RemoteID";
 constexpr const char* kKeyTxRetry = "TxRetry";
+constexpr const char* kKeyResends = "Resends";
 constexpr const char* kKeyTxTimeout = "TxTimeout";
 
 // A settings file is a few hundred bytes; anything near this size is not one.
@@ -130,6 +131,8 @@ int OnEntry(void* user, const char* sectionText, const char* keyText, const char
             s.txRetry = ReadInt(value);
         } else if (SameText(key, kKeyTxTimeout)) {
             s.txTimeout = ReadInt(value);
+        } else if (SameText(key, kKeyResends)) {
+            s.resends = ReadInt(value);
         } else {
             s.otherEntries.push_back({std::string(section), std::string(key), std::string(raw)});
         }
@@ -270,6 +273,10 @@ SettingsLoad LoadSettingsForUpdate(const std::string& path, const std::string& d
     return load;
 }
 
+int ResendCount(const Settings& settings) {
+    return std::clamp(settings.resends.value_or(kDefaultResends), 0, kMaxResends);
+}
+
 std::string SettingsText(const Settings& settings) {
     std::string out;
     // Entries found outside any section are put back where they were, in front of the first section.
@@ -282,6 +289,8 @@ std::string SettingsText(const Settings& settings) {
     AppendLine(out, kKeyRemoteId, std::to_string(settings.remoteId));
     AppendLine(out, kKeyTxRetry, std::to_string(settings.txRetry));
     AppendLine(out, kKeyTxTimeout, std::to_string(settings.txTimeout));
+    if (settings.resends)
+        AppendLine(out, kKeyResends, std::to_string(*settings.resends));
     AppendOthers(out, settings, kSettingsSection);
 
     const bool portEntries =

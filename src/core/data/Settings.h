@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,17 +30,29 @@ struct SettingsEntry {
 };
 
 struct Settings {
-    int comPort = 1;                   // "COM": 1 is COM1; 0 (or anything below 1) is taken as 1
-    std::string updateFile;            // "UpdateFile": last firmware image; empty means the default file
-    std::string lastProfile;           // "LastProfile": last profile file opened or saved; empty means none
-    int remoteId = 1;                  // "RemoteID"
-    int txRetry = 3;                   // "TxRetry": attempts over the air for remote requests
-    int txTimeout = 10;                // "TxTimeout": answer time-out over the air, tenths of a second
+    int comPort = 1;          // "COM": 1 is COM1; 0 (or anything below 1) is taken as 1
+    std::string updateFile;   // "UpdateFile": last firmware image; empty means the default file
+    std::string lastProfile;  // "LastProfile": last profile file opened or saved; empty means none
+    int remoteId = 1;         // "RemoteID"
+    int txRetry = 3;          // "TxRetry": attempts over the air for remote requests
+    int txTimeout = 10;       // "TxTimeout": answer time-out over the air, tenths of a second
+    // "Resends": how often a request to the local modem goes out again when the line lost it or its
+    // answer. Absent from the file: the default, and nothing is written for it.
+    std::optional<int> resends;
     std::map<int, std::string> ports;  // "Ports": COM number (1..32) to device path (the transport's PortMap)
     std::vector<SettingsEntry> otherEntries;
 
     bool operator==(const Settings&) const = default;
 };
+
+// Resends when the file names none. On a line that damages one character in a thousand the longest
+// exchange (a profile written before the modem's text form is known, about 330 characters both ways)
+// fails about one time in four; with six resends it fails for good about once in ten thousand. A silent
+// modem costs six short waits more (a fifth of a second each) before the caller's time-out.
+inline constexpr int kDefaultResends = 6;
+inline constexpr int kMaxResends = 20;
+// The resend count the settings ask for, brought into 0..kMaxResends.
+int ResendCount(const Settings& settings);
 
 // The settings of a first start. defaultUpdateFile is the program folder's "tvk.prg".
 Settings DefaultSettings(const std::string& defaultUpdateFile);
@@ -70,9 +83,9 @@ SettingsLoad LoadSettingsForUpdate(const std::string& path, const std::string& d
 
 // Writes the whole file, owner-only, replacing the old one only when the new one is complete.
 // Section "Settings" comes first with "COM", "UpdateFile", "LastProfile", "RemoteID", "TxRetry",
-// "TxTimeout" in this order. A text that the file cannot carry unchanged (a line break in it, a
-// character that Windows-1251 does not have, blanks at its ends, or a line too long for the reader) is
-// written empty, so what is read back is never a different path.
+// "TxTimeout" in this order, then "Resends" when it is set. A text that the file cannot carry unchanged (a
+// line break in it, a character that Windows-1251 does not have, blanks at its ends, or a line too long for
+// the reader) is written empty, so what is read back is never a different path.
 [[nodiscard]] FileResult SaveSettingsFile(const std::string& path, const Settings& settings);
 
 // The remote connection dialog's save: only "RemoteID", "TxRetry" and "TxTimeout" change; every other

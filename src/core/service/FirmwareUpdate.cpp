@@ -94,7 +94,16 @@ UpdateOutcome RunLocalUpdate(ModemSession& session, WakeEvent& wake, const Updat
     }
     if (confirming)
         confirming(kRestartConfirmMs);
-    return session.WaitLogin(kRestartConfirmMs) ? UpdateOutcome::Done : UpdateOutcome::NotConfirmed;
+    if (session.WaitLogin(kRestartConfirmMs))
+        return UpdateOutcome::Done;
+    // The restarted modem says so once, by itself; a line that damages that one frame would leave a good
+    // update unconfirmed. With resends on, the modem is asked instead: it demands the login that its
+    // challenge would have started, and its hardware information must show the image's version.
+    if (session.Port().Resends() == 0 || session.Cancelled())
+        return UpdateOutcome::NotConfirmed;
+    const LinkResult asked = session.ExchangeLocal(flag::GetHwInfo, {1000, false, true});
+    return asked.ok() && session.LocalAnswer().fw_ver == update.img_ver ? UpdateOutcome::Done
+                                                                        : UpdateOutcome::NotConfirmed;
 }
 
 UpdateOutcome RunRemoteUpdate(ModemSession& session, WakeEvent& wake, const UpdateProgress& progress,

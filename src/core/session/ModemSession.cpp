@@ -99,16 +99,23 @@ LinkResult ModemSession::ExchangeLocal(uint32_t word, const ExchangeOptions& opt
 LinkResult ModemSession::PollUpdateContext() {
     if (cancelled_)
         return {LinkStatus::Cancelled, 0};
-    ctx_->local_answer.resp_flags = 0;
-    MakeRequest(*ctx_, int32_t(flag::GetUpdCtx));
-    if (!port_->Write())
-        return {LinkStatus::PortFailed, transact_result::WriteFailed};
-    int32_t raw = port_->WaitAnswerFor(300, flag::GetUpdCtx, false, true);
-    if (raw == transact_result::LoggedIn) {
+    int32_t raw = transact_result::NoAnswer;
+    // A poll is a read: on a damaged line it is simply asked again, as many times as the port resends.
+    for (int left = port_->Resends();; --left) {
+        ctx_->local_answer.resp_flags = 0;
         MakeRequest(*ctx_, int32_t(flag::GetUpdCtx));
         if (!port_->Write())
             return {LinkStatus::PortFailed, transact_result::WriteFailed};
-        raw = port_->WaitAnswerFor(1000, flag::GetUpdCtx, true, true);
+        raw = port_->WaitAnswerFor(300, flag::GetUpdCtx, false, true);
+        if (raw == transact_result::LoggedIn) {
+            MakeRequest(*ctx_, int32_t(flag::GetUpdCtx));
+            if (!port_->Write())
+                return {LinkStatus::PortFailed, transact_result::WriteFailed};
+            raw = port_->WaitAnswerFor(1000, flag::GetUpdCtx, left == 0, true);
+        }
+        if (raw != transact_result::NoAnswer || left <= 0 || Stopping())
+            break;
+        port_->CountResend();
     }
     if (cancelled_ && raw <= 0)
         return {LinkStatus::Cancelled, raw};

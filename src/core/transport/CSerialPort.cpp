@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/profile/Profile.h"
 #include "core/protocol/Answer.h"
@@ -36,8 +37,9 @@ struct SavedRequest {
           remote_pos(c.remote_journal.jr_pos),
           remote_count(c.remote_journal.jr_count) {}
 
+    // After a re-initialisation the builder's own default for the target survives (ProtoInit has just
+    // set it); a resend without one finds the target as the last build left it, the same default.
     void Restore(ProtocolContext& c) const {
-        // The builder's own default for the target survives: ProtoInit has just set it.
         const uint16_t target = c.request.target_id;
         c.request = request;
         c.request.target_id = target;
@@ -129,6 +131,7 @@ bool CSerialPort::Open(int port, int baud, char parity, int dataBits, int stopBi
     std::snprintf(settings, sizeof settings, "baud=%d parity=%c data=%d stop=%d", baud, parity, dataBits,
                   stopBits);
     lineSettings_ = settings;
+    baud_ = baud;
     if (!device_.Open(DeviceName()))
         return false;
     // A refused step leaves the port as far as it got; the open stands (the line may still work).
@@ -213,6 +216,9 @@ int32_t CSerialPort::WaitAnswer(int64_t timeoutMs, const uint32_t* expected, int
                         return i + 1;
                     }
                 }
+                if (endOnBadFrame_ && !(flags & flag::AuthChallenge) &&
+                    std::memchr(receive_.get(), '\r', std::size_t(got)) != nullptr)
+                    break;  // the modem sends one frame a request, and this one did not read
                 if (flags & flag::AuthChallenge) {
                     flags = 0;
                     const int32_t login = Login(loginAllowed);
@@ -249,31 +255,145 @@ int32_t CSerialPort::WaitAnswer(int64_t timeoutMs, const uint32_t* expected, int
     return transact_result::NoAnswer;
 }
 
+bool CSerialPort::SafeToResend(uint32_t requestWord) {
+    // The modem answers each of these from its state or stores the same thing again: a repeated write
+    // of a profile, a string or the registers changes nothing more, a repeated block request names the
+    // block it starts at and the store ignores blocks it already holds, a repeated reboot keeps the one
+    // restart already due.
+    constexpr uint32_t safe = flag::GetProfile | flag::SetProfile | flag::GetHwInfo | flag::GetUpdCtx |
+                              flag::ClrStat | flag::SetUpdBlk | flag::GetTechParams | flag::GetAirJ |
+                              flag::SetString | flag::GetString | flag::SetCCRegs | flag::ReqReboot |
+                              flag::SetTestTx;
+    return requestWord != 0 && (requestWord & ~safe) == 0;
+}
+
+int64_t CSerialPort::RequestWireMs() const {
+    const int baud = baud_ > 0 ? baud_ : kDefaultBaud;
+    return (int64_t(ctx_.tx_text_len) * 9000 + baud - 1) / baud;
+}
+
+int32_t CSerialPort::Attempt(int64_t silenceMs, int32_t requestWord, bool showMessages, bool loginAllowed,
+                             bool early) {
+    BuildRequest(requestWord);
+    if (!Write())
+        return transact_result::WriteFailed;
+    const uint32_t expected = uint32_t(requestWord);
+    // The write returns when the request is with the driver, not when it has left: the answer cannot
+    // start before the request's last character is on the line.
+    const int64_t wait = early ? std::min(silenceMs, RequestWireMs() + kAnswerStartMs) : silenceMs;
+    endOnBadFrame_ = early;
+    const int32_t result = WaitAnswer(wait, &expected, 1, showMessages, loginAllowed);
+    endOnBadFrame_ = false;
+    return result;
+}
+
 int32_t CSerialPort::Transact(int64_t timeoutMs, int32_t requestWord, bool showMessages, bool loginAllowed) {
     const ConversationCheck check(*this);
-    const uint32_t expected = uint32_t(requestWord);
-    for (int logins = 0;; ++logins) {
+    const uint32_t word = uint32_t(requestWord);
+    // Resends serve the exchanges the operator asked for, which tell him when they fail. The silent probes
+    // (the link monitor's poll, the start dialog's search) are their own retry: resending there would only
+    // stretch the time a silent modem takes to be noticed, and the time a search takes to be given up.
+    const bool resending = resends_ > 0 && showMessages;
+    if (resending && word == flag::SetKey)
+        return TransactSetKey(timeoutMs, showMessages, loginAllowed);
+    const bool resendable = resending && SafeToResend(word);
+    // Building a block request moves the transfer on; a resend must carry the same blocks again.
+    const SavedRequest request(ctx_);
+    int left = resendable ? resends_ : 0;
+    for (int logins = 0;;) {
         if (Stopped())
             return transact_result::NoAnswer;
         if (observer_)
             observer_->OnTransactState(TransactState::Started);
-        BuildRequest(requestWord);
-        if (!Write()) {
+        const bool last = left == 0;
+        int32_t result = Attempt(timeoutMs, requestWord, showMessages && last, loginAllowed, !last);
+        if (result == transact_result::WriteFailed) {
             if (observer_)
                 observer_->OnTransactState(TransactState::Failed);
-            return transact_result::WriteFailed;
+            return result;
         }
-        int32_t result = WaitAnswer(timeoutMs, &expected, 1, showMessages, loginAllowed);
-        if (result == transact_result::LoggedIn) {
-            if (logins < kLoginsPerTransaction)
-                continue;
+        bool again = false;
+        if (result == transact_result::LoggedIn && logins < kLoginsPerTransaction) {
+            ++logins;
+            again = true;
+        } else if ((result == transact_result::LoggedIn || result == transact_result::NoAnswer) && left > 0 &&
+                   !Stopped()) {
+            // Lost on the way there or back, or a reply of the login that the line damaged.
+            --left;
+            ++resendsMade_;
+            again = true;
+        } else if (result == transact_result::LoggedIn) {
             if (showMessages)
                 Show(serial_text::kNoAnswer, serial_text::kLinkErrorCaption, MessageIcon::Error);
             result = transact_result::NoAnswer;
         }
+        if (again) {
+            if (resendable)
+                request.Restore(ctx_);
+            continue;
+        }
         if (observer_)
             observer_->OnTransactState(result > 0 ? TransactState::Answered : TransactState::Failed);
         return result;
+    }
+}
+
+int32_t CSerialPort::TransactSetKey(int64_t timeoutMs, bool showMessages, bool loginAllowed) {
+    // A SetKey whose acknowledgement was lost may have changed the key, and the modem then takes nothing
+    // more before a login under the new key. Sending it again blindly would only be answered with that
+    // challenge; so after a silence the modem is asked something harmless instead, and how it answers
+    // tells: at once under the old session, the key did not change (the SetKey goes out again); with a
+    // challenge that the new key opens, it did.
+    const SavedRequest request(ctx_);
+    const Key oldKey = ctx_.crypto.key_cur;
+    const Key newKey = ctx_.request.new_key;
+    const auto changed = [&] { return newKey != oldKey && ctx_.crypto.key_cur == newKey; };
+    int left = resends_;
+    bool probing = false;
+    for (int logins = 0;;) {
+        if (Stopped())
+            return transact_result::NoAnswer;
+        if (observer_)
+            observer_->OnTransactState(TransactState::Started);
+        const bool last = left == 0;
+        request.Restore(ctx_);
+        int32_t result = Attempt(timeoutMs, int32_t(probing ? flag::GetHwInfo : flag::SetKey),
+                                 showMessages && last, loginAllowed, !last);
+        if (result == transact_result::WriteFailed || result == transact_result::LoginRefused) {
+            if (observer_)
+                observer_->OnTransactState(TransactState::Failed);
+            return result;
+        }
+        if ((result > 0 || result == transact_result::LoggedIn) && changed()) {
+            if (observer_)
+                observer_->OnTransactState(TransactState::Answered);
+            return 1;
+        }
+        if (result > 0 && !probing) {
+            if (observer_)
+                observer_->OnTransactState(TransactState::Answered);
+            return result;
+        }
+        if (result > 0 || result == transact_result::LoggedIn) {
+            // The key is as it was: the SetKey was lost on its way, or came to a modem that wanted a login.
+            if (result == transact_result::LoggedIn && !probing && logins < kLoginsPerTransaction) {
+                ++logins;
+                continue;
+            }
+            probing = false;
+        } else {
+            probing = true;
+        }
+        if (left == 0 || Stopped()) {
+            // A silence has been shown already; an answer that proved the key unchanged has not.
+            if (result != transact_result::NoAnswer && showMessages)
+                Show(serial_text::kNoAnswer, serial_text::kLinkErrorCaption, MessageIcon::Error);
+            if (observer_)
+                observer_->OnTransactState(TransactState::Failed);
+            return transact_result::NoAnswer;
+        }
+        --left;
+        ++resendsMade_;
     }
 }
 

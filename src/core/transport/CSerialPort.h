@@ -80,8 +80,30 @@ class CSerialPort {
         return WaitAnswer(timeoutMs, &answerBit, 1, showMessages, loginAllowed);
     }
     // Builds the request for the word, writes it and waits for the same word. After a login the request is
-    // sent once more; a second login in the same transaction ends it with NoAnswer.
+    // sent once more; a second login in the same transaction ends it with NoAnswer, unless resends are
+    // left. With resends (SetResends), a request that is safe to repeat and whose answer did not come
+    // (silence, or a frame that did not read) is sent again, the same request, up to that many times;
+    // all but the last attempt give up on silence early (kAnswerStartMs after the request has left).
     int32_t Transact(int64_t timeoutMs, int32_t requestWord, bool showMessages, bool loginAllowed);
+
+    // Resends per transaction on a line that damages characters. 0: each request goes out once (and once
+    // more after a login), as a clean line needs.
+    void SetResends(int resends) {
+        resends_ = resends < 0 ? 0 : resends > kMaxResends ? kMaxResends : resends;
+    }
+    int Resends() const { return resends_; }
+    // Requests sent again since the port was made (every transaction), for reports and benchmarks.
+    long ResendsMade() const { return resendsMade_; }
+    // For exchanges that wait by hand (the update poll): one more request sent again.
+    void CountResend() { ++resendsMade_; }
+    static constexpr int kMaxResends = 20;
+    // How soon after its request has left the modem is expected to start its answer; silence this long
+    // means the request (or the whole answer) was lost on the line.
+    static constexpr int64_t kAnswerStartMs = 150;
+    // Whether a request may go out again when its answer, not the request, may have been lost: reads, and
+    // writes that the modem applies the same way twice. SetKey is not one of them (see Transact), nor the
+    // authentication reply, nor a reboot.
+    static bool SafeToResend(uint32_t requestWord);
     // After a challenge: one of login_result.
     int32_t Login(bool dialogAllowed);
     // Waits for the modem to authenticate anew (after a restart) and logs in.
@@ -108,6 +130,14 @@ class CSerialPort {
               MessageOwner owner = MessageOwner::OwnerWindow);
     bool DeviceGone();
     void BuildRequest(int32_t requestWord);
+    // One request out and its wait; login handling as Transact's. silenceMs bounds the wait before the
+    // first character of the answer and between characters; a frame that arrives and does not read ends
+    // the wait at once when endOnBadFrame is set.
+    int32_t Attempt(int64_t silenceMs, int32_t requestWord, bool showMessages, bool loginAllowed,
+                    bool endOnBadFrame);
+    int32_t TransactSetKey(int64_t timeoutMs, bool showMessages, bool loginAllowed);
+    // Wire time of the request text at the line's speed, 9 bits a character.
+    int64_t RequestWireMs() const;
     // Asks until the operator gives a password the modem's character set can hold, or cancels. The
     // typed text and its Windows-1251 form.
     bool AskPassword(std::string& typed, std::string& cp1251);
@@ -135,6 +165,11 @@ class CSerialPort {
     std::atomic<int32_t> remoteCancel_{0};
     const std::atomic<bool>* stop_ = nullptr;
     int port_ = 1;
+    int baud_ = kDefaultBaud;
+    int resends_ = 0;
+    long resendsMade_ = 0;
+    // Set by a resend attempt: a complete frame that did not read ends the wait (WaitAnswer).
+    bool endOnBadFrame_ = false;
     PortNames names_;
     std::string devicePath_;
     std::string lineSettings_;

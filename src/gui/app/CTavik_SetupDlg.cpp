@@ -329,6 +329,9 @@ void CTavik_SetupDlg::Initialise() {
     profiles_->ShowPasswordState();
     controllers_->Load();
     const PortNames names = LoadSettings();
+    worker_->Post(
+        [resends = ResendCount(settings_)](ModemSession& session) { session.Port().SetResends(resends); },
+        [] {});
     if (!OpenProfileFile(QString::fromStdString(settings_.lastProfile))) {
         // No message: a first start or a deleted file simply shows the default profile.
         Profile fresh = profile_;
