@@ -271,5 +271,30 @@ TEST_F(SessionIds, AnIdHeardOnlyOnceIsConfirmedByTheProfile) {
     EXPECT_EQ(session.LocalId(), 0x2A17);
 }
 
+// Resends serve what the operator asked for; a silent probe (the link monitor's poll, the start dialog's
+// search) is its own retry and keeps its time-out, so a silent modem is noticed as soon as before.
+TEST_F(SessionOnModem, OnlyExchangesThatSpeakToTheOperatorResend) {
+    session.Port().SetResends(6);
+    ASSERT_TRUE(session.ReadHardwareInfo().ok());
+    sim::LineFaults silence;
+    silence.drop = 1;
+    line.SetFaults(silence);
+    struct Case {
+        const char* what;
+        ExchangeOptions options;
+        long requests;
+    } cases[] = {{"probe without messages", {1000, false, false}, 1},
+                 {"operator's exchange", {1000, true, true}, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const long before = line.RequestCount();
+        const int64_t started = clock.NowMs();
+        EXPECT_EQ(session.ReadHardwareInfo(c.options).status, LinkStatus::NoAnswer);
+        EXPECT_EQ(line.RequestCount() - before, c.requests);
+        if (c.requests == 1)
+            EXPECT_EQ(clock.NowMs() - started, 1000);
+    }
+}
+
 }  // namespace
 }  // namespace tavik::test

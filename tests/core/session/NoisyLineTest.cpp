@@ -95,7 +95,7 @@ Tally RunMany(const Job& job, double lineNoise, int resends) {
 
 bool ReadProfileJob(NoisyRun& run, bool& wrong) {
     Profile read{};
-    if (!run.session.ReadProfile(read, {1000, false, true}).ok())
+    if (!run.session.ReadProfile(read, {1000, true, true}).ok())
         return false;
     wrong = !(read == run.OnLocal([](sim::Modem& m) { return m.profile; }));
     return true;
@@ -106,7 +106,7 @@ bool WriteProfileJob(NoisyRun& run, bool& wrong) {
     Profile changed = before;
     changed.PacLen = 77;
     changed.TxFreq = changed.TxFreq + 3;
-    const bool ok = run.session.WriteProfile(changed, {1000, false, true}).ok();
+    const bool ok = run.session.WriteProfile(changed, {1000, true, true}).ok();
     const Profile stored = run.OnLocal([](sim::Modem& m) { return m.profile; });
     // A write reported done must be in the modem; one reported failed may or may not have landed, but
     // nothing else may have.
@@ -115,7 +115,7 @@ bool WriteProfileJob(NoisyRun& run, bool& wrong) {
 }
 
 bool InfoJob(NoisyRun& run, bool& wrong) {
-    if (!run.session.ReadHardwareInfo({1000, false, true}).ok())
+    if (!run.session.ReadHardwareInfo({1000, true, true}).ok())
         return false;
     const AnswerSet& a = run.session.LocalAnswer();
     const auto [version, powerOn, resets] =
@@ -257,13 +257,13 @@ TEST_P(LostSetKey, IsResolvedByAskingTheModemNotByRepeatingIt) {
         session.Port().SetResends(resends);
         int setKeys = 0;
         line.SetTrace([&](const std::string& l) { setKeys += l.find(": SetKey") != std::string::npos; });
-        ASSERT_TRUE(session.ReadHardwareInfo({1000, false, true}).ok());
+        ASSERT_TRUE(session.ReadHardwareInfo({1000, true, true}).ok());
 
         if (GetParam().loseAnswer)
             device.LoseAnswerTo(device.Writes() + 1);
         else
             device.LoseRequest(device.Writes() + 1);
-        const LinkResult r = session.SetKey(newKey, {1000, false, true});
+        const LinkResult r = session.SetKey(newKey, {1000, true, true});
         const Key held = line.Locked([](sim::AirNetwork& net) { return net.Local().session.PasswordKey(); });
         if (resends == 0) {
             EXPECT_FALSE(r.ok());
@@ -274,7 +274,7 @@ TEST_P(LostSetKey, IsResolvedByAskingTheModemNotByRepeatingIt) {
         EXPECT_EQ(setKeys, 1) << "SetKeys the modem took";
         EXPECT_TRUE(person.passwordCaptions.empty()) << "no password asked: the new key was known";
         // And the session goes on under the new key.
-        EXPECT_TRUE(session.ReadHardwareInfo({1000, false, true}).ok());
+        EXPECT_TRUE(session.ReadHardwareInfo({1000, true, true}).ok());
     }
 }
 
