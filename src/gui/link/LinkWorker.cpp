@@ -41,9 +41,14 @@ LinkWorker::~LinkWorker() {
 }
 
 void LinkWorker::ToUi(std::function<void()> f) {
+    // The posting and the start of the call take one lock of ours. The toolkit's own queue lock already
+    // orders them, but the thread sanitizer cannot see it (the toolkit is not built for it) and would
+    // take the values handed over for a race.
+    std::lock_guard<std::mutex> handOver(handOver_);
     QMetaObject::invokeMethod(
         this,
         [this, f = std::move(f)] {
+            { std::lock_guard<std::mutex> received(handOver_); }
             if (!stopped_)
                 f();
         },
