@@ -40,15 +40,27 @@ LinkWorker::~LinkWorker() {
     Stop();
 }
 
+namespace {
+
+// One lock for every hand-over of every worker: the posted call takes it before it reads its captures,
+// which a lock reached through a capture could not.
+std::mutex& HandOverLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+}  // namespace
+
 void LinkWorker::ToUi(std::function<void()> f) {
     // The posting and the start of the call take one lock of ours. The toolkit's own queue lock already
     // orders them, but the thread sanitizer cannot see it (the toolkit is not built for it) and would
     // take the values handed over for a race.
-    std::lock_guard<std::mutex> handOver(handOver_);
+    std::lock_guard<std::mutex> handOver(HandOverLock());
     QMetaObject::invokeMethod(
         this,
         [this, f = std::move(f)] {
-            { std::lock_guard<std::mutex> received(handOver_); }
+            // Before anything captured is read: the captures are what is handed over.
+            { std::lock_guard<std::mutex> received(HandOverLock()); }
             if (!stopped_)
                 f();
         },

@@ -146,7 +146,6 @@ class LinkWorker : public QObject {
     std::unique_ptr<LinkEvents> events_;
 
     mutable std::mutex mutex_;
-    std::mutex handOver_;  // orders a posted call after everything done before it was posted
     std::condition_variable changed_;
     std::deque<Job> queue_;
     bool stopping_ = false;

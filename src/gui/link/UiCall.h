@@ -28,11 +28,11 @@ class UiCall {
         auto state = state_;
         auto result = std::make_shared<std::optional<R>>();
         auto done = std::make_shared<bool>(false);
-        {
-            std::lock_guard<std::mutex> lock(state->mutex);
-            if (state->abandoned)
-                return std::nullopt;
-        }
+        std::unique_lock<std::mutex> lock(state->mutex);
+        if (state->abandoned)
+            return std::nullopt;
+        // Posted under the lock the call takes first: the toolkit's own queue lock orders the two as well,
+        // but the thread sanitizer cannot see that one and would take the hand-over for a race.
         QMetaObject::invokeMethod(
             ui_,
             [state, result, done, f = std::move(f)] {
@@ -50,7 +50,6 @@ class UiCall {
                 state->changed.notify_all();
             },
             Qt::QueuedConnection);
-        std::unique_lock<std::mutex> lock(state->mutex);
         state->changed.wait(lock, [&] { return *done || state->abandoned; });
         if (!*done)
             return std::nullopt;
