@@ -15,6 +15,7 @@
 #include "core/profile/ProfileUnits.h"
 #include "core/protocol/Crc.h"
 #include "core/protocol/Md5.h"
+#include "core/protocol/TestImage.h"
 #include "core/transport/ForwardingDevice.h"
 #include "core/transport/Recorders.h"
 #include "sim/AirNetwork.h"
@@ -24,23 +25,7 @@
 namespace tavik::cli::test_support {
 
 using ::tavik::test::JsonParser;
-
-inline std::vector<uint8_t> MakeImage(uint32_t bodyBlocks, std::array<uint8_t, 4> version) {
-    std::vector<uint8_t> img(64 + std::size_t(bodyBlocks) * 64);
-    img[0] = uint8_t(bodyBlocks);
-    img[1] = uint8_t(bodyBlocks >> 8);
-    for (std::size_t i = 64; i < img.size(); ++i)
-        img[i] = uint8_t(i * 7 + i / 64);
-    Md5Digest(img.data() + 64, std::size_t(bodyBlocks) * 64, img.data() + 4);
-    const uint32_t crc = Crc32IsoHdlc(img.data(), 20);
-    for (int i = 0; i < 4; ++i)
-        img[std::size_t(20 + i)] = uint8_t(crc >> (8 * i));
-    img[27] = version[0];
-    img[26] = version[1];
-    img[25] = version[2];
-    img[24] = version[3];
-    return img;
-}
+using ::tavik::test::MakeImage;
 
 // Ctrl-C in the middle of a job: sets the flag as the n-th request goes out, and notes the time.
 class InterruptAtWrite : public ForwardingDevice {

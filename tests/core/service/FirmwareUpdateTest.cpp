@@ -9,27 +9,13 @@
 #include "core/protocol/Crc.h"
 #include "core/protocol/Firmware.h"
 #include "core/protocol/Md5.h"
+#include "core/protocol/TestImage.h"
 #include "core/service/FirmwareUpdate.h"
 
 namespace tavik {
 namespace {
 
-std::vector<uint8_t> MakeImage(uint32_t n, std::array<uint8_t, 4> version = {1, 7, 1, 0}, uint8_t salt = 0) {
-    std::vector<uint8_t> img(64 + std::size_t(n) * 64);
-    img[0] = uint8_t(n);
-    img[1] = uint8_t(n >> 8);
-    for (std::size_t i = 64; i < img.size(); ++i)
-        img[i] = uint8_t(i * 13 + i / 64 + salt);
-    Md5Digest(img.data() + 64, std::size_t(n) * 64, img.data() + 4);
-    const uint32_t crc = Crc32IsoHdlc(img.data(), 20);
-    for (int i = 0; i < 4; ++i)
-        img[20 + i] = uint8_t(crc >> (8 * i));
-    img[27] = version[0];
-    img[26] = version[1];
-    img[25] = version[2];
-    img[24] = version[3];
-    return img;
-}
+using test::MakeImage;
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary)

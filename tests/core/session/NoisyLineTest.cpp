@@ -18,6 +18,7 @@
 #include "core/protocol/Commands.h"
 #include "core/protocol/Crc.h"
 #include "core/protocol/Md5.h"
+#include "core/protocol/TestImage.h"
 #include "core/service/FirmwareUpdate.h"
 #include "core/session/ModemSession.h"
 #include "core/transport/ForwardingDevice.h"
@@ -153,23 +154,6 @@ INSTANTIATE_TEST_SUITE_P(Jobs, NoisyLineJobs,
                          [](const ::testing::TestParamInfo<JobCase>& i) {
                              return std::string(i.param.name);
                          });
-
-std::vector<uint8_t> MakeImage(uint32_t bodyBlocks, std::array<uint8_t, 4> version) {
-    std::vector<uint8_t> img(64 + std::size_t(bodyBlocks) * 64);
-    img[0] = uint8_t(bodyBlocks);
-    img[1] = uint8_t(bodyBlocks >> 8);
-    for (std::size_t i = 64; i < img.size(); ++i)
-        img[i] = uint8_t(i * 5 + i / 64);
-    Md5Digest(img.data() + 64, std::size_t(bodyBlocks) * 64, img.data() + 4);
-    const uint32_t crc = Crc32IsoHdlc(img.data(), 20);
-    for (int i = 0; i < 4; ++i)
-        img[std::size_t(20 + i)] = uint8_t(crc >> (8 * i));
-    img[27] = version[0];
-    img[26] = version[1];
-    img[25] = version[2];
-    img[24] = version[3];
-    return img;
-}
 
 // Whole updates over a line that damages one character in ten thousand: about one block request in
 // fourteen is lost on its way. The image is an eighth of the largest (32 requests instead of 256) to keep
