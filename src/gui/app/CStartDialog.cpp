@@ -8,6 +8,7 @@
 #include "core/transport/WakeEvent.h"
 #include "gui/app/AppTexts.h"
 #include "gui/controls/ControlTag.h"
+#include "gui/link/HandOver.h"
 #include "gui/link/LinkWorker.h"
 
 namespace tavik::gui {
@@ -111,9 +112,7 @@ CStartDialog::Outcome CStartDialog::RunSearch(const std::shared_ptr<Search>& sea
             if (chosen != port.PortNumber()) {
                 const bool opened = port.Open(chosen, CSerialPort::kDefaultBaud, CSerialPort::kDefaultParity,
                                               CSerialPort::kDefaultDataBits, CSerialPort::kDefaultStopBits);
-                QMetaObject::invokeMethod(
-                    dialog, [dialog, chosen, opened] { emit dialog->portOpened(chosen, opened); },
-                    Qt::QueuedConnection);
+                PostQueued(dialog, [dialog, chosen, opened] { emit dialog->portOpened(chosen, opened); });
             }
         }
         Profile record{};

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QThread>
+#include <type_traits>
 
 #include "gui/access/AccessTexts.h"
 #include "gui/access/CPassDlg.h"
+#include "gui/link/UiCall.h"
 
 namespace tavik::gui {
 
@@ -60,10 +62,16 @@ auto GuiOperator::OnUiThread(F&& f) {
     using Result = decltype(f());
     if (QThread::currentThread() == thread())
         return f();
-    Result result{};
-    QMetaObject::invokeMethod(
-        this, [&] { result = f(); }, Qt::BlockingQueuedConnection);
-    return result;
+    // Another thread waits for the answer, handed over as the link worker's questions are.
+    UiCall call(this);
+    if constexpr (std::is_void_v<Result>) {
+        call.Run<bool>([&] {
+            f();
+            return true;
+        });
+    } else {
+        return call.Run<Result>([&] { return f(); }).value_or(Result{});
+    }
 }
 
 QWidget* GuiOperator::Parent(MessageOwner owner) const {

@@ -1,9 +1,9 @@
 #include "gui/link/LinkWorker.h"
 
-#include <QMetaObject>
 #include <QThread>
 
 #include "core/protocol/Commands.h"
+#include "gui/link/HandOver.h"
 #include "gui/link/LinkEvents.h"
 #include "gui/link/OperatorBridge.h"
 
@@ -40,31 +40,11 @@ LinkWorker::~LinkWorker() {
     Stop();
 }
 
-namespace {
-
-// One lock for every hand-over of every worker: the posted call takes it before it reads its captures,
-// which a lock reached through a capture could not.
-std::mutex& HandOverLock() {
-    static std::mutex lock;
-    return lock;
-}
-
-}  // namespace
-
 void LinkWorker::ToUi(std::function<void()> f) {
-    // The posting and the start of the call take one lock of ours. The toolkit's own queue lock already
-    // orders them, but the thread sanitizer cannot see it (the toolkit is not built for it) and would
-    // take the values handed over for a race.
-    std::lock_guard<std::mutex> handOver(HandOverLock());
-    QMetaObject::invokeMethod(
-        this,
-        [this, f = std::move(f)] {
-            // Before anything captured is read: the captures are what is handed over.
-            { std::lock_guard<std::mutex> received(HandOverLock()); }
-            if (!stopped_)
-                f();
-        },
-        Qt::QueuedConnection);
+    PostQueued(this, [this, f = std::move(f)] {
+        if (!stopped_)
+            f();
+    });
 }
 
 bool LinkWorker::PostTask(Task task, JobKind kind) {

@@ -4,7 +4,6 @@
 // thread (the worker is stopping); a call that has not started by then is never made, and one that is
 // under way finishes on the UI thread with nobody waiting for it.
 
-#include <QMetaObject>
 #include <QObject>
 #include <QThread>
 #include <condition_variable>
@@ -12,6 +11,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+
+#include "gui/link/HandOver.h"
 
 namespace tavik::gui {
 
@@ -31,25 +32,20 @@ class UiCall {
         std::unique_lock<std::mutex> lock(state->mutex);
         if (state->abandoned)
             return std::nullopt;
-        // Posted under the lock the call takes first: the toolkit's own queue lock orders the two as well,
-        // but the thread sanitizer cannot see that one and would take the hand-over for a race.
-        QMetaObject::invokeMethod(
-            ui_,
-            [state, result, done, f = std::move(f)] {
-                {
-                    std::lock_guard<std::mutex> lock(state->mutex);
-                    if (state->abandoned)
-                        return;
-                }
-                R value = f();
-                {
-                    std::lock_guard<std::mutex> lock(state->mutex);
-                    *result = std::move(value);
-                    *done = true;
-                }
-                state->changed.notify_all();
-            },
-            Qt::QueuedConnection);
+        PostQueued(ui_, [state, result, done, f = std::move(f)] {
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                if (state->abandoned)
+                    return;
+            }
+            R value = f();
+            {
+                std::lock_guard<std::mutex> lock(state->mutex);
+                *result = std::move(value);
+                *done = true;
+            }
+            state->changed.notify_all();
+        });
         state->changed.wait(lock, [&] { return *done || state->abandoned; });
         if (!*done)
             return std::nullopt;
