@@ -8,6 +8,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
+#include "TavikVersion.h"
 
 namespace tavik::cli {
 namespace {
@@ -56,6 +57,7 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
     CLI::App app{"tavikctl: the configurator's jobs from the command line", "tavikctl"};
     app.require_subcommand(1);
     app.fallthrough();
+    app.set_version_flag("--version", std::string("tavikctl ") + kTavikVersion, "print the version and exit");
     app.add_option("--port", o.port, "COMn or a device path (default: the settings' port)");
     app.add_option("--data-dir", o.dataDir, "the program folder (settings, idList.ini, log_air.txt)");
     app.add_flag("--json", o.json, "machine-readable output");

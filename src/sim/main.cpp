@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 
+#include "TavikVersion.h"
 #include "core/protocol/Cp1251.h"
 #include "core/transport/Clock.h"
 #include "sim/ModemLine.h"
@@ -64,7 +65,9 @@ uint32_t ModemClockNow() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Simulated radio modem on a pseudo-terminal"};
+    CLI::App app{"Simulated radio modem on a pseudo-terminal", "tavik-modem-sim"};
+    app.set_version_flag("--version", std::string("tavik-modem-sim ") + kTavikVersion,
+                         "print the version and exit");
     std::string link, idText = "0001", password, fw = "1.6", profilePath, statePath;
     std::vector<std::string> remotes;
     long baud = 0;

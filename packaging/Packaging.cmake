@@ -1,0 +1,128 @@
+# What the Debian packages install, and how CPack splits it: tavik-setup (the window), tavikctl,
+# tavik-modem-sim, and tavik-common (the serial ports' udev rule, which the first two depend on).
+# scripts/package builds them into dist/.
+set(pkg ${PROJECT_SOURCE_DIR}/packaging)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# Per package: the copyright file and the changelog, as Debian keeps them (compressed, no time stamp).
+set(pkgdocs ${CMAKE_BINARY_DIR}/packaging)
+configure_file(${pkg}/changelog ${pkgdocs}/changelog @ONLY)
+configure_file(${pkg}/org.tavik.Setup.metainfo.xml ${pkgdocs}/org.tavik.Setup.metainfo.xml @ONLY)
+add_custom_command(OUTPUT ${pkgdocs}/changelog.gz
+  COMMAND gzip -9nc ${pkgdocs}/changelog > ${pkgdocs}/changelog.gz
+  DEPENDS ${pkgdocs}/changelog VERBATIM)
+
+# Manual pages drawn from each program's --help and --version.
+find_program(HELP2MAN help2man)
+set(manpages)
+function(tavik_man_page target section description)
+  if(NOT HELP2MAN)
+    return()
+  endif()
+  set(out ${CMAKE_BINARY_DIR}/man/${target}.${section})
+  add_custom_command(OUTPUT ${out}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+            ${HELP2MAN} --no-info --no-discard-stderr --section=${section} --name=${description}
+            --version-string=${PROJECT_VERSION} --output=${out} $<TARGET_FILE:${target}>
+    COMMAND gzip -9nf ${out}
+    DEPENDS ${target} VERBATIM)
+  set(manpages ${manpages} ${out}.gz PARENT_SCOPE)
+endfunction()
+
+foreach(component common setup ctl sim)
+  set(name ${component})
+  if(component STREQUAL "setup")
+    set(name tavik-setup)
+  elseif(component STREQUAL "ctl")
+    set(name tavikctl)
+  elseif(component STREQUAL "sim")
+    set(name tavik-modem-sim)
+  elseif(component STREQUAL "common")
+    set(name tavik-common)
+  endif()
+  if(component STREQUAL "setup" AND NOT TAVIK_GUI)
+    continue()
+  endif()
+  install(FILES ${pkg}/copyright ${pkgdocs}/changelog.gz DESTINATION share/doc/${name} COMPONENT ${component})
+endforeach()
+
+install(TARGETS tavikctl RUNTIME DESTINATION bin COMPONENT ctl)
+install(TARGETS tavik-modem-sim RUNTIME DESTINATION bin COMPONENT sim)
+install(FILES ${pkg}/70-tavik-serial.rules DESTINATION lib/udev/rules.d COMPONENT common)
+tavik_man_page(tavikctl 1 "the radio modem configurator's jobs from the command line")
+tavik_man_page(tavik-modem-sim 1 "a simulated radio modem on a pseudo-terminal")
+if(HELP2MAN)
+  install(FILES ${CMAKE_BINARY_DIR}/man/tavikctl.1.gz DESTINATION share/man/man1 COMPONENT ctl)
+  install(FILES ${CMAKE_BINARY_DIR}/man/tavik-modem-sim.1.gz DESTINATION share/man/man1 COMPONENT sim)
+endif()
+
+if(TAVIK_GUI)
+  install(TARGETS tavik-setup RUNTIME DESTINATION bin COMPONENT setup)
+  install(FILES ${pkg}/org.tavik.Setup.desktop DESTINATION share/applications COMPONENT setup)
+  install(FILES ${pkgdocs}/org.tavik.Setup.metainfo.xml DESTINATION share/metainfo COMPONENT setup)
+  install(FILES ${pkg}/icons/tavik-setup.svg DESTINATION share/icons/hicolor/scalable/apps COMPONENT setup)
+  foreach(size 16 22 24 32 48 64 128 256)
+    install(FILES ${pkg}/icons/tavik-setup-${size}.png DESTINATION share/icons/hicolor/${size}x${size}/apps
+            RENAME tavik-setup.png COMPONENT setup)
+  endforeach()
+  # The window's translations, when it has any.
+  install(DIRECTORY ${CMAKE_BINARY_DIR}/translations/ DESTINATION share/tavik-setup/translations
+          COMPONENT setup OPTIONAL FILES_MATCHING PATTERN "*.qm")
+endif()
+add_custom_target(package_files ALL DEPENDS ${pkgdocs}/changelog.gz ${manpages})
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tavik)
+set(CPACK_PACKAGE_VENDOR "The Tavik developers")
+set(CPACK_PACKAGE_CONTACT "The Tavik developers <dev@tavik.org>")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION comm)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tavik.org/")
+set(CPACK_COMPONENTS_ALL common ctl sim)
+if(TAVIK_GUI)
+  list(APPEND CPACK_COMPONENTS_ALL setup)
+endif()
+
+set(CPACK_DEBIAN_COMMON_PACKAGE_NAME tavik-common)
+set(CPACK_DEBIAN_COMMON_PACKAGE_ARCHITECTURE all)
+set(CPACK_DEBIAN_COMMON_PACKAGE_DEPENDS udev)
+set(CPACK_COMPONENT_COMMON_DESCRIPTION "serial port access for the Tavik radio modem tools
+A udev rule that lets the user at the seat open the USB-serial bridges a
+radio modem is usually wired through (FTDI, Silicon Labs CP210x, WCH CH34x,
+Prolific PL2303). Other users still need the dialout group.")
+
+set(CPACK_DEBIAN_SETUP_PACKAGE_NAME tavik-setup)
+set(CPACK_DEBIAN_SETUP_PACKAGE_SECTION comm)
+set(CPACK_COMPONENT_SETUP_DEPENDS common)
+set(CPACK_DEBIAN_SETUP_PACKAGE_RECOMMENDS qt6-translations-l10n)
+set(CPACK_COMPONENT_SETUP_DESCRIPTION "configurator for UHF packet radio modems
+Tavik-Setup reads, edits and writes the parameter set of a UHF packet
+radio modem on a serial port, keeps parameter sets in files and configures
+remote modems over the radio through the local one. It also updates
+firmware, shows the air journal, statistics and identification, and keeps
+modem passwords and an address book of remote modems.")
+
+set(CPACK_DEBIAN_CTL_PACKAGE_NAME tavikctl)
+set(CPACK_COMPONENT_CTL_DEPENDS common)
+set(CPACK_COMPONENT_CTL_DESCRIPTION "command-line configurator for UHF packet radio modems
+tavikctl does the jobs of the Tavik-Setup window from the command line:
+reading, writing and comparing profiles, remote configuration through the
+local modem, firmware updates, the air journal, passwords and the address
+book of remote modems. Its output can be read by scripts (--json).")
+
+set(CPACK_DEBIAN_SIM_PACKAGE_NAME tavik-modem-sim)
+set(CPACK_COMPONENT_SIM_DESCRIPTION "simulated UHF packet radio modem on a pseudo-terminal
+tavik-modem-sim answers on a pseudo-terminal as the radio modem does on a
+serial port, with remote modems on a simulated air, so that Tavik-Setup
+and tavikctl can be tried and tested without hardware.")
+
+include(CPack)
