@@ -170,9 +170,11 @@ int CommandSession::OpenPort() {
     } else {
         port.SetDevicePath(options_.port);
     }
-    if (!port.IsOpen() && !port.OpenDefault())
-        return Fail(exit_code::PortFailed,
-                    std::string(serial_text::kPortNotFound) + " (" + port.DeviceName() + ")");
+    if (!port.IsOpen() && !port.OpenDefault()) {
+        const std::string why = ExplainOpenFailure(port.DeviceName(), port.LastOpenFailure());
+        return Fail(exit_code::PortFailed, std::string(serial_text::kPortNotFound) + " (" + port.DeviceName() +
+                                               ")" + (why.empty() ? std::string() : "\n" + why));
+    }
     return exit_code::Done;
 }
 

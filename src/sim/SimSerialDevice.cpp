@@ -13,6 +13,10 @@ SimSerialDevice::~SimSerialDevice() {
 }
 
 bool SimSerialDevice::Open(const std::string& name) {
+    {
+        std::lock_guard<std::mutex> lock(refusalLock_);
+        lastRefused_ = refuseOpen_;
+    }
     if (open_ || refuseOpen_ || gone_)
         return false;
     if (!line_.Claim())
@@ -22,6 +26,11 @@ bool SimSerialDevice::Open(const std::string& name) {
     // What the modem sent while nobody listened is lost, as on a real line.
     line_.DiscardArrived(clock_.NowMs());
     return true;
+}
+
+OpenFailure SimSerialDevice::LastOpenFailure() const {
+    std::lock_guard<std::mutex> lock(refusalLock_);
+    return lastRefused_ ? refusal_ : OpenFailure{};
 }
 
 bool SimSerialDevice::Configure() {

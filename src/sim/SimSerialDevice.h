@@ -16,6 +16,7 @@
 // Unplug (the adapter vanishes: Query reports gone, reads and writes fail, waits return Gone).
 
 #include <atomic>
+#include <mutex>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -44,7 +45,13 @@ class SimSerialDevice final : public SerialDevice {
 
     // The name given to the last successful Open.
     const std::string& Name() const { return name_; }
-    void RefuseOpen(bool refuse) { refuseOpen_ = refuse; }
+    // why: what the refused Open is said to have met (nothing said by default).
+    void RefuseOpen(bool refuse, OpenFailure why = {}) {
+        std::lock_guard<std::mutex> lock(refusalLock_);
+        refuseOpen_ = refuse;
+        refusal_ = std::move(why);
+    }
+    OpenFailure LastOpenFailure() const override;
     void FailWrites(bool fail) { failWrites_ = fail; }
     void Unplug(bool gone = true) { gone_ = gone; }
 
@@ -56,6 +63,9 @@ class SimSerialDevice final : public SerialDevice {
     std::atomic<bool> refuseOpen_{false};
     std::atomic<bool> failWrites_{false};
     std::atomic<bool> gone_{false};
+    mutable std::mutex refusalLock_;
+    OpenFailure refusal_;
+    bool lastRefused_ = false;  // under refusalLock_
 };
 
 }  // namespace tavik::sim

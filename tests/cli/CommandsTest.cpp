@@ -1,5 +1,7 @@
 // tavikctl's commands in-process: the real command line and commands over the simulated modem, on virtual
 // time, with a scripted person at the keyboard.
+#include <cerrno>
+
 #include "TavikctlFixture.h"
 
 namespace tavik::cli {
@@ -27,6 +29,31 @@ TEST_F(Tavikctl, InfoShowsTheModemsStateInTextAndJson) {
     EXPECT_EQ((*json)["authErrorCount"].number, 2);
     EXPECT_TRUE((*json)["memoryOk"].boolean);
     EXPECT_EQ((*json)["lastRemoteSession"]["stateText"].text, "Отсутствовало");
+}
+
+TEST_F(Tavikctl, APortThatCannotBeOpenedSaysWhyAndWhatToDo) {
+    using Kind = OpenFailure::Kind;
+    const struct {
+        OpenFailure why;
+        std::string next;  // the line after the port's own message
+    } cases[] = {
+        {{Kind::Permission, EACCES, "dialout", false, ""},
+         "This user may not open sim: it belongs to group dialout. Add the user to it with \"sudo usermod -aG "
+         "dialout $USER\", then log out and log in again (a new group counts from a new login).\n"},
+        {{Kind::Busy, EBUSY, "", false, "tavik-setup (PID 4242)"}, "sim is in use by tavik-setup (PID 4242).\n"},
+        {{Kind::Missing, ENOENT, "", false, ""},
+         "sim does not exist: the adapter is not plugged in, or the system gave it another name (tavikctl scan "
+         "lists the ports found).\n"},
+        // A device that cannot tell keeps the one line.
+        {{}, ""},
+    };
+    for (const auto& c : cases) {
+        device.RefuseOpen(true, c.why);
+        EXPECT_EQ(Run({"info"}), exit_code::PortFailed);
+        EXPECT_EQ(err.str(), "tavikctl: Выбранный COM-порт не найден или занят. (sim)\n" + c.next);
+    }
+    device.RefuseOpen(false);
+    EXPECT_EQ(Run({"info"}), exit_code::Done) << err.str();
 }
 
 TEST_F(Tavikctl, FailuresGiveTheirExitCodesAndOneLine) {

@@ -80,8 +80,10 @@ TEST_F(TavikctlOnPty, InfoAndItsFailures) {
 
     r = Run({"info", "--port", dir.File("no-such-port")}, false);
     EXPECT_EQ(r.code, 3);
-    EXPECT_EQ(r.err,
-              "tavikctl: Выбранный COM-порт не найден или занят. (" + dir.File("no-such-port") + ")\n");
+    EXPECT_EQ(r.err, "tavikctl: Выбранный COM-порт не найден или занят. (" + dir.File("no-such-port") + ")\n" +
+                         dir.File("no-such-port") +
+                         " does not exist: the adapter is not plugged in, or the system gave it another name "
+                         "(tavikctl scan lists the ports found).\n");
     r = Run({"info", "--bogus"});
     EXPECT_EQ(r.code, 2);
 

@@ -55,6 +55,8 @@ class CSerialPort {
     const std::string& DevicePath() const { return devicePath_; }
     // The device name that Open uses now.
     std::string DeviceName() const;
+    // Why the last Open failed: Kind::None after one that succeeded.
+    OpenFailure LastOpenFailure() const { return device_.LastOpenFailure(); }
     // "baud=57600 parity=N data=7 stop=1": what the last Open asked for.
     const std::string& LineSettings() const { return lineSettings_; }
 

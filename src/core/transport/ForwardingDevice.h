@@ -11,6 +11,7 @@ class ForwardingDevice : public SerialDevice {
     explicit ForwardingDevice(SerialDevice& inner) : inner_(inner) {}
 
     bool Open(const std::string& name) override { return inner_.Open(name); }
+    OpenFailure LastOpenFailure() const override { return inner_.LastOpenFailure(); }
     bool Configure() override { return inner_.Configure(); }
     void Close() override { inner_.Close(); }
     bool IsOpen() const override { return inner_.IsOpen(); }

@@ -42,12 +42,14 @@ class PosixSerialDevice final : public SerialDevice {
     const ConfigureSteps& LastConfigure() const { return steps_; }
     // errno of the last Open that failed, 0 after a successful one.
     int LastOpenError() const { return openError_; }
+    OpenFailure LastOpenFailure() const override { return failure_; }
 
   private:
     bool LineErrorsSinceLastQuery();
 
     int fd_ = -1;
     int openError_ = 0;
+    OpenFailure failure_;
     ConfigureSteps steps_;
     // Line error counters (frame, overrun, parity, break, buffer overrun) at the last query.
     uint64_t lineErrors_ = 0;

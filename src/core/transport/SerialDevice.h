@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/transport/OpenFailure.h"
+
 namespace tavik {
 
 class SerialDevice {
@@ -19,6 +21,8 @@ class SerialDevice {
     virtual ~SerialDevice() = default;
     // Opens the device exclusively. False when it cannot be opened.
     virtual bool Open(const std::string& name) = 0;
+    // Why the last Open failed (Kind::None after one that succeeded, or when the device cannot tell).
+    virtual OpenFailure LastOpenFailure() const { return {}; }
     // 57600 baud, 7 data bits, no parity, 1 stop bit, no flow control, DTR and RTS off, raw line.
     // False when a step was refused; the device stays open and raw as far as it could be made.
     virtual bool Configure() = 0;

@@ -1,0 +1,149 @@
+#include "core/transport/OpenFailure.h"
+
+#include <dirent.h>
+#include <grp.h>
+#include <limits.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace tavik {
+
+namespace {
+
+std::string RealPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}
+
+// The user's groups as the user database lists them (a new login would have them all).
+bool UserListedInGroup(gid_t gid) {
+    const passwd* user = ::getpwuid(::getuid());
+    if (!user)
+        return false;
+    if (user->pw_gid == gid)
+        return true;
+    const group* g = ::getgrgid(gid);
+    if (!g)
+        return false;
+    for (char** member = g->gr_mem; member && *member; ++member) {
+        if (std::strcmp(*member, user->pw_name) == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string FindDeviceHolder(const std::string& device) {
+    const std::string target = RealPath(device);
+    const std::string self = std::to_string(::getpid());
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return {};
+    std::string found;
+    while (const dirent* entry = ::readdir(proc)) {
+        const std::string pid = entry->d_name;
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || pid == self)
+            continue;
+        const std::string fds = "/proc/" + pid + "/fd";
+        DIR* dir = ::opendir(fds.c_str());
+        if (!dir)
+            continue;  // another user's process: not ours to look into
+        bool holds = false;
+        while (const dirent* fd = ::readdir(dir)) {
+            if (fd->d_name[0] == '.')
+                continue;
+            char link[PATH_MAX];
+            const ssize_t n = ::readlink((fds + "/" + fd->d_name).c_str(), link, sizeof link - 1);
+            if (n > 0 && std::string(link, std::size_t(n)) == target) {
+                holds = true;
+                break;
+            }
+        }
+        ::closedir(dir);
+        if (holds) {
+            std::ifstream comm("/proc/" + pid + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            found = (name.empty() ? std::string("?") : name) + " (PID " + pid + ")";
+            break;
+        }
+    }
+    ::closedir(proc);
+    return found;
+}
+
+OpenFailure DescribeOpenFailure(const std::string& device, int error) {
+    OpenFailure f;
+    f.error = error;
+    switch (error) {
+        case 0:
+            f.kind = OpenFailure::Kind::None;
+            break;
+        case ENOENT:
+        case ENODEV:
+        case ENXIO:
+            f.kind = OpenFailure::Kind::Missing;
+            break;
+        case EACCES:
+        case EPERM: {
+            f.kind = OpenFailure::Kind::Permission;
+            struct stat st {};
+            if (::stat(device.c_str(), &st) == 0) {
+                if (const group* g = ::getgrgid(st.st_gid))
+                    f.group = g->gr_name;
+                f.inGroup = UserListedInGroup(st.st_gid);
+            }
+            break;
+        }
+        case EBUSY:
+        case EWOULDBLOCK:
+            f.kind = OpenFailure::Kind::Busy;
+            f.holder = FindDeviceHolder(device);
+            break;
+        case ENOTTY:
+            f.kind = OpenFailure::Kind::NotSerial;
+            break;
+        default:
+            f.kind = OpenFailure::Kind::Other;
+            break;
+    }
+    return f;
+}
+
+std::string ExplainOpenFailure(const std::string& device, const OpenFailure& f) {
+    switch (f.kind) {
+        case OpenFailure::Kind::None:
+            return {};
+        case OpenFailure::Kind::Missing:
+            return device + " does not exist: the adapter is not plugged in, or the system gave it another name "
+                            "(tavikctl scan lists the ports found).";
+        case OpenFailure::Kind::Permission:
+            if (f.group.empty())
+                return "This user may not open " + device + ".";
+            if (f.inGroup)
+                return "This user may not open " + device + " yet: it belongs to group " + f.group +
+                       ", which the user was added to after this login. Log out and log in again.";
+            return "This user may not open " + device + ": it belongs to group " + f.group +
+                   ". Add the user to it with \"sudo usermod -aG " + f.group +
+                   " $USER\", then log out and log in again (a new group counts from a new login).";
+        case OpenFailure::Kind::Busy:
+            if (f.holder.empty())
+                return device + " is in use by another program.";
+            return device + " is in use by " + f.holder + ".";
+        case OpenFailure::Kind::NotSerial:
+            return device + " is not a serial port.";
+        case OpenFailure::Kind::Other:
+            break;
+    }
+    return device + " cannot be opened: " + std::strerror(f.error) + ".";
+}
+
+}  // namespace tavik
