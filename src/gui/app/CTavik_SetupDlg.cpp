@@ -53,12 +53,7 @@ CTavik_SetupDlg::CTavik_SetupDlg(SetupEnvironment environment, QWidget* parent)
     link.pause = env_.monitorWait;
     worker_ = std::make_unique<LinkWorker>(link);
     connect(worker_.get(), &LinkWorker::busyChanged, this, &CTavik_SetupDlg::OnBusyChanged);
-    connect(worker_.get(), &LinkWorker::hardwareInfo, this, [this](const AnswerSet& answers) {
-        for (QWidget* page : tabPages_) {
-            if (auto* view = dynamic_cast<HardwareInfoView*>(page))
-                view->ShowHardwareInfo(answers);
-        }
-    });
+    connect(worker_.get(), &LinkWorker::hardwareInfo, this, &CTavik_SetupDlg::ShowHardwareInfo);
     controllers_ = std::make_unique<ControllerList>(env_.programFolder + "/" + kControllerListFileName);
 
     BuildWindow();
@@ -257,6 +252,25 @@ void CTavik_SetupDlg::InstallPage(Tab tab, QWidget* page) {
             airPage_->SetCalibrationLink(nullptr);
     }
     old->deleteLater();
+}
+
+void CTavik_SetupDlg::ShowHardwareInfo(const AnswerSet& answers) {
+    for (QWidget* page : tabPages_) {
+        if (auto* view = dynamic_cast<HardwareInfoView*>(page))
+            view->ShowHardwareInfo(answers);
+    }
+}
+
+void CTavik_SetupDlg::SetRemoteMode(bool remote) {
+    if (remote == remoteMode_)
+        return;
+    remoteMode_ = remote;
+    emit remoteModeChanged(remote);
+}
+
+void CTavik_SetupDlg::WatchRemoteMode(QObject* context, std::function<void(bool remote)> changed) {
+    connect(this, &CTavik_SetupDlg::remoteModeChanged, context,
+            [changed = std::move(changed)](bool remote) { changed(remote); });
 }
 
 std::vector<ProfilePage*> CTavik_SetupDlg::ProfilePages() const {

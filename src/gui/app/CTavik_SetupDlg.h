@@ -119,6 +119,9 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     void AddButton(QPushButton* button, Side side, bool needsModem) override;
     void AddModemControl(QObject* control) override;
     void SetAvailable(QObject* control, bool available) override;
+    bool RemoteMode() const override { return remoteMode_; }
+    void WatchRemoteMode(QObject* context, std::function<void(bool remote)> changed) override;
+    void ShowHardwareInfo(const AnswerSet& answers) override;
 
     // The rooms, and state for the pages and for tests.
     LinkCommands& Link() { return *link_; }
@@ -146,6 +149,7 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     // What the Modem page shows as the modem's password.
     void passwordStateChanged(const QString& password);
     void profileShown();
+    void remoteModeChanged(bool remote);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -165,6 +169,7 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     void OnBusyChanged(bool busy);
     void ApplyGate(const Gate& gate);
     void OnTabChanged(int index);
+    void SetRemoteMode(bool remote);
     void OnOpenCommand();
     void OnSaveCommand();
     void OnAboutCommand();
@@ -180,6 +185,7 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     bool serviceMode_ = false;
     bool shutDown_ = false;
     bool waitCursor_ = false;
+    bool remoteMode_ = false;
 
     GuiOperator* guiOperator_ = nullptr;
     Operator* person_ = nullptr;
