@@ -26,6 +26,11 @@ std::vector<std::string> LinkCuttingChanges(const Profile& held, const Profile& 
     std::vector<std::string> lines;
     for (const std::string& name : DifferentFields(held, written)) {
         const ProfileField& field = Field(name);
+        // Two codes of one meaning (the error-correcting code's two "off" codes, which the page stores
+        // as one) change nothing on the air.
+        const std::string before = FieldLabel(field, held);
+        if (!before.empty() && before == FieldLabel(field, written))
+            continue;
         if (LinkDependsOn(field))
             lines.push_back(FieldChangeText(field, held, written));
     }

@@ -12,7 +12,8 @@
 namespace tavik::gui {
 
 // The fields the link depends on that written changes against held, one line per field
-// ("WorkFreq: 433000 кГц -> 434000 кГц"), in the field table's order.
+// ("WorkFreq: 433000 кГц -> 434000 кГц"), in the field table's order. A change between two codes of the
+// same meaning is none.
 std::vector<std::string> LinkCuttingChanges(const Profile& held, const Profile& written);
 
 }  // namespace tavik::gui
