@@ -80,10 +80,10 @@ TEST_F(ListDialogsTest, AddDialogOffersOkOnlyForANameAndAUsableId) {
     };
     CIDListAddDlg d(list, -1, person);
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Добавление контроллера"));
-    for (const Case& c : {Case{"FF", "x", false}, Case{"1FF", "x", false}, Case{"FF00", "x", false},
-                          Case{"0", "x", false}, Case{"0000", "x", false}, Case{"", "x", false},
-                          Case{"12", "x", true}, Case{"12", "", false}, Case{"ab", "x", true},
-                          Case{"FFFF", "x", false}}) {
+    for (const Case& c :
+         {Case{"FF", "x", false}, Case{"1FF", "x", false}, Case{"FF00", "x", false}, Case{"0", "x", false},
+          Case{"0000", "x", false}, Case{"", "x", false}, Case{"12", "x", true}, Case{"12", "", false},
+          Case{"ab", "x", true}, Case{"FFFF", "x", false}}) {
         Fill(d, QString::fromLatin1(c.id), QString::fromUtf8(c.name), QString());
         EXPECT_EQ(OkEnabled(d), c.ok) << c.id << " / " << c.name;
     }
@@ -99,18 +99,18 @@ TEST_F(ListDialogsTest, AddDialogRefusesAnotherEntrysNameOrIdButAnEntryMayKeepIt
         const char* name;
         const char* refusal;  // empty: accepted
     };
-    for (const Case& c : {Case{-1, "77", "Мачта", "Такое имя уже есть в адресной книге"},
-                          Case{-1, "203", "Новый", "Такой ID уже есть в адресной книге"},
-                          Case{-1, "77", "Новый", ""},
-                          Case{0, "203", "Мачта", ""},
-                          Case{0, "10", "Мачта", "Такой ID уже есть в адресной книге"},
-                          Case{1, "10", "Мачта", "Такое имя уже есть в адресной книге"}}) {
+    for (const Case& c :
+         {Case{-1, "77", "Мачта", "Такое имя уже есть в адресной книге"},
+          Case{-1, "203", "Новый", "Такой ID уже есть в адресной книге"}, Case{-1, "77", "Новый", ""},
+          Case{0, "203", "Мачта", ""}, Case{0, "10", "Мачта", "Такой ID уже есть в адресной книге"},
+          Case{1, "10", "Мачта", "Такое имя уже есть в адресной книге"}}) {
         SCOPED_TRACE(std::string(c.id) + " " + c.name);
         person.shown.clear();
         CIDListAddDlg d(list, c.edited, person);
         if (c.edited >= 0) {
             EXPECT_EQ(d.windowTitle(), QStringLiteral("Редактирование записи"));
-            EXPECT_EQ(FindControlAs<QPushButton>(&d, CIDListAddDlg::kOkId)->text(), QStringLiteral("Изменить"));
+            EXPECT_EQ(FindControlAs<QPushButton>(&d, CIDListAddDlg::kOkId)->text(),
+                      QStringLiteral("Изменить"));
             EXPECT_EQ(FindControlAs<QLineEdit>(&d, CIDListAddDlg::kIdEditId)->text(),
                       QString::fromStdString(list.IdText(c.edited)));
         }

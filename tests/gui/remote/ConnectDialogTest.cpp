@@ -33,8 +33,8 @@ TEST(ConnectTimeoutTest, ValuesOutOfRangeComeRoundAtTheOtherEnd) {
         int tenths;
         const char* shown;
     };
-    for (const Case& c : {Case{0, "5.00"}, Case{60, "0.10"}, Case{1, "0.10"}, Case{50, "5.00"}, Case{10, "1.00"},
-                          Case{51, "0.10"}, Case{-3, "5.00"}}) {
+    for (const Case& c : {Case{0, "5.00"}, Case{60, "0.10"}, Case{1, "0.10"}, Case{50, "5.00"},
+                          Case{10, "1.00"}, Case{51, "0.10"}, Case{-3, "5.00"}}) {
         EXPECT_EQ(D::TimeoutText(c.tenths), QString::fromLatin1(c.shown)) << c.tenths;
     }
     // Read back as typed: rounded to the tenth, not cut (2.30 s is 23 tenths, not 22).
@@ -203,9 +203,10 @@ TEST_F(RemoteWindowTest, KeyThatDiffersFromTheListsIsOfferedForTheList) {
     ASSERT_TRUE(ClickConnect(d));
     ASSERT_TRUE(QTest::qWaitFor([&] { return W().RemoteMode(); }, 2000));
     ASSERT_EQ(person.questions.size(), 1u);
-    EXPECT_EQ(person.questions[0],
-              "Текущий ключ удаленного контроллера не совпадает с ключом в списке контроллеров. Заменить ключ "
-              "в списке контроллеров?");
+    EXPECT_EQ(
+        person.questions[0],
+        "Текущий ключ удаленного контроллера не совпадает с ключом в списке контроллеров. Заменить ключ "
+        "в списке контроллеров?");
     ControllerList saved(ListPath());
     ASSERT_EQ(saved.Load(), ControllerList::LoadResult::Opened);
     EXPECT_EQ(saved.Password(0), kNearPassword);

@@ -36,7 +36,7 @@ inline constexpr std::array<uint8_t, 4> kRemoteVersion{2, 7, 1, 0};
 
 class AnsweringOperator final : public Operator {
   public:
-    std::deque<bool> answers;                       // yes/no questions, in order; none left: no
+    std::deque<bool> answers;                          // yes/no questions, in order; none left: no
     std::deque<std::optional<std::string>> passwords;  // nullopt and none left: Cancel
     std::vector<tavik::test::ShownMessage> shown;
     std::vector<std::string> questions;

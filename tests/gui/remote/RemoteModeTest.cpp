@@ -138,7 +138,8 @@ TEST_F(RemoteWindowTest, PasswordChangeReachesTheRemoteModemAndTheList) {
     ASSERT_EQ(saved.Load(), ControllerList::LoadResult::Opened);
     EXPECT_EQ(saved.Password(0), *Utf8ToCp1251("ключ#"));
     // The local modem's key is untouched.
-    EXPECT_EQ(h.line.Locked([](sim::AirNetwork& air) { return air.Local().session.PasswordKey(); }), kNullKey);
+    EXPECT_EQ(h.line.Locked([](sim::AirNetwork& air) { return air.Local().session.PasswordKey(); }),
+              kNullKey);
     ASSERT_TRUE(h.ReadProfile());
 }
 

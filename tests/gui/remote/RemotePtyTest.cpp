@@ -50,7 +50,8 @@ TEST(RemoteOnPty, WindowReadsARemoteModemThroughTheSimulatorAndComesBack) {
     QObject::connect(d, &CRemoteConfigNewDlg::jobEnded, [&] { ++ends; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return ends == 1; }, 5000));
     QTest::mouseClick(FindControlAs<QCheckBox>(d, CRemoteConfigNewDlg::kNoPasswordId), Qt::LeftButton);
-    QTest::keyClicks(FindControlAs<QLineEdit>(d, CRemoteConfigNewDlg::kPasswordEditId), QStringLiteral("far-pass"));
+    QTest::keyClicks(FindControlAs<QLineEdit>(d, CRemoteConfigNewDlg::kPasswordEditId),
+                     QStringLiteral("far-pass"));
     QTest::keyClick(FindControlAs<QLineEdit>(d, CRemoteConfigNewDlg::kPasswordEditId), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.RemoteMode(); }, 20000));
     EXPECT_EQ(window.CurrentProfile().MYID, 0x0203);
@@ -63,7 +64,8 @@ TEST(RemoteOnPty, WindowReadsARemoteModemThroughTheSimulatorAndComesBack) {
     EXPECT_TRUE(person.shown.empty());
 
     window.Remote().Disconnect();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Busy() && window.CurrentProfile().MYID == 0x0011; }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !window.Busy() && window.CurrentProfile().MYID == 0x0011; }, 10000));
     EXPECT_FALSE(window.RemoteMode());
     window.done(QDialog::Accepted);
 }
@@ -74,7 +76,8 @@ TEST(RemoteOnPty, SetupRefusesAnIdNoRemoteModemCanHave) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         setup.setProcessEnvironment(env);
-        setup.start(QStringLiteral(TAVIK_SETUP_BINARY), {QStringLiteral("--remote"), QString::fromLatin1(id)});
+        setup.start(QStringLiteral(TAVIK_SETUP_BINARY),
+                    {QStringLiteral("--remote"), QString::fromLatin1(id)});
         ASSERT_TRUE(setup.waitForFinished(10000)) << id;
         EXPECT_EQ(setup.exitCode(), 2) << id;
         EXPECT_TRUE(setup.readAllStandardError().contains("--remote")) << id;
