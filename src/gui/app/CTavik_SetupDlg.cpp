@@ -150,8 +150,8 @@ void CTavik_SetupDlg::AddComingRooms() {
     if (env_.remoteId) {
         // The operator who works on one remote modem all day starts with its connection dialog.
         connect(
-            link_, &LinkCommands::startupFinished, this, [this] { remote_->OpenConnection(env_.remoteId); },
-            Qt::SingleShotConnection);
+            link_, &LinkCommands::startupFinished, this,
+            [this] { remote_->OpenConnectionWhenFree(*env_.remoteId); }, Qt::SingleShotConnection);
     }
     struct Coming {
         Menu menu;

@@ -108,6 +108,21 @@ bool RemoteCommands::OpenConnection(std::optional<uint16_t> id) {
     return true;
 }
 
+void RemoteCommands::OpenConnectionWhenFree(uint16_t id) {
+    LinkWorker& worker = host_.Worker();
+    if (!worker.Busy()) {
+        OpenConnection(id);
+        return;
+    }
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(&worker, &LinkWorker::busyChanged, this, [this, id, once](bool busy) {
+        if (busy)
+            return;
+        disconnect(*once);
+        OpenConnection(id);
+    });
+}
+
 void RemoteCommands::OnDialogFinished(int result) {
     CRemoteConfigNewDlg* dialog = dialog_.data();
     dialog_.clear();
@@ -141,6 +156,9 @@ void RemoteCommands::Disconnect() {
     host_.Worker().Post([](ModemSession& session) { session.SetTarget(std::nullopt); }, [] {},
                         JobKind::Background);
     active_ = false;
+    // The remote password lasts for the remote session only; the next connection asks for it again.
+    target_.password.assign(target_.password.size(), '\0');
+    target_.password.clear();
     ShowRemoteControls(false);
     emit modeChanged(false);
     emit localReadWanted();

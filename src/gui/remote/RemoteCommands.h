@@ -4,7 +4,8 @@
 // the session's target is the remote modem, so "Считать профиль", "Записать профиль" and the Modem
 // page's password change (which the profile's room hands over here) work on it, each as a job of the
 // link worker with the progress window "Передача" around it; "Перезагрузить" restarts it; the pages
-// and the status bar show it. The remote password lives in memory only, for the whole remote session.
+// and the status bar show it. The remote password lives in memory only, for the whole remote session
+// (until "Отключить"); saving the settings never touches it.
 
 #include <QObject>
 #include <QPointer>
@@ -38,6 +39,9 @@ class RemoteCommands : public QObject {
     // blocking). id: an ID to offer instead of the last one (the command line's). False when refused
     // (a job in flight, a dialog already open).
     bool OpenConnection(std::optional<uint16_t> id = std::nullopt);
+    // The same as soon as no job of the operator is in flight (the start-up read delivers its result
+    // while it still counts as one).
+    void OpenConnectionWhenFree(uint16_t id);
     CRemoteConfigNewDlg* ConnectDialog() const { return dialog_.data(); }
 
     bool Active() const { return active_; }

@@ -134,6 +134,26 @@ TEST_F(RemoteWindowTest, FailedAttemptsLeaveTheDialogOpenWithTheStateShown) {
     EXPECT_TRUE(W().MonitorRunning());
 }
 
+// tavik-setup --remote ID: the dialog comes up with that ID once the start-up read is over.
+TEST_F(RemoteWindowTest, CommandLineIdOpensTheDialogAfterTheStartupRead) {
+    h.environment.remoteId = kOpen;
+    CRemoteConfigNewDlg* opened = nullptr;
+    h.Create();
+    QObject::connect(&W().Remote(), &RemoteCommands::connectDialogOpened,
+                     [&](CRemoteConfigNewDlg* d) { opened = d; });
+    W().Initialise();
+    // The monitor's first poll never comes: the dialog stops it first.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened != nullptr; }, 5000));
+    EXPECT_FALSE(W().StartupRunning());
+    // After the read of the local modem, not beside it.
+    EXPECT_GE(h.trace.Answers("GetProfile"), 1);
+    EXPECT_EQ(Get<QLineEdit>(opened, D::kIdEditId)->text(), QStringLiteral("0204"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !W().Busy(); }, 5000));
+    QTest::keyClick(Get<QLineEdit>(opened, D::kIdEditId), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return W().RemoteMode(); }, 5000));
+    EXPECT_EQ(W().Remote().Target().id, kOpen);
+}
+
 TEST_F(RemoteWindowTest, SilentLocalModemClosesTheDialogAtOnce) {
     Start();
     h.device.off = true;

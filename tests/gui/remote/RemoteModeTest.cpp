@@ -194,6 +194,12 @@ TEST_F(RemoteModeTest, DisconnectReturnsToTheLocalModemAndReadsIt) {
     const int polls = h.trace.Requests("GetHwInfo");
     ASSERT_TRUE(h.NextPoll());
     EXPECT_GT(h.trace.Requests("GetHwInfo"), polls);
+    // The remote password went with the remote session; the ID stays for the next connection.
+    CRemoteConfigNewDlg* d = OpenDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(Get<QCheckBox>(d, CRemoteConfigNewDlg::kNoPasswordId)->isChecked());
+    EXPECT_TRUE(Get<QLineEdit>(d, CRemoteConfigNewDlg::kPasswordEditId)->text().isEmpty());
+    EXPECT_EQ(Get<QLineEdit>(d, CRemoteConfigNewDlg::kIdEditId)->text(), QStringLiteral("0203"));
 }
 
 }  // namespace
