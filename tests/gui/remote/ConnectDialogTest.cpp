@@ -2,10 +2,12 @@
 // name, a wrong password, a modem out of range, the controller list's names and passwords, the time-out
 // field's range and the dialog's ways out.
 
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTableWidget>
 
 #include "core/protocol/Auth.h"
 #include "gui/pages/SpinButton.h"
@@ -248,6 +250,39 @@ TEST_F(RemoteWindowTest, ProtectedListIsUnlockedBeforeTheDialogOrLeftOut) {
     ASSERT_NE(d, nullptr);
     EXPECT_TRUE(Get<QComboBox>(d, D::kNameComboId)->isVisibleTo(d));
     EXPECT_EQ(Get<QComboBox>(d, D::kNameComboId)->itemText(0), QStringLiteral("Мачта"));
+}
+
+// "Список контроллеров..." over a protected list: Cancel ends it quietly, a wrong password is refused,
+// the right one opens the list.
+TEST_F(RemoteWindowTest, ControllerListCommandUnlocksAProtectedList) {
+    WriteList({{"Мачта", kNearPassword, kNear}}, "список");
+    Start();
+    ControllerCommands& command = W().Controllers();
+    QAction* item = W().Action(CTavik_SetupDlg::kControllersCommand);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("Список контроллеров..."));
+
+    item->trigger();  // no password given: Cancel
+    EXPECT_EQ(command.ListDialog(), nullptr);
+    EXPECT_TRUE(person.shown.empty());
+
+    person.passwords = {std::string("не тот")};
+    item->trigger();
+    EXPECT_EQ(command.ListDialog(), nullptr);
+    ASSERT_EQ(person.shown.size(), 1u);
+    EXPECT_EQ(person.shown[0].text, "Неверный пароль!");
+    EXPECT_EQ(person.shown[0].icon, MessageIcon::Error);
+
+    person.passwords = {std::string("список")};
+    item->trigger();
+    ASSERT_NE(command.ListDialog(), nullptr);
+    EXPECT_EQ(command.ListDialog()->List()->rowCount(), 1);
+    EXPECT_EQ(command.ListDialog()->List()->item(0, 1)->text(), QStringLiteral("Мачта"));
+    // Open now: the next time nobody is asked.
+    command.ListDialog()->accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return command.ListDialog() == nullptr; }, 2000));
+    item->trigger();
+    EXPECT_NE(command.ListDialog(), nullptr);
 }
 
 // Escape while connecting gives the attempt up; the dialog goes once the job has ended.
