@@ -8,6 +8,7 @@
 #include "gui/app/StatusBar.h"
 #include "gui/pages/CTab1_Main.h"
 #include "gui/pages/CTab2_Com.h"
+#include "gui/pages/ProfilePage.h"
 #include "gui/remote/RemoteFixture.h"
 
 namespace tavik::gui::test {
@@ -113,6 +114,26 @@ TEST_F(RemoteModeTest, WriteThatMayCutTheLinkAsksAndFollowsTheNewId) {
     // And the next read reaches it.
     ASSERT_TRUE(h.ReadProfile());
     EXPECT_EQ(W().CurrentProfile().MYID, 0x0205);
+}
+
+// A page that holds a wrong value keeps the write from the remote modem, as it does locally.
+TEST_F(RemoteModeTest, WriteWithAnInvalidPageSendsNothingAndSaysSo) {
+    class InvalidPage : public ProfilePage {
+      public:
+        void LoadProfile(const Profile&) override {}
+        bool StoreProfile(Profile& profile) override {
+            profile.PacLen = 99;  // must never reach the modem
+            return false;
+        }
+    };
+    W().InstallPage(CTavik_SetupDlg::kModemTab, new InvalidPage);
+    const Profile before = RemoteProfile(kNear);
+    EXPECT_EQ(WriteAndCheck(), std::nullopt);
+    EXPECT_EQ(lastWrite, ProfileWrite::Outcome::Invalid);
+    ASSERT_EQ(person.shown.size(), 1u);
+    EXPECT_EQ(person.shown[0].text, "Профиль заполнен неверно!");
+    EXPECT_EQ(RemoteProfile(kNear), before);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ProgressWindow() == nullptr; }, 2000));
 }
 
 TEST_F(RemoteModeTest, WriteOfFieldsTheLinkDoesNotNeedAsksNothing) {
