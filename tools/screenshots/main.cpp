@@ -5,9 +5,13 @@
 //   tavik-screenshots [DIR]        (default: docs/screenshots)
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLayout>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <atomic>
 #include <cstdio>
@@ -16,10 +20,15 @@
 #include <optional>
 #include <string>
 
+#include "core/access/ControllerList.h"
+#include "core/protocol/Cp1251.h"
 #include "core/transport/Clock.h"
 #include "core/transport/Operator.h"
 #include "core/transport/PortNames.h"
 #include "core/transport/SerialTexts.h"
+#include "gui/access/CIDListAddDlg.h"
+#include "gui/access/CIDListDlg.h"
+#include "gui/access/CIDListPassDlg.h"
 #include "gui/access/CPassChangeDlg.h"
 #include "gui/access/CPassDlg.h"
 #include "gui/app/AppTexts.h"
@@ -33,6 +42,9 @@
 #include "gui/pages/CTab2_Com.h"
 #include "gui/pages/CTab3_Air.h"
 #include "gui/pages/ProfilePage.h"
+#include "gui/remote/CRemoteConfigNewDlg.h"
+#include "gui/remote/CRemoteInfoDlg.h"
+#include "gui/remote/RemoteCommands.h"
 #include "sim/ModemLine.h"
 #include "sim/SimSerialDevice.h"
 
@@ -182,6 +194,105 @@ void ShootStartDialog(Shooter& shooter) {
     window.done(QDialog::Accepted);
 }
 
+// The remote modem of the pictures: on the air of the simulated local modem, with a password.
+constexpr uint16_t kRemoteId = 0x0203;
+constexpr char kRemotePassword[] = "mast-7";
+
+void AddRemote(SimulatedWindow& sim) {
+    sim.line.Locked([](sim::AirNetwork& air) {
+        sim::ModemSetup remote;
+        remote.id = kRemoteId;
+        remote.password = kRemotePassword;
+        remote.version = {2, 7, 1, 0};
+        air.AddRemote(remote);
+    });
+}
+
+// Opens the connection dialog over a started window and waits for its look at the last session.
+gui::CRemoteConfigNewDlg* OpenConnectDialog(SimulatedWindow& sim, Shooter& shooter) {
+    CTavik_SetupDlg& window = *sim.window;
+    if (!WaitFor([&] { return sim.started && sim.polls > 0; })) {
+        shooter.Fail("the main window did not finish its start-up read");
+        return nullptr;
+    }
+    window.Remote().OpenConnection(kRemoteId);
+    gui::CRemoteConfigNewDlg* dialog = window.Remote().ConnectDialog();
+    int ends = 0;
+    if (dialog)
+        QObject::connect(dialog, &gui::CRemoteConfigNewDlg::jobEnded, [&] { ++ends; });
+    if (!dialog || !WaitFor([&] { return ends > 0 || !window.Remote().ConnectDialog(); }) ||
+        !window.Remote().ConnectDialog()) {
+        shooter.Fail("the connection dialog did not open");
+        return nullptr;
+    }
+    auto* none = dialog->findChild<QCheckBox*>(QStringLiteral("noPasswordCheck"));
+    none->setChecked(false);
+    auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("passwordEdit"));
+    password->setEnabled(true);
+    password->setText(QString::fromLatin1(kRemotePassword));
+    return dialog;
+}
+
+void ShootRemote(Shooter& shooter) {
+    SimulatedWindow sim(false);
+    AddRemote(sim);
+    CTavik_SetupDlg& window = *sim.window;
+    window.Initialise();
+    window.show();
+    gui::CRemoteConfigNewDlg* dialog = OpenConnectDialog(sim, shooter);
+    if (!dialog)
+        return;
+    dialog->adjustSize();
+    Settle(200);
+    shooter.Save(dialog->grab(), "remote-connect");
+
+    // Connecting: the fields locked and the local modem's report on the session as it comes.
+    dialog->findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
+    emit window.Worker().remoteProgress(kRemoteId, 1, 1);
+    dialog->layout()->activate();
+    shooter.Save(dialog->grab(), "remote-connecting");
+    if (!WaitFor([&] { return window.RemoteMode(); })) {
+        shooter.Fail("the window did not enter remote mode");
+        return;
+    }
+    window.setFixedSize(window.sizeHint());
+    Settle(200);
+    shooter.Save(window.grab(), "main-window-remote");
+
+    QPointer<gui::CRemoteInfoDlg> info = gui::CRemoteInfoDlg::Open(window.Worker(), &window, false);
+    info->ShowProgress(kRemoteId, 1, 1);
+    Settle(100);
+    shooter.Save(info->grab(), "remote-progress");
+    gui::CRemoteInfoDlg::Finish(info);
+    Settle(50);
+    window.done(QDialog::Accepted);
+}
+
+void ShootControllerList(Shooter& shooter) {
+    QTemporaryDir folder;
+    ControllerList list(folder.path().toStdString() + "/idList.ini");
+    list.Load();
+    list.Add(*Utf8ToCp1251("Мачта 1"), "mast-7", 0x0203);
+    list.Add(*Utf8ToCp1251("Насосная"), "", 0x0204);
+    list.Add(*Utf8ToCp1251("Диспетчерская"), "d1sp", 0x1A2B);
+    NobodyThere nobody;
+    {
+        gui::CIDListDlg dialog(list, nobody);
+        dialog.show();
+        dialog.resize(420, 260);
+        Settle();
+        shooter.Save(dialog.grab(), "controller-list");
+    }
+    {
+        gui::CIDListAddDlg dialog(list, 0, nobody);
+        shooter.Shoot(dialog, "controller-edit");
+    }
+    {
+        gui::CIDListPassDlg dialog(false, nobody);
+        shooter.Shoot(dialog, "controller-list-password");
+    }
+}
+
 int Run(const QString& dir) {
     if (!QDir().mkpath(dir)) {
         std::fprintf(stderr, "tavik-screenshots: cannot create %s\n", qPrintable(dir));
@@ -190,6 +301,8 @@ int Run(const QString& dir) {
     Shooter shooter(dir);
     ShootMainWindow(shooter);
     ShootStartDialog(shooter);
+    ShootRemote(shooter);
+    ShootControllerList(shooter);
 
     {
         gui::CComDlg dialog(PortNames{}, QStringLiteral("COM1"));

@@ -19,6 +19,33 @@ inline constexpr char kConfirmPassword[] = "Подтверждение ново�
 inline constexpr char kWrongCurrent[] = "Текущий пароль введен неверно.";
 inline constexpr char kMismatch[] = "Введеные пароли не совпадают.";
 
+// Controller list.
+inline constexpr char kListCaption[] = "Список контроллеров";
+inline constexpr char kColumnId[] = "ID";
+inline constexpr char kColumnName[] = "Имя";
+inline constexpr char kColumnPassword[] = "Пароль";
+inline constexpr char kAdd[] = "Добавить";
+inline constexpr char kRemove[] = "Удалить";
+inline constexpr char kClose[] = "Закрыть";
+inline constexpr char kChangeListPassword[] = "Изменить (удалить) пароль списка";
+inline constexpr char kSetListPassword[] = "Установить пароль для списка";
+inline constexpr char kRemoveQuestion[] = "Вы уверены, что хотите удалить выбранную запись?";
+inline constexpr char kAddCaption[] = "Добавление контроллера";
+inline constexpr char kEditCaption[] = "Редактирование записи";
+inline constexpr char kEdit[] = "Изменить";
+inline constexpr char kIdLabel[] = "ID:";
+inline constexpr char kNameLabel[] = "Имя:";
+inline constexpr char kPasswordLabel[] = "Пароль:";
+inline constexpr char kSameName[] = "Такое имя уже есть в адресной книге";
+inline constexpr char kSameId[] = "Такой ID уже есть в адресной книге";
+inline constexpr char kListPassCaption[] = "Парольдоступа к списку";
+// Shown for a password as the list view draws it: the text itself never reaches the screen.
+inline constexpr char kMaskedPassword[] = "********";
+// A save of the list that failed (%1 the file, %2 the reason).
+inline constexpr char kListSaveFailedFormat[] =
+    "Список контроллеров не сохранен в файл %1: %2.\nИзменение есть только в памяти программы до ее "
+    "закрытия.";
+
 // The application's title, the caption of message boxes that have none of their own.
 QString ApplicationCaption();
 

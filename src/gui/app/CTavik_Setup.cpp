@@ -7,6 +7,7 @@
 #include <QTranslator>
 #include <cstdio>
 
+#include "core/access/ControllerList.h"
 #include "core/data/ProgramFolder.h"
 #include "core/transport/PosixSerialDevice.h"
 #include "gui/app/AppTexts.h"
@@ -28,6 +29,12 @@ std::optional<CTavik_Setup::Options> CTavik_Setup::ParseOptions(const QStringLis
     const QCommandLineOption trace(
         QStringLiteral("trace"),
         QStringLiteral("Write the frames exchanged with the modem to standard error."));
+    const QCommandLineOption remote(
+        QStringLiteral("remote"),
+        QStringLiteral("Open the remote connection dialog for the modem with network ID (hexadecimal) as "
+                       "soon as the local modem has been read."),
+        QStringLiteral("ID"));
+    parser.addOption(remote);
     parser.addOption(port);
     parser.addOption(dataDir);
     parser.addOption(trace);
@@ -51,6 +58,18 @@ std::optional<CTavik_Setup::Options> CTavik_Setup::ParseOptions(const QStringLis
     options.port = parser.value(port).toStdString();
     options.dataDir = parser.value(dataDir).toStdString();
     options.trace = parser.isSet(trace);
+    if (parser.isSet(remote)) {
+        const std::string text = parser.value(remote).toStdString();
+        options.remoteId = UsableId(text);
+        if (!options.remoteId) {
+            *message = QStringLiteral(
+                           "--remote takes a modem's network ID: 1 to 4 hexadecimal digits, not 0 "
+                           "and not a broadcast ID (FF in either byte), got \"%1\"\n")
+                           .arg(parser.value(remote));
+            *failed = true;
+            return std::nullopt;
+        }
+    }
     return options;
 }
 
@@ -113,6 +132,7 @@ int CTavik_Setup::Run(int argc, char** argv) {
     environment.programFolder = folder->Path();
     environment.devicePath = options->port;
     environment.trace = options->trace ? &trace : nullptr;
+    environment.remoteId = options->remoteId;
 
     CTavik_SetupDlg window(environment);
     window.Initialise();

@@ -3,6 +3,7 @@
 // system's serial device and runs it; the process ends when the window closes.
 
 #include <QStringList>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,8 @@ class CTavik_Setup {
         std::string port;     // --port PATH: this device instead of the numbered COM port
         std::string dataDir;  // --data-dir DIR: the program folder
         bool trace = false;   // --trace: the frame trace on standard error
+        // --remote ID: the connection dialog with this remote modem once the start-up read is over.
+        std::optional<uint16_t> remoteId;
     };
 
     // Empty with a message (help, version or an error) to print when the program should not start.

@@ -25,6 +25,8 @@
 #include "gui/pages/CTab3_Air.h"
 #include "gui/pages/CalibrationLink.h"
 #include "gui/pages/HardwareInfoView.h"
+#include "gui/remote/ControllerCommands.h"
+#include "gui/remote/RemoteCommands.h"
 
 namespace tavik::gui {
 
@@ -53,12 +55,7 @@ CTavik_SetupDlg::CTavik_SetupDlg(SetupEnvironment environment, QWidget* parent)
     link.pause = env_.monitorWait;
     worker_ = std::make_unique<LinkWorker>(link);
     connect(worker_.get(), &LinkWorker::busyChanged, this, &CTavik_SetupDlg::OnBusyChanged);
-    connect(worker_.get(), &LinkWorker::hardwareInfo, this, [this](const AnswerSet& answers) {
-        for (QWidget* page : tabPages_) {
-            if (auto* view = dynamic_cast<HardwareInfoView*>(page))
-                view->ShowHardwareInfo(answers);
-        }
-    });
+    connect(worker_.get(), &LinkWorker::hardwareInfo, this, &CTavik_SetupDlg::ShowHardwareInfo);
     controllers_ = std::make_unique<ControllerList>(env_.programFolder + "/" + kControllerListFileName);
 
     BuildWindow();
@@ -144,28 +141,28 @@ void CTavik_SetupDlg::BuildRooms() {
 }
 
 void CTavik_SetupDlg::AddComingRooms() {
-    // The controller list, the remote dialogs and the service windows arrive as rooms of their own; until
-    // then their items stand in the menu, disabled, and the remote session's controls stay hidden.
+    // The controller list and remote configuration are rooms of their own; the service windows arrive
+    // as theirs, and until then their items stand in the menu, disabled.
+    controllers_commands_ = new ControllerCommands(*this, *controllers_, this);
+    remote_ = new RemoteCommands(*this, *controllers_commands_, this);
+    connect(remote_, &RemoteCommands::modeChanged, this, &CTavik_SetupDlg::SetRemoteMode);
+    profiles_->SetRemote(remote_);
+    if (env_.remoteId) {
+        // The operator who works on one remote modem all day starts with its connection dialog.
+        connect(
+            link_, &LinkCommands::startupFinished, this,
+            [this] { remote_->OpenConnectionWhenFree(*env_.remoteId); }, Qt::SingleShotConnection);
+    }
     struct Coming {
         Menu menu;
         const char* text;
         Command id;
         const char* name;
     };
-    for (const Coming& c :
-         {Coming{Menu::Settings, t::kControllerList, kControllersCommand, "controllersAction"},
-          Coming{Menu::Settings, t::kRemoteConfig, kRemoteCommand, "remoteAction"},
-          Coming{Menu::Service, t::kUpdate, kUpdateCommand, "updateAction"},
-          Coming{Menu::Service, t::kAirJournal, kJournalCommand, "journalAction"},
-          Coming{Menu::Service, t::kTestMode, kTestModeCommand, "testModeAction"}}) {
+    for (const Coming& c : {Coming{Menu::Service, t::kUpdate, kUpdateCommand, "updateAction"},
+                            Coming{Menu::Service, t::kAirJournal, kJournalCommand, "journalAction"},
+                            Coming{Menu::Service, t::kTestMode, kTestModeCommand, "testModeAction"}}) {
         SetAvailable(AddCommand(c.menu, c.text, c.id, c.name, true), false);
-    }
-    auto* reboot = Tag(new QPushButton(U(t::kReboot), this), "rebootButton", kRebootId);
-    auto* disconnect = Tag(new QPushButton(U(t::kDisconnect), this), "disconnectButton", kDisconnectId);
-    for (QPushButton* b : {reboot, disconnect}) {
-        b->setAutoDefault(false);
-        b->hide();
-        AddButton(b, Side::Left, true);
     }
     auto* remoteLabel = Tag(new QLabel(U(t::kRemoteLabel), this), "remoteLabel", kRemoteLabelId);
     QFont labelFont = remoteLabel->font();
@@ -173,6 +170,7 @@ void CTavik_SetupDlg::AddComingRooms() {
     labelFont.setPixelSize(16);
     remoteLabel->setFont(labelFont);
     remoteLabel->hide();
+    remoteLabel_ = remoteLabel;
     buttonRow_->insertWidget(leftButtons_++, remoteLabel);
 }
 
@@ -257,6 +255,26 @@ void CTavik_SetupDlg::InstallPage(Tab tab, QWidget* page) {
             airPage_->SetCalibrationLink(nullptr);
     }
     old->deleteLater();
+}
+
+void CTavik_SetupDlg::ShowHardwareInfo(const AnswerSet& answers) {
+    for (QWidget* page : tabPages_) {
+        if (auto* view = dynamic_cast<HardwareInfoView*>(page))
+            view->ShowHardwareInfo(answers);
+    }
+}
+
+void CTavik_SetupDlg::SetRemoteMode(bool remote) {
+    if (remote == remoteMode_)
+        return;
+    remoteMode_ = remote;
+    remoteLabel_->setVisible(remote);
+    emit remoteModeChanged(remote);
+}
+
+void CTavik_SetupDlg::WatchRemoteMode(QObject* context, std::function<void(bool remote)> changed) {
+    connect(this, &CTavik_SetupDlg::remoteModeChanged, context,
+            [changed = std::move(changed)](bool remote) { changed(remote); });
 }
 
 std::vector<ProfilePage*> CTavik_SetupDlg::ProfilePages() const {

@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ class QMenu;
 
 namespace tavik::gui {
 
+class ControllerCommands;
 class CStartDialog;
 class CTab1_Main;
 class CTab2_Com;
@@ -45,6 +47,7 @@ class HardwareInfoView;
 class LinkCommands;
 class LinkWorker;
 class ProfilePage;
+class RemoteCommands;
 class StatusBar;
 
 // What the window is built over: the real program passes the serial device of the system, tests and
@@ -63,6 +66,8 @@ struct SetupEnvironment {
     std::function<bool(WakeEvent& wake, int64_t ms)> monitorWait;
     // The file dialogs of "Открыть..." and "Сохранить...": a path, or empty when cancelled.
     std::function<QString(QWidget* parent, bool save)> chooseProfileFile;
+    // A remote modem to connect to once the start-up read is over (the connection dialog opens with it).
+    std::optional<uint16_t> remoteId;
 };
 
 class CTavik_SetupDlg : public QDialog, public WindowHost {
@@ -119,10 +124,15 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     void AddButton(QPushButton* button, Side side, bool needsModem) override;
     void AddModemControl(QObject* control) override;
     void SetAvailable(QObject* control, bool available) override;
+    bool RemoteMode() const override { return remoteMode_; }
+    void WatchRemoteMode(QObject* context, std::function<void(bool remote)> changed) override;
+    void ShowHardwareInfo(const AnswerSet& answers) override;
 
     // The rooms, and state for the pages and for tests.
     LinkCommands& Link() { return *link_; }
     ProfileCommands& Profiles() { return *profiles_; }
+    RemoteCommands& Remote() { return *remote_; }
+    ControllerCommands& Controllers() { return *controllers_commands_; }
     const Profile& CurrentProfile() const { return profile_; }
     const Settings& CurrentSettings() const { return settings_; }
     bool MonitorRunning() const;
@@ -146,6 +156,7 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     // What the Modem page shows as the modem's password.
     void passwordStateChanged(const QString& password);
     void profileShown();
+    void remoteModeChanged(bool remote);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -165,6 +176,7 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     void OnBusyChanged(bool busy);
     void ApplyGate(const Gate& gate);
     void OnTabChanged(int index);
+    void SetRemoteMode(bool remote);
     void OnOpenCommand();
     void OnSaveCommand();
     void OnAboutCommand();
@@ -180,11 +192,15 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     bool serviceMode_ = false;
     bool shutDown_ = false;
     bool waitCursor_ = false;
+    bool remoteMode_ = false;
 
     GuiOperator* guiOperator_ = nullptr;
     Operator* person_ = nullptr;
     ProfileCommands* profiles_ = nullptr;
     LinkCommands* link_ = nullptr;
+    ControllerCommands* controllers_commands_ = nullptr;
+    RemoteCommands* remote_ = nullptr;
+    QWidget* remoteLabel_ = nullptr;
 
     QTabWidget* tabs_ = nullptr;
     CTab1_Main* modemPage_ = nullptr;

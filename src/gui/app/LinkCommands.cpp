@@ -69,6 +69,9 @@ LinkCommands::LinkCommands(WindowHost& host, ProfileCommands& profiles, std::str
     connect(&worker, &LinkWorker::portState, this, &LinkCommands::OnPortState);
     connect(&worker, &LinkWorker::answerArrived, this,
             [this](quint8 major, quint8 minor, quint8 profileMajor, quint8 profileMinor) {
+                // The local modem's answers; in remote mode the status bar shows the remote modem's.
+                if (host_.RemoteMode())
+                    return;
                 const auto two = [](quint8 v) {
                     return QStringLiteral("%1").arg(int(v), 2, 10, QLatin1Char('0'));
                 };

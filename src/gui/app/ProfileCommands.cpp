@@ -8,6 +8,7 @@
 #include "gui/controls/ControlTag.h"
 #include "gui/controls/UiText.h"
 #include "gui/link/LinkWorker.h"
+#include "gui/remote/RemoteCommands.h"
 
 namespace tavik::gui {
 
@@ -36,7 +37,25 @@ ProfileCommands::ProfileCommands(WindowHost& host, QObject* parent) : QObject(pa
     connect(&worker, &LinkWorker::passwordChanged, this, &ProfileCommands::OnPasswordChanged);
 }
 
+void ProfileCommands::SetRemote(RemoteCommands* remote) {
+    remote_ = remote;
+    connect(remote_, &RemoteCommands::passwordState, this, &ProfileCommands::SetPasswordState);
+    // Back on the local modem the page shows the local password again, whatever the read that follows
+    // brings.
+    connect(remote_, &RemoteCommands::modeChanged, this, [this](bool remote) {
+        if (!remote)
+            ShowPasswordState();
+    });
+    connect(remote_, &RemoteCommands::localReadWanted, this, [this] { Read(); });
+}
+
+bool ProfileCommands::RemoteActive() const {
+    return remote_ && remote_->Active();
+}
+
 bool ProfileCommands::Read(std::function<void(const ProfileRead&)> done) {
+    if (RemoteActive())
+        return remote_->Read(std::move(done));
     LinkWorker& worker = host_.Worker();
     if (worker.Busy())
         return false;
@@ -54,6 +73,8 @@ bool ProfileCommands::Read(std::function<void(const ProfileRead&)> done) {
 }
 
 bool ProfileCommands::Write(std::function<void(const ProfileWrite&)> done) {
+    if (RemoteActive())
+        return remote_->Write(std::move(done));
     LinkWorker& worker = host_.Worker();
     if (worker.Busy())
         return false;
@@ -70,6 +91,8 @@ bool ProfileCommands::Write(std::function<void(const ProfileWrite&)> done) {
 }
 
 bool ProfileCommands::RequestPasswordChange(const QString& password) {
+    if (RemoteActive())
+        return remote_->ChangePassword(password);
     std::string bad;
     const auto cp1251 = Utf8ToCp1251(password.toStdString(), &bad);
     if (!cp1251) {
@@ -116,7 +139,9 @@ void ProfileCommands::OnPasswordChanged(int, const QString& password) {
     if (!cp1251)
         return;
     key_ = KeyFromPassword(*cp1251);
-    SetPasswordState(password);
+    // In remote mode the page shows the remote modem's password; the local one waits for "Отключить".
+    if (!RemoteActive())
+        SetPasswordState(password);
 }
 
 void ProfileCommands::ShowButtons(bool shown) {

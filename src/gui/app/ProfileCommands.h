@@ -15,12 +15,18 @@
 
 namespace tavik::gui {
 
+class RemoteCommands;
+
 class ProfileCommands : public QObject {
     Q_OBJECT
   public:
     enum Id { kWriteId = 1124, kReadId = 1164 };
 
     explicit ProfileCommands(WindowHost& host, QObject* parent = nullptr);
+
+    // In remote mode the remote room does the reading, writing and password changing, on the remote
+    // modem; the Modem page shows the remote password meanwhile.
+    void SetRemote(RemoteCommands* remote);
 
     // "Считать профиль": the monitor pauses, the profile is read and shown, the monitor goes on. done
     // hears how the read went. Refused (false) while another job of the operator runs.
@@ -49,7 +55,10 @@ class ProfileCommands : public QObject {
     void OnPasswordChanged(int source, const QString& password);
     void SetPasswordState(const QString& password);
 
+    bool RemoteActive() const;
+
     WindowHost& host_;
+    RemoteCommands* remote_ = nullptr;
     QPushButton* read_;
     QPushButton* write_;
     Key key_ = kNullKey;

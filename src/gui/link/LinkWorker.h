@@ -113,7 +113,8 @@ class LinkWorker : public QObject {
 
     // The port's notifications.
     void portState(bool opened);
-    // The firmware version of the modem talked to (the remote one in remote mode).
+    // The firmware version in an answer of the local modem (in remote mode the remote room shows the
+    // remote modem's version itself).
     void answerArrived(quint8 major, quint8 minor, quint8 profileMajor, quint8 profileMinor);
     void authorisationFailed();
     void passwordChanged(int source, const QString& password);

@@ -5,8 +5,10 @@
 // control that needs the modem is disabled (and the wait cursor shown), whatever state its room gave it.
 
 #include <QString>
+#include <functional>
 
 #include "core/profile/Profile.h"
+#include "core/protocol/ProtocolContext.h"
 
 namespace tavik {
 struct Settings;
@@ -49,6 +51,16 @@ class WindowHost {
     virtual void AddModemControl(QObject* control) = 0;
     // The room's own state of a control it added; the window shows it whenever no job is in flight.
     virtual void SetAvailable(QObject* control, bool available) = 0;
+
+    // Remote mode: from a connection to a remote modem until "Отключить" (UI thread). While it lasts,
+    // every job posted to the link worker goes to the remote modem (the session's target is set before
+    // the mode begins and cleared before it ends) and the link monitor does not poll.
+    virtual bool RemoteMode() const = 0;
+    // changed(remote) on the UI thread each time remote mode begins or ends; forgotten when context goes.
+    virtual void WatchRemoteMode(QObject* context, std::function<void(bool remote)> changed) = 0;
+    // Hardware information for the pages that show it: the local modem's polls bring it, and in remote
+    // mode the remote room hands over the remote modem's.
+    virtual void ShowHardwareInfo(const AnswerSet& answers) = 0;
 
   protected:
     ~WindowHost() = default;

@@ -1,0 +1,40 @@
+#include "gui/remote/LinkCutCheck.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "core/profile/ProfileFields.h"
+
+namespace tavik::gui {
+
+namespace {
+
+constexpr std::array<std::string_view, 9> kLinkFields = {
+    "MYID", "WorkFreq", "TxFreq", "AirSpeed", "M2Code", "Randomize", "Fec", "Interleave", "Gauss"};
+constexpr std::string_view kFilterPage = "Фильтры";
+
+bool LinkDependsOn(const ProfileField& field) {
+    if (field.page == kFilterPage)
+        return true;
+    return std::find(kLinkFields.begin(), kLinkFields.end(), field.name) != kLinkFields.end();
+}
+
+}  // namespace
+
+std::vector<std::string> LinkCuttingChanges(const Profile& held, const Profile& written) {
+    std::vector<std::string> lines;
+    for (const std::string& name : DifferentFields(held, written)) {
+        const ProfileField& field = Field(name);
+        // Two codes of one meaning (the error-correcting code's two "off" codes, which the page stores
+        // as one) change nothing on the air.
+        const std::string before = FieldLabel(field, held);
+        if (!before.empty() && before == FieldLabel(field, written))
+            continue;
+        if (LinkDependsOn(field))
+            lines.push_back(FieldChangeText(field, held, written));
+    }
+    return lines;
+}
+
+}  // namespace tavik::gui

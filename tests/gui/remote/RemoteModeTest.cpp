@@ -1,0 +1,227 @@
+// Remote mode in the main window against the simulated air: what the window shows once connected, and
+// the remote read, write (with the link check and the read-back), password change, reboot and
+// "Отключить", each checked on the simulated modems' own state.
+
+#include <QLabel>
+
+#include "core/protocol/Cp1251.h"
+#include "gui/app/StatusBar.h"
+#include "gui/pages/CTab1_Main.h"
+#include "gui/pages/CTab2_Com.h"
+#include "gui/pages/ProfilePage.h"
+#include "gui/remote/RemoteFixture.h"
+
+namespace tavik::gui::test {
+namespace {
+
+class RemoteModeTest : public RemoteWindowTest {
+  protected:
+    void SetUp() override {
+        Start();
+        ASSERT_TRUE(Connect(kNear, QString::fromLatin1(kNearPassword)));
+        person.shown.clear();
+    }
+    // The window's own controls by name: page controls share some of the numbers.
+    QWidget* Control(const char* name) { return W().findChild<QWidget*>(QLatin1String(name)); }
+    QComboBox* Baud() { return FindControlAs<QComboBox>(W().PortPage(), CTab2_Com::kBaudId); }
+    QLineEdit* MyId() { return FindControlAs<QLineEdit>(W().ModemPage(), CTab1_Main::kMyIdId); }
+    // "Записать профиль" to the end of its read-back: whether the read-back matched (nullopt: none ran).
+    std::optional<bool> WriteAndCheck() {
+        std::optional<bool> matched;
+        auto c = QObject::connect(&W().Remote(), &RemoteCommands::writeChecked, [&](bool m) { matched = m; });
+        const auto outcome = h.WriteProfile();
+        QObject::disconnect(c);
+        lastWrite = outcome;
+        return matched;
+    }
+    std::optional<ProfileWrite::Outcome> lastWrite;
+};
+
+TEST_F(RemoteModeTest, WindowShowsTheRemoteModemAndDoesNotPollTheLocalOne) {
+    EXPECT_TRUE(W().RemoteMode());
+    for (const char* name : {"disconnectButton", "rebootButton", "remoteLabel"})
+        EXPECT_TRUE(Control(name)->isVisible()) << name;
+    EXPECT_EQ(W().CurrentProfile(), RemoteProfile(kNear));
+    EXPECT_EQ(W().StatusText(StatusBar::kLink), QStringLiteral("\"Тавик-Л2\". Версия ПО: mcv02.07 prf01.00"));
+    EXPECT_EQ(W().PasswordText(), QString::fromLatin1(kNearPassword));
+    // The monitor rests: no poll reaches the local modem.
+    const int polls = h.trace.Requests("GetHwInfo");
+    ASSERT_TRUE(h.NextPoll());
+    ASSERT_TRUE(h.NextPoll());
+    EXPECT_EQ(h.trace.Requests("GetHwInfo"), polls);
+}
+
+TEST_F(RemoteModeTest, ReadShowsTheRemoteProfileWithTheProgressWindowAround) {
+    h.line.Locked([](sim::AirNetwork& air) { air.Remote(kNear)->profile.PacLen = 77; });
+    bool progressShown = false;
+    auto c = QObject::connect(&h.window->Worker(), &LinkWorker::remoteProgress, [&] {
+        progressShown = ProgressWindow() != nullptr && ProgressWindow()->isVisible();
+    });
+    ASSERT_TRUE(h.ReadProfile());
+    QObject::disconnect(c);
+    EXPECT_TRUE(progressShown);
+    EXPECT_EQ(W().CurrentProfile().PacLen, 77);
+    EXPECT_EQ(W().CurrentProfile(), RemoteProfile(kNear));
+    EXPECT_NE(h.ModemProfile().PacLen, 77);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ProgressWindow() == nullptr; }, 2000));
+    EXPECT_TRUE(person.shown.empty());
+}
+
+// A session that fails still closes the progress window, and the operator is told what the local
+// modem reported.
+TEST_F(RemoteModeTest, FailedReadClosesTheProgressWindowAndSaysWhy) {
+    h.line.Locked([](sim::AirNetwork& air) { air.Remote(kNear)->inRange = false; });
+    const Profile shown = W().CurrentProfile();
+    EXPECT_FALSE(h.ReadProfile());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ProgressWindow() == nullptr; }, 2000));
+    EXPECT_TRUE(person.Showed("Нет связи"));
+    EXPECT_EQ(W().CurrentProfile(), shown);
+    EXPECT_TRUE(W().RemoteMode());
+}
+
+TEST_F(RemoteModeTest, WriteGoesToTheRemoteModemAndIsReadBack) {
+    const Profile local = h.ModemProfile();
+    h.line.Locked([](sim::AirNetwork& air) { air.Remote(kNear)->profile.Gain = 0x5A; });
+    Baud()->setCurrentIndex(7);
+    EXPECT_EQ(WriteAndCheck(), true);
+    EXPECT_EQ(lastWrite, ProfileWrite::Outcome::Written);
+    const Profile stored = RemoteProfile(kNear);
+    EXPECT_EQ(BaudCode.Get(stored.PortCfg), 7u);
+    EXPECT_EQ(stored.Gain, 0x5A);  // a field no page shows keeps the remote modem's value
+    EXPECT_EQ(h.ModemProfile(), local);
+    EXPECT_TRUE(person.questions.empty());
+    EXPECT_TRUE(person.shown.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ProgressWindow() == nullptr; }, 2000));
+}
+
+// A new MYID would make the remote modem answer to another ID: the operator is asked first; No sends
+// nothing, Yes writes and the read-back finds the modem under its new ID, which the window keeps.
+TEST_F(RemoteModeTest, WriteThatMayCutTheLinkAsksAndFollowsTheNewId) {
+    MyId()->setText(QStringLiteral("0205"));
+    person.answers = {false};
+    EXPECT_EQ(WriteAndCheck(), std::nullopt);
+    EXPECT_EQ(lastWrite, ProfileWrite::Outcome::Invalid);
+    ASSERT_EQ(person.questions.size(), 1u);
+    EXPECT_NE(person.questions[0].find("MYID: 0203 -> 0205"), std::string::npos) << person.questions[0];
+    EXPECT_TRUE(person.shown.empty());  // no "Профиль заполнен неверно!" for a write the operator declined
+    EXPECT_EQ(RemoteProfile(kNear).MYID, kNear);
+
+    person.answers = {true};
+    EXPECT_EQ(WriteAndCheck(), true);
+    EXPECT_EQ(h.line.Locked([](sim::AirNetwork& air) { return air.Remote(0x0205) != nullptr; }), true);
+    EXPECT_EQ(W().Remote().Target().id, 0x0205);
+    EXPECT_EQ(W().CurrentSettings().remoteId, 0x0205);
+    // And the next read reaches it.
+    ASSERT_TRUE(h.ReadProfile());
+    EXPECT_EQ(W().CurrentProfile().MYID, 0x0205);
+}
+
+// A page that holds a wrong value keeps the write from the remote modem, as it does locally.
+TEST_F(RemoteModeTest, WriteWithAnInvalidPageSendsNothingAndSaysSo) {
+    class InvalidPage : public ProfilePage {
+      public:
+        void LoadProfile(const Profile&) override {}
+        bool StoreProfile(Profile& profile) override {
+            profile.PacLen = 99;  // must never reach the modem
+            return false;
+        }
+    };
+    W().InstallPage(CTavik_SetupDlg::kModemTab, new InvalidPage);
+    const Profile before = RemoteProfile(kNear);
+    EXPECT_EQ(WriteAndCheck(), std::nullopt);
+    EXPECT_EQ(lastWrite, ProfileWrite::Outcome::Invalid);
+    ASSERT_EQ(person.shown.size(), 1u);
+    EXPECT_EQ(person.shown[0].text, "Профиль заполнен неверно!");
+    EXPECT_EQ(RemoteProfile(kNear), before);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ProgressWindow() == nullptr; }, 2000));
+}
+
+TEST_F(RemoteModeTest, WriteOfFieldsTheLinkDoesNotNeedAsksNothing) {
+    Baud()->setCurrentIndex(3);
+    person.answers = {false};
+    EXPECT_EQ(WriteAndCheck(), true);
+    EXPECT_TRUE(person.questions.empty());
+}
+
+// The new password reaches the remote modem; the window keeps it exactly as typed (a trailing padding
+// character included), the list's entry for the modem follows, and the next job opens with it.
+TEST_F(RemoteWindowTest, PasswordChangeReachesTheRemoteModemAndTheList) {
+    WriteList({{"Мачта", kNearPassword, kNear}});
+    Start();
+    ASSERT_TRUE(Connect(kNear, QString::fromLatin1(kNearPassword)));
+    const QString typed = QStringLiteral("ключ#");
+    ASSERT_TRUE(W().Profiles().RequestPasswordChange(typed));
+    ASSERT_TRUE(h.Idle());
+    EXPECT_EQ(Remote(kNear).session.PasswordKey(), sim::PasswordKey(*Utf8ToCp1251("ключ#")));
+    EXPECT_EQ(W().PasswordText(), typed);
+    EXPECT_EQ(W().Remote().Target().password, typed.toStdString());
+    ControllerList saved(ListPath());
+    ASSERT_EQ(saved.Load(), ControllerList::LoadResult::Opened);
+    EXPECT_EQ(saved.Password(0), *Utf8ToCp1251("ключ#"));
+    // The local modem's key is untouched.
+    EXPECT_EQ(h.line.Locked([](sim::AirNetwork& air) { return air.Local().session.PasswordKey(); }),
+              kNullKey);
+    ASSERT_TRUE(h.ReadProfile());
+}
+
+// Saving the settings (here by opening a profile file) does not forget the remote password: the next
+// job on the protected remote modem still opens.
+TEST_F(RemoteModeTest, RemotePasswordOutlivesASettingsSave) {
+    const QString file = h.dir.filePath(QStringLiteral("p.tvk"));
+    ASSERT_TRUE(W().SaveProfileFile(file));
+    ASSERT_TRUE(W().OpenProfileFile(file));
+    ASSERT_TRUE(h.ReadProfile());
+    EXPECT_TRUE(person.shown.empty());
+}
+
+TEST_F(RemoteModeTest, RebootWarnsOnlyWhenTheModemTookIt) {
+    std::optional<bool> taken;
+    ASSERT_TRUE(W().Remote().Reboot([&](bool t) { taken = t; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taken.has_value(); }, 5000));
+    EXPECT_TRUE(*taken);
+    ASSERT_EQ(person.shown.size(), 1u);
+    EXPECT_EQ(person.shown[0].text, "Внимание! Удаленный модем перезагрузится через 5 секунд.");
+    EXPECT_EQ(person.shown[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(Remote(kNear).Booting(h.clock.NowMs()));
+
+    // A local modem that has gone silent: the transport's message alone.
+    ASSERT_TRUE(h.Idle());
+    person.shown.clear();
+    taken.reset();
+    h.device.off = true;
+    ASSERT_TRUE(W().Remote().Reboot([&](bool t) { taken = t; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return taken.has_value(); }, 5000));
+    EXPECT_FALSE(*taken);
+    ASSERT_EQ(person.shown.size(), 1u);
+    EXPECT_EQ(person.shown[0].text, "Радиомодем не отвечает.");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ProgressWindow() == nullptr; }, 2000));
+}
+
+TEST_F(RemoteModeTest, DisconnectReturnsToTheLocalModemAndReadsIt) {
+    bool changed = true;
+    W().WatchRemoteMode(&W(), [&](bool remote) { changed = remote; });
+    const int reads = h.trace.Answers("GetProfile");
+    QTest::mouseClick(static_cast<QPushButton*>(Control("disconnectButton")), Qt::LeftButton);
+    ASSERT_TRUE(h.Idle());
+    EXPECT_FALSE(W().RemoteMode());
+    EXPECT_FALSE(changed);
+    for (const char* name : {"disconnectButton", "rebootButton", "remoteLabel"})
+        EXPECT_FALSE(Control(name)->isVisible()) << name;
+    EXPECT_EQ(h.trace.Answers("GetProfile"), reads + 1);
+    EXPECT_EQ(W().CurrentProfile(), h.ModemProfile());
+    EXPECT_EQ(W().PasswordText(), QString());
+    EXPECT_EQ(W().StatusText(StatusBar::kLink), QStringLiteral("\"Тавик-Л2\". Версия ПО: mcv01.06 prf01.00"));
+    // The monitor polls the local modem again.
+    const int polls = h.trace.Requests("GetHwInfo");
+    ASSERT_TRUE(h.NextPoll());
+    EXPECT_GT(h.trace.Requests("GetHwInfo"), polls);
+    // The remote password went with the remote session; the ID stays for the next connection.
+    CRemoteConfigNewDlg* d = OpenDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(Get<QCheckBox>(d, CRemoteConfigNewDlg::kNoPasswordId)->isChecked());
+    EXPECT_TRUE(Get<QLineEdit>(d, CRemoteConfigNewDlg::kPasswordEditId)->text().isEmpty());
+    EXPECT_EQ(Get<QLineEdit>(d, CRemoteConfigNewDlg::kIdEditId)->text(), QStringLiteral("0203"));
+}
+
+}  // namespace
+}  // namespace tavik::gui::test
