@@ -25,6 +25,7 @@
 #include "gui/pages/CTab3_Air.h"
 #include "gui/pages/CalibrationLink.h"
 #include "gui/pages/HardwareInfoView.h"
+#include "gui/service/ServiceCommands.h"
 
 namespace tavik::gui {
 
@@ -76,8 +77,8 @@ void CTavik_SetupDlg::BuildWindow() {
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
 
     tabs_ = Tag(new QTabWidget(this), "tabs", kTabsId);
-    // The Statistics and Identification pages come with their own work; until then their tabs hold
-    // empty pages in their places.
+    // The Statistics and Identification pages are the service room's: until it puts them in, their
+    // tabs hold empty pages in their places.
     const auto placeholder = [this](const char* name, int id) { return Tag(new QWidget(tabs_), name, id); };
     modemPage_ = new CTab1_Main(tabs_);
     airPage_ = new CTab3_Air(tabs_);
@@ -126,6 +127,11 @@ void CTavik_SetupDlg::BuildRooms() {
     link_ = new LinkCommands(
         *this, *profiles_, env_.devicePath, [this](const std::string& path) { return DeviceExists(path); },
         this);
+    ServiceCommands::Options serviceOptions;
+    serviceOptions.update.chooseFile = env_.chooseImageFile;
+    serviceOptions.remoteUpdate.chooseFile = env_.chooseImageFile;
+    serviceOptions.journal.chooseCsvFile = env_.chooseCsvFile;
+    service_ = new ServiceCommands(*this, this, serviceOptions);
     AddComingRooms();
     // This platform has no system menu to put the about box in.
     connect(AddCommand(Menu::Help, t::kAboutItem, kAboutCommand, "aboutAction", false), &QAction::triggered,
@@ -155,8 +161,6 @@ void CTavik_SetupDlg::AddComingRooms() {
     for (const Coming& c :
          {Coming{Menu::Settings, t::kControllerList, kControllersCommand, "controllersAction"},
           Coming{Menu::Settings, t::kRemoteConfig, kRemoteCommand, "remoteAction"},
-          Coming{Menu::Service, t::kUpdate, kUpdateCommand, "updateAction"},
-          Coming{Menu::Service, t::kAirJournal, kJournalCommand, "journalAction"},
           Coming{Menu::Service, t::kTestMode, kTestModeCommand, "testModeAction"}}) {
         SetAvailable(AddCommand(c.menu, c.text, c.id, c.name, true), false);
     }
@@ -324,8 +328,13 @@ void CTavik_SetupDlg::SetStatus(int part, const QString& text) {
     statusBar_->SetPart(part, text);
 }
 
+void CTavik_SetupDlg::ClearIdentification() {
+    service_->ClearIdentification();
+}
+
 void CTavik_SetupDlg::Initialise() {
     tabs_->setCurrentIndex(kModemTab);
+    ClearIdentification();
     profiles_->ShowPasswordState();
     controllers_->Load();
     const PortNames names = LoadSettings();

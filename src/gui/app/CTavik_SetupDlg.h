@@ -45,6 +45,7 @@ class HardwareInfoView;
 class LinkCommands;
 class LinkWorker;
 class ProfilePage;
+class ServiceCommands;
 class StatusBar;
 
 // What the window is built over: the real program passes the serial device of the system, tests and
@@ -63,6 +64,9 @@ struct SetupEnvironment {
     std::function<bool(WakeEvent& wake, int64_t ms)> monitorWait;
     // The file dialogs of "Открыть..." and "Сохранить...": a path, or empty when cancelled.
     std::function<QString(QWidget* parent, bool save)> chooseProfileFile;
+    // The file dialogs of the firmware update and of the journal's CSV table (tests, demos).
+    std::function<QString(QWidget* parent, const QString& current)> chooseImageFile;
+    std::function<QString(QWidget* parent)> chooseCsvFile;
 };
 
 class CTavik_SetupDlg : public QDialog, public WindowHost {
@@ -119,10 +123,16 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     void AddButton(QPushButton* button, Side side, bool needsModem) override;
     void AddModemControl(QObject* control) override;
     void SetAvailable(QObject* control, bool available) override;
+    void AddPage(int tab, QWidget* page) override { InstallPage(Tab(tab), page); }
+    void ClearIdentification() override;
+    std::string DataFolder() const override { return env_.programFolder; }
+    // No remote session exists in this window yet.
+    bool RemoteMode() const override { return false; }
 
     // The rooms, and state for the pages and for tests.
     LinkCommands& Link() { return *link_; }
     ProfileCommands& Profiles() { return *profiles_; }
+    ServiceCommands& Service() { return *service_; }
     const Profile& CurrentProfile() const { return profile_; }
     const Settings& CurrentSettings() const { return settings_; }
     bool MonitorRunning() const;
@@ -185,6 +195,7 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     Operator* person_ = nullptr;
     ProfileCommands* profiles_ = nullptr;
     LinkCommands* link_ = nullptr;
+    ServiceCommands* service_ = nullptr;
 
     QTabWidget* tabs_ = nullptr;
     CTab1_Main* modemPage_ = nullptr;

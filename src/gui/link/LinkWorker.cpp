@@ -32,6 +32,8 @@ LinkWorker::LinkWorker(Environment environment, QObject* parent)
     }
     events_ = std::make_unique<LinkEvents>(*this, *session_);
     session_->SetObserver(events_.get());
+    // The local modem's reports on a remote session reach the window as remoteProgress.
+    session_->SetRemoteProgress(events_.get());
     session_->SetTrace(env_.trace);
     thread_ = std::thread([this] { Run(); });
 }
