@@ -187,9 +187,9 @@ void CUpdatePODlg::StartUpdate() {
                 worker->Report([self] {
                     if (!self)
                         return;
-                    self->SetState(State::Confirming);
                     self->progress_->hide();
                     self->updating_->show();
+                    self->SetState(State::Confirming);
                 });
             };
             // No pause between the blocks: "Закрыть" sets the event, which is looked at after each one.
