@@ -79,6 +79,7 @@ CHistoryDlg::CHistoryDlg(LinkWorker& worker, Operator& person, bool remoteMode, 
     counts_ = Tag(new QLabel(this), "countsLabel", kCountsId);
     close_ = Tag(new QPushButton(U(t::kClose), this), "closeButton", kCloseId);
     close_->setDefault(true);
+    close_->setMinimumWidth(90);
     for (QPushButton* b : {readAll_, saveCsv_})
         b->setAutoDefault(false);
     if (remoteMode_)
@@ -91,7 +92,7 @@ CHistoryDlg::CHistoryDlg(LinkWorker& worker, Operator& person, bool remoteMode, 
     left->addWidget(readAll_);
     left->addWidget(saveCsv_);
     auto* right = new QVBoxLayout;
-    right->addWidget(close_);
+    right->addWidget(close_, 0, Qt::AlignRight);
     right->addWidget(counts_);
     auto* row = new QHBoxLayout;
     row->addLayout(left);
