@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_update_dialog: the update did not complete (%s)\n", person.last.c_str());
         return 1;
     }
-    std::printf("%.3f %ld %ld\n", std::chrono::duration<double>(transferred - started).count(), written, read);
+    std::printf("%.3f %ld %ld\n", std::chrono::duration<double>(transferred - started).count(), written,
+                read);
     return 0;
 }

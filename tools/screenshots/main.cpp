@@ -6,18 +6,18 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
-#include <condition_variable>
-#include <mutex>
-#include <QElapsedTimer>
-#include <QPixmap>
 #include <QTemporaryDir>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -230,7 +230,6 @@ void ShootStartDialog(Shooter& shooter) {
     window.done(QDialog::Accepted);
 }
 
-
 // A well-formed firmware image of n body blocks (version 1.09) in the window's folder.
 QString WriteImage(const SimulatedWindow& sim, uint32_t n) {
     std::vector<uint8_t> img(64 + std::size_t(n) * 64);
@@ -272,7 +271,8 @@ void ShootServicePages(Shooter& shooter) {
         const auto store = [&m](int group, const std::string& text) {
             const std::string container = *FormatContainer(*Utf8ToCp1251(text));
             for (int b = 0; b < 4; ++b)
-                m.SetString(uint8_t(group << 4 | b), reinterpret_cast<const uint8_t*>(container.data()) + b * 128);
+                m.SetString(uint8_t(group << 4 | b),
+                            reinterpret_cast<const uint8_t*>(container.data()) + b * 128);
         };
         store(0, "TL2-0417|12|14.05.2024|");
         store(1, "14.05.2024: выходной каскад заменен, мощность проверена на всех уровнях.");
@@ -318,7 +318,8 @@ void ShootUpdateDialog(Shooter& shooter) {
     window.Service().OpenUpdate();
     gui::CUpdatePODlg* dialog = window.Service().UpdateDialog();
     auto* update = dialog ? gui::FindControlAs<QPushButton>(dialog, gui::CUpdatePODlg::kUpdateId) : nullptr;
-    if (!update || !WaitFor([&] { return dialog->Polls() > 0 && !dialog->JobInFlight() && update->isEnabled(); })) {
+    if (!update ||
+        !WaitFor([&] { return dialog->Polls() > 0 && !dialog->JobInFlight() && update->isEnabled(); })) {
         shooter.Fail("the update dialog did not load its image");
         return;
     }

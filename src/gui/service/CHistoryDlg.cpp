@@ -128,7 +128,7 @@ CHistoryDlg::~CHistoryDlg() {
 }
 
 std::function<void(const JournalEntry&)> CHistoryDlg::Sink(QPointer<CHistoryDlg> self, LinkWorker* worker,
-                                                          ModemSession& session) {
+                                                           ModemSession& session) {
     const JournalState* state = &session.Journal(session.IsRemote());
     return [self, worker, state](const JournalEntry& entry) {
         const int used = state->ring_used;

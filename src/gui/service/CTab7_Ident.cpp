@@ -124,8 +124,8 @@ void CTab7_Ident::ShowNote() {
 
 void CTab7_Ident::ClearIdentification() {
     notes_ = {};
-    for (QWidget* w : std::initializer_list<QWidget*>{noteText_, noteChoice_, serial_, tunerCode_, date_,
-                                                       dateText_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{noteText_, noteChoice_, serial_, tunerCode_, date_, dateText_})
         w->setEnabled(false);
     noteChoice_->blockSignals(true);
     noteChoice_->setCurrentIndex(0);

@@ -244,8 +244,8 @@ void CUpdatePODlg::BackToIdle() {
 void CUpdatePODlg::OnChoose() {
     if (state_ != State::Idle || closeRequested_)
         return;
-    const QString path = options_.chooseFile ? options_.chooseFile(this, filePath_)
-                                             : ChooseImageFile(this, filePath_);
+    const QString path =
+        options_.chooseFile ? options_.chooseFile(this, filePath_) : ChooseImageFile(this, filePath_);
     if (path.isEmpty())
         return;
     ChooseFile(path);

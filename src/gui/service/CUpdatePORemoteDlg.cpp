@@ -106,8 +106,8 @@ CUpdatePORemoteDlg::CUpdatePORemoteDlg(LinkWorker& worker, Operator& person, con
     connect(choose_, &QPushButton::clicked, this, [this] {
         if (state_ == State::Transferring || closeRequested_)
             return;
-        const QString path = options_.chooseFile ? options_.chooseFile(this, filePath_)
-                                                 : ChooseImageFile(this, filePath_);
+        const QString path =
+            options_.chooseFile ? options_.chooseFile(this, filePath_) : ChooseImageFile(this, filePath_);
         if (!path.isEmpty())
             ChooseFile(path);
     });

@@ -52,8 +52,8 @@ class CUpdatePORemoteDlg : public QDialog {
 
     using Options = CUpdatePORemoteDlgOptions;
 
-    CUpdatePORemoteDlg(LinkWorker& worker, Operator& person, const QString& filePath, QWidget* parent = nullptr,
-                       Options options = {});
+    CUpdatePORemoteDlg(LinkWorker& worker, Operator& person, const QString& filePath,
+                       QWidget* parent = nullptr, Options options = {});
     ~CUpdatePORemoteDlg() override;
 
     void Start();

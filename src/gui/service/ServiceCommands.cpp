@@ -18,7 +18,6 @@ namespace tavik::gui {
 
 namespace {
 
-
 using Notes = std::array<QString, CTab7_Ident::kNotes>;
 
 QString FromModem(const std::string& text1251) {
@@ -39,9 +38,10 @@ ServiceCommands::ServiceCommands(WindowHost& host, QObject* parent, Options opti
             &ServiceCommands::ReadIdentification);
     connect(identification_, &CTab7_Ident::readNotesRequested, this, &ServiceCommands::ReadNotes);
 
-    updateAction_ = host_.AddCommand(WindowHost::Menu::Service, service_text::kUpdateItem, kUpdateCommand, "updateAction", true);
-    journalAction_ =
-        host_.AddCommand(WindowHost::Menu::Service, service_text::kJournalItem, kJournalCommand, "journalAction", true);
+    updateAction_ = host_.AddCommand(WindowHost::Menu::Service, service_text::kUpdateItem, kUpdateCommand,
+                                     "updateAction", true);
+    journalAction_ = host_.AddCommand(WindowHost::Menu::Service, service_text::kJournalItem, kJournalCommand,
+                                      "journalAction", true);
     connect(updateAction_, &QAction::triggered, this, &ServiceCommands::OpenUpdate);
     connect(journalAction_, &QAction::triggered, this, &ServiceCommands::OpenJournal);
 }
@@ -97,8 +97,7 @@ bool ServiceCommands::ReadNotes() {
 }
 
 void ServiceCommands::ClearIdentification() {
-    host_.Worker().Post([](ModemSession& session) { session.Strings().Clear(); }, [] {},
-                        JobKind::Background);
+    host_.Worker().Post([](ModemSession& session) { session.Strings().Clear(); }, [] {}, JobKind::Background);
     identification_->ClearIdentification();
 }
 

@@ -20,7 +20,8 @@ using sim::AirJournal;
 // 256 bytes, flags m1Ir7 C +, mask 10100101, level -70.
 AirJournal::Record KnownRecord() {
     const uint32_t stamp = 200u * (13 * 3600 + 14 * 60 + 15);
-    return AirJournal::Make(stamp, 0x0102, 0x0304, AirJournal::Received, 1, 0, 0x3A, 0xA5, -70, 0x9B, 0xC1, 0xFF);
+    return AirJournal::Make(stamp, 0x0102, 0x0304, AirJournal::Received, 1, 0, 0x3A, 0xA5, -70, 0x9B, 0xC1,
+                            0xFF);
 }
 // Record i of a series, told apart by its first address.
 AirJournal::Record Numbered(int i, AirJournal::Direction d = AirJournal::Transmitted) {
@@ -85,7 +86,8 @@ TEST_F(JournalWindow, KnownRecordInEveryColumnAndInTheLogFile) {
     EXPECT_EQ(dialog->LogPath(), h.dir.path().toStdString() + "/log_air.txt");
     ASSERT_TRUE(ReadAll(dialog));
     ASSERT_EQ(dialog->Model().rowCount(), 2);
-    const char* expected[] = {" R", "0102:0304", "Ni3A ", "256", "m1Ir7 C +  ", "10100101", "13:14:15", "-70"};
+    const char* expected[] = {" R",          "0102:0304", "Ni3A ",    "256",
+                              "m1Ir7 C +  ", "10100101",  "13:14:15", "-70"};
     for (int c = 0; c < 8; ++c)
         EXPECT_EQ(Cell(dialog, 0, c), QString::fromLatin1(expected[c])) << c;
     // An unknown direction shows the row's number and no level.
@@ -94,8 +96,10 @@ TEST_F(JournalWindow, KnownRecordInEveryColumnAndInTheLogFile) {
 
     // Data before Size in the file; a level only for a received frame, four blanks otherwise.
     const QByteArray blanks11(11, ' '), blanks3(3, ' ');
-    EXPECT_EQ(LogBytes(dialog), "  R 0102:0304 Ni3A  m1Ir7 C +   256 10100101 13:14:15 -70 \r\n"
-                                " 2 0009:0001 Qry   " + blanks11 + " " + blanks3 + " 00000000 00:00:09     \r\n");
+    EXPECT_EQ(LogBytes(dialog),
+              "  R 0102:0304 Ni3A  m1Ir7 C +   256 10100101 13:14:15 -70 \r\n"
+              " 2 0009:0001 Qry   " +
+                  blanks11 + " " + blanks3 + " 00000000 00:00:09     \r\n");
 
     // Checking the box again empties the file; rows already in the list are not written.
     Check(dialog, CHistoryDlg::kToFileId)->setChecked(false);
@@ -134,9 +138,10 @@ TEST_F(JournalWindow, TableSavedAsCsv) {
     QTest::mouseClick(FindControl(dialog, CHistoryDlg::kSaveCsvId), Qt::LeftButton);
     QFile f(chosenFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("\"Dir\",\"To:From\",\"Type\",\"Size\",\"Data\",\"RptMask\",\"Time\",\"RSSI\"\r\n"
-                                      "\" R\",\"0102:0304\",\"Ni3A \",\"256\",\"m1Ir7 C +  \",\"10100101\","
-                                      "\"13:14:15\",\"-70\"\r\n"));
+    EXPECT_EQ(f.readAll(),
+              QByteArray("\"Dir\",\"To:From\",\"Type\",\"Size\",\"Data\",\"RptMask\",\"Time\",\"RSSI\"\r\n"
+                         "\" R\",\"0102:0304\",\"Ni3A \",\"256\",\"m1Ir7 C +  \",\"10100101\","
+                         "\"13:14:15\",\"-70\"\r\n"));
 }
 
 class SmallRing : public JournalWindow {
@@ -159,7 +164,9 @@ TEST_F(SmallRing, RingThatWrapsAtItsSizeIsReadInOrder) {
     ASSERT_TRUE(ReadAll(dialog));
     ASSERT_EQ(dialog->Model().rowCount(), 59);
     for (int r = 0; r < 59; ++r)
-        EXPECT_EQ(Cell(dialog, r, 1), QStringLiteral("%1:0001").arg(r + 10, 4, 16, QLatin1Char('0')).toUpper()) << r;
+        EXPECT_EQ(Cell(dialog, r, 1),
+                  QStringLiteral("%1:0001").arg(r + 10, 4, 16, QLatin1Char('0')).toUpper())
+            << r;
     EXPECT_EQ(h.trace.Requests("GetAirJ"), 3) << "the ring state, then two readings";
     EXPECT_TRUE(FindControl(dialog, CHistoryDlg::kCountsId)->property("text").toString().contains("59"));
 }

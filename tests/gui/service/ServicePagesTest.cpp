@@ -29,7 +29,8 @@ struct RunTimeCase {
     uint32_t units;  // of 30 seconds
     const char* shown;
 };
-const RunTimeCase kRunTimes[] = {{121, "1ч. 0м."}, {119, "0ч. 59м."}, {0, "0ч. 0м."}, {2 * 60 * 25 + 3, "25ч. 1м."}};
+const RunTimeCase kRunTimes[] = {
+    {121, "1ч. 0м."}, {119, "0ч. 59м."}, {0, "0ч. 0м."}, {2 * 60 * 25 + 3, "25ч. 1м."}};
 
 TEST(StatisticsPage, OperatingTimeInHoursAndMinutes) {
     CTab6_Stat page;
@@ -222,7 +223,8 @@ TEST_F(ServicePages, ClearIdentificationEmptiesTheCacheAndThePage) {
     EXPECT_TRUE(I<QLineEdit>(CTab7_Ident::kSerialId)->text().isEmpty());
     EXPECT_TRUE(I<QPlainTextEdit>(CTab7_Ident::kNoteTextId)->toPlainText().isEmpty());
     const auto counters = OnSession([](ModemSession& s) {
-        return std::pair(s.Strings().NoteCounter(), s.Strings().IdentCounter() + int(s.Strings().Block(2, 1).size()));
+        return std::pair(s.Strings().NoteCounter(),
+                         s.Strings().IdentCounter() + int(s.Strings().Block(2, 1).size()));
     });
     EXPECT_EQ(counters, std::pair(0, 0));
 }

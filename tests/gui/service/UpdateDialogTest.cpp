@@ -33,8 +33,8 @@ class UpdateDialog : public ServiceWindow {
     static QString Text(QWidget* dialog, int id) { return FindControlAs<QLabel>(dialog, id)->text(); }
     static QPushButton* Button(QWidget* dialog, int id) { return FindControlAs<QPushButton>(dialog, id); }
     bool Closed() {
-        return QTest::qWaitFor([&] { return S().UpdateDialog() == nullptr && S().RemoteUpdateDialog() == nullptr; },
-                               kWaitMs);
+        return QTest::qWaitFor(
+            [&] { return S().UpdateDialog() == nullptr && S().RemoteUpdateDialog() == nullptr; }, kWaitMs);
     }
     std::array<uint8_t, 4> ModemVersion() {
         return OnModem([](sim::Modem& m) { return m.version; });
@@ -47,12 +47,13 @@ TEST_F(UpdateDialog, SmallImageToSuccessThenIdleAgain) {
     EXPECT_FALSE(W().MonitorRunning()) << "the link monitor rests while the dialog is open";
     EXPECT_EQ(Text(dialog, CUpdatePODlg::kModemVersionId), "mcv01.06 prf01.00");
     EXPECT_EQ(Text(dialog, CUpdatePODlg::kFileVersionId), "mcv01.09 prf01.00");
-    EXPECT_EQ(Text(dialog, CUpdatePODlg::kFileId), QString::fromStdString(".." + path.substr(path.size() - 20)));
+    EXPECT_EQ(Text(dialog, CUpdatePODlg::kFileId),
+              QString::fromStdString(".." + path.substr(path.size() - 20)));
     EXPECT_EQ(h.trace.Requests("GetUpdCtx"), 1) << "one poll when the dialog opens";
 
     std::vector<int> progress;
-    QObject::connect(FindControlAs<QProgressBar>(dialog, CUpdatePODlg::kProgressId), &QProgressBar::valueChanged,
-                     [&](int v) { progress.push_back(v); });
+    QObject::connect(FindControlAs<QProgressBar>(dialog, CUpdatePODlg::kProgressId),
+                     &QProgressBar::valueChanged, [&](int v) { progress.push_back(v); });
     bool sawConfirming = false;
     QObject::connect(dialog, &CUpdatePODlg::stateChanged, [&](CUpdatePODlg::State s) {
         if (s == CUpdatePODlg::State::Confirming) {
@@ -64,7 +65,8 @@ TEST_F(UpdateDialog, SmallImageToSuccessThenIdleAgain) {
     });
     QTest::mouseClick(Button(dialog, CUpdatePODlg::kUpdateId), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return WasShown(kDone); }, kWaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->CurrentState() == CUpdatePODlg::State::Idle; }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return dialog->CurrentState() == CUpdatePODlg::State::Idle; }, kWaitMs));
     EXPECT_TRUE(sawConfirming);
     EXPECT_EQ(ModemVersion(), (std::array<uint8_t, 4>{1, 9, 1, 0}));
     // 21 blocks, 8 at a time: three requests, then the bar goes back to 0.
@@ -160,7 +162,8 @@ TEST_F(UpdateDialog, FileThatFailsTheCheckThenAValidOne) {
 
     QTest::mouseClick(Button(dialog, CUpdatePODlg::kCloseId), Qt::LeftButton);
     ASSERT_TRUE(Closed());
-    EXPECT_EQ(QString::fromStdString(W().CurrentSettings().updateFile), chosenFile) << "the last choice is kept";
+    EXPECT_EQ(QString::fromStdString(W().CurrentSettings().updateFile), chosenFile)
+        << "the last choice is kept";
 }
 
 TEST_F(UpdateDialog, PathOfTwentyCharactersIsShownWholeAndOfTwentyOneCut) {
@@ -246,10 +249,12 @@ TEST_F(RemoteUpdateDialog, OutOfRangeOffersRetryThenSucceedsInRange) {
 
     bool statusOnWhileSending = false;
     QObject::connect(&W().Worker(), &LinkWorker::remoteProgress, [&] {
-        statusOnWhileSending = statusOnWhileSending || FindControl(dialog, CUpdatePORemoteDlg::kStateValueId)->isEnabled();
+        statusOnWhileSending =
+            statusOnWhileSending || FindControl(dialog, CUpdatePORemoteDlg::kStateValueId)->isEnabled();
     });
     QTest::mouseClick(update, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->CurrentState() == CUpdatePORemoteDlg::State::Failed; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->CurrentState() == CUpdatePORemoteDlg::State::Failed; },
+                                kWaitMs));
     EXPECT_TRUE(statusOnWhileSending);
     EXPECT_EQ(update->text(), QString::fromUtf8("Повторить"));
     EXPECT_TRUE(update->isEnabled());
