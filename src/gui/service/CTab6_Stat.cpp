@@ -1,6 +1,7 @@
 #include "gui/service/CTab6_Stat.h"
 
 #include <QGridLayout>
+#include <algorithm>
 #include <QLabel>
 
 #include "core/service/StatisticsTexts.h"
@@ -58,7 +59,10 @@ CTab6_Stat::CTab6_Stat(QWidget* parent) : QWidget(parent) {
     // A figure for the service engineer, not for the operator: greyed.
     temperatureRaw_->setEnabled(false);
     QFont small = temperatureRaw_->font();
-    small.setPointSizeF(small.pointSizeF() * 0.8);
+    if (small.pointSizeF() > 0)
+        small.setPointSizeF(small.pointSizeF() * 0.8);
+    else
+        small.setPixelSize(std::max(8, small.pixelSize() * 4 / 5));
     temperatureRaw_->setFont(small);
     memoryBox_ = Tag(ColourBox(this), "memoryBox", kMemoryBoxId);
     memoryBox_->SetTextColour(Qt::black);
