@@ -121,6 +121,9 @@ void CUpdatePODlg::Start() {
 }
 
 void CUpdatePODlg::LoadFile() {
+    // Nothing is sent from an image until its check has been seen.
+    imageValid_ = false;
+    update_->setEnabled(false);
     ++jobs_;
     QPointer<CUpdatePODlg> self(this);
     const QString path = filePath_;

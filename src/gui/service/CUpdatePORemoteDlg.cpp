@@ -127,6 +127,9 @@ void CUpdatePORemoteDlg::Start() {
 }
 
 void CUpdatePORemoteDlg::LoadFile() {
+    // Nothing is sent from an image until its check has been seen.
+    imageValid_ = false;
+    update_->setEnabled(false);
     ++jobs_;
     QPointer<CUpdatePORemoteDlg> self(this);
     const QString path = filePath_;
