@@ -131,11 +131,44 @@ def run(build, remote):
         proc.wait()
 
 
+def run_dialog(gui_build):
+    """The same local update through the window's update dialog; the floor is the characters counted on
+    the line during the transfer, both ways, and the requests' wire time is added as for tavikctl."""
+    sim = os.path.join(gui_build, "src/sim/tavik-modem-sim")
+    bench = os.path.join(gui_build, "bench/gui/bench_update_dialog")
+    work = tempfile.mkdtemp(prefix="tavik-fw-dialog-bench-")
+    image = os.path.join(work, "image.prg")
+    make_image(image, BODY_BLOCKS)
+    proc = subprocess.Popen([sim, "--baud", "57600"], stdout=subprocess.PIPE, text=True)
+    try:
+        pty = proc.stdout.readline().strip()
+        env = dict(os.environ)
+        env.setdefault("QT_QPA_PLATFORM", "offscreen")
+        out = subprocess.run([bench, pty, image], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                             env=env)
+        fields = out.stdout.split()
+        if out.returncode != 0 or len(fields) != 3:
+            print(f"   update dialog failed (exit {out.returncode}): {out.stderr.strip()[-300:]}")
+            return
+        transferred, written, read = float(fields[0]), int(fields[1]), int(fields[2])
+        out_s, back_s = written / CHARS_PER_SECOND, read / CHARS_PER_SECOND
+        print(f"   update dialog, 8 blocks a request: image of {BODY_BLOCKS} body blocks: transfer {transferred:.2f} s,"
+              f" paced answers {back_s:.2f} s, on a real line {transferred + out_s:.2f} s,"
+              f" floor both ways {out_s + back_s:.2f} s")
+        print(f"update dialog: ratio {(transferred + out_s) / (out_s + back_s):.3f}")
+    finally:
+        proc.terminate()
+        proc.wait()
+
+
 def main():
     build = sys.argv[1] if len(sys.argv) > 1 else "build-bench"
+    gui_build = sys.argv[2] if len(sys.argv) > 2 else None
     print("== firmware update with tavikctl against tavik-modem-sim --baud 57600 (target: ratio <= 1.10)")
     run(build, remote=False)
     run(build, remote=True)
+    if gui_build:
+        run_dialog(gui_build)
 
 
 if __name__ == "__main__":

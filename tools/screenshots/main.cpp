@@ -8,21 +8,29 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
 #include "core/access/ControllerList.h"
 #include "core/protocol/Cp1251.h"
+#include "core/protocol/Crc.h"
+#include "core/protocol/Md5.h"
+#include "core/session/StringCache.h"
 #include "core/transport/Clock.h"
+#include "core/transport/ForwardingDevice.h"
 #include "core/transport/Operator.h"
 #include "core/transport/PortNames.h"
 #include "core/transport/SerialTexts.h"
@@ -37,6 +45,7 @@
 #include "gui/app/CStartDialog.h"
 #include "gui/app/CTavik_Setup.h"
 #include "gui/app/CTavik_SetupDlg.h"
+#include "gui/controls/ControlTag.h"
 #include "gui/pages/CFilterDlg.h"
 #include "gui/pages/CTab1_Main.h"
 #include "gui/pages/CTab2_Com.h"
@@ -45,6 +54,10 @@
 #include "gui/remote/CRemoteConfigNewDlg.h"
 #include "gui/remote/CRemoteInfoDlg.h"
 #include "gui/remote/RemoteCommands.h"
+#include "gui/service/CHistoryDlg.h"
+#include "gui/service/CUpdatePODlg.h"
+#include "gui/service/CUpdatePORemoteDlg.h"
+#include "gui/service/ServiceCommands.h"
 #include "sim/ModemLine.h"
 #include "sim/SimSerialDevice.h"
 
@@ -80,17 +93,49 @@ void Settle(int ms = 100) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
+// The line between the window and its simulated modem, which can stop what the window sends until it
+// is let go: a transfer is photographed while it runs.
+class PausableLine final : public ForwardingDevice {
+  public:
+    using ForwardingDevice::ForwardingDevice;
+    long Write(const char* data, std::size_t count) override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !paused_; });
+        lock.unlock();
+        return ForwardingDevice::Write(data, count);
+    }
+    void Pause(bool paused) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            paused_ = paused;
+        }
+        changed_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool paused_ = false;
+};
+
+sim::ModemSetup BusyModem() {
+    sim::ModemSetup setup;
+    setup.journalRate = 20;  // the air around it is busy: its journal is full of frames
+    return setup;
+}
+
 // A main window over its own simulated modem. The link monitor polls once and then rests until the
 // window closes, so the picture does not change while it is taken.
 struct SimulatedWindow {
-    explicit SimulatedWindow(bool silentModem) : line(sim::ModemSetup{}), device(line, clock) {
+    explicit SimulatedWindow(bool silentModem, const sim::ModemSetup& setup = sim::ModemSetup{})
+        : line(setup), device(line, clock), pausable(device) {
         if (silentModem) {
             sim::LineFaults faults;
             faults.silentAfter = 0;
             line.SetFaults(faults);
         }
         gui::SetupEnvironment environment;
-        environment.device = &device;
+        environment.device = &pausable;
         environment.clock = &clock;
         environment.person = &nobody;
         environment.programFolder = folder.path().toStdString();
@@ -110,6 +155,7 @@ struct SimulatedWindow {
     VirtualClock clock;
     sim::ModemLine line;
     sim::SimSerialDevice device;
+    PausableLine pausable;
     NobodyThere nobody;
     std::unique_ptr<CTavik_SetupDlg> window;
     bool started = false;
@@ -293,6 +339,207 @@ void ShootControllerList(Shooter& shooter) {
     }
 }
 
+// A well-formed firmware image of n body blocks (version 1.09) in the window's folder.
+QString WriteImage(const SimulatedWindow& sim, uint32_t n) {
+    std::vector<uint8_t> img(64 + std::size_t(n) * 64);
+    img[0] = uint8_t(n);
+    img[1] = uint8_t(n >> 8);
+    for (std::size_t i = 64; i < img.size(); ++i)
+        img[i] = uint8_t(i * 13 + i / 64);
+    Md5Digest(img.data() + 64, std::size_t(n) * 64, img.data() + 4);
+    const uint32_t crc = Crc32IsoHdlc(img.data(), 20);
+    for (int i = 0; i < 4; ++i)
+        img[std::size_t(20 + i)] = uint8_t(crc >> (8 * i));
+    img[27] = 1;
+    img[26] = 9;
+    img[25] = 1;
+    img[24] = 0;
+    const QString path = sim.folder.path() + QStringLiteral("/tvk.prg");
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(reinterpret_cast<const char*>(img.data()), qint64(img.size()));
+    return path;
+}
+
+bool StartWindow(Shooter& shooter, SimulatedWindow& sim) {
+    sim.window->Initialise();
+    sim.window->show();
+    if (!WaitFor([&] { return sim.started && sim.polls > 0; })) {
+        shooter.Fail("the main window did not finish its start-up read");
+        return false;
+    }
+    sim.window->setFixedSize(sim.window->sizeHint());
+    return true;
+}
+
+// The window's Statistics and Identification tabs with what the simulated modem told them.
+void ShootServicePages(Shooter& shooter) {
+    SimulatedWindow sim(false);
+    sim.line.Locked([](sim::AirNetwork& air) {
+        sim::Modem& m = air.Local();
+        const auto store = [&m](int group, const std::string& text) {
+            const std::string container = *FormatContainer(*Utf8ToCp1251(text));
+            for (int b = 0; b < 4; ++b)
+                m.SetString(uint8_t(group << 4 | b),
+                            reinterpret_cast<const uint8_t*>(container.data()) + b * 128);
+        };
+        store(0, "TL2-0417|12|14.05.2024|");
+        store(1, "14.05.2024: выходной каскад заменен, мощность проверена на всех уровнях.");
+        for (int g = 2; g <= 7; ++g)
+            store(g, "");
+        m.powerOnCount = 57;
+        m.resetCount = 3;
+        return 0;
+    });
+    if (!StartWindow(shooter, sim))
+        return;
+    CTavik_SetupDlg& window = *sim.window;
+    // The modem has run for a while; a second reading brings that and the counters set above.
+    sim.clock.Advance((5 * 60 + 17) * 60 * 1000);
+    window.Worker().ReadHardwareInfo();
+    bool ident = false, notes = false;
+    QObject::connect(&window.Service(), &gui::ServiceCommands::identificationShown, [&] { ident = true; });
+    QObject::connect(&window.Service(), &gui::ServiceCommands::notesShown, [&] { notes = true; });
+    WaitFor([&] { return !window.Busy(); });
+    window.Service().ReadIdentification();
+    WaitFor([&] { return ident && !window.Busy(); });
+    window.Service().ReadNotes();
+    if (!WaitFor([&] { return notes && !window.Busy(); })) {
+        shooter.Fail("the identification and notes were not read");
+        return;
+    }
+    window.Tabs()->setCurrentIndex(CTavik_SetupDlg::kStatisticsTab);
+    Settle(200);
+    shooter.Save(window.grab(), "page-statistics");
+    window.Tabs()->setCurrentIndex(CTavik_SetupDlg::kIdentificationTab);
+    Settle(200);
+    shooter.Save(window.grab(), "page-identification");
+    window.done(QDialog::Accepted);
+}
+
+// The local update dialog idle, then while it sends the image.
+void ShootUpdateDialog(Shooter& shooter) {
+    SimulatedWindow sim(false);
+    if (!StartWindow(shooter, sim))
+        return;
+    CTavik_SetupDlg& window = *sim.window;
+    window.WindowSettings().updateFile = WriteImage(sim, 1500).toStdString();
+    window.Service().OpenUpdate();
+    gui::CUpdatePODlg* dialog = window.Service().UpdateDialog();
+    auto* update = dialog ? gui::FindControlAs<QPushButton>(dialog, gui::CUpdatePODlg::kUpdateId) : nullptr;
+    if (!update ||
+        !WaitFor([&] { return dialog->Polls() > 0 && !dialog->JobInFlight() && update->isEnabled(); })) {
+        shooter.Fail("the update dialog did not load its image");
+        return;
+    }
+    dialog->adjustSize();
+    Settle(200);
+    shooter.Save(dialog->grab(), "update-dialog");
+    auto* bar = gui::FindControlAs<QProgressBar>(dialog, gui::CUpdatePODlg::kProgressId);
+    // Paused once, mid-way; let go after the picture.
+    const QMetaObject::Connection pause = QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
+        if (v >= 40 && v < 100)
+            sim.pausable.Pause(true);
+    });
+    update->click();
+    if (!WaitFor([&] { return bar->value() >= 40; }, 20000)) {
+        shooter.Fail("the update did not get under way");
+        QObject::disconnect(pause);
+        sim.pausable.Pause(false);
+        return;
+    }
+    Settle(200);
+    shooter.Save(dialog->grab(), "update-dialog-transferring");
+    QObject::disconnect(pause);
+    sim.pausable.Pause(false);
+    dialog->reject();
+    WaitFor([&] { return window.Service().UpdateDialog() == nullptr; }, 20000);
+    window.done(QDialog::Accepted);
+}
+
+// The remote update dialog sending an image to a remote modem, with the local modem's reports.
+void ShootRemoteUpdateDialog(Shooter& shooter) {
+    SimulatedWindow sim(false);
+    sim::ModemSetup far;
+    far.id = 0x0456;
+    far.password = "far";
+    far.version = {1, 5, 1, 0};
+    sim.line.Locked([&](sim::AirNetwork& air) {
+        air.AddRemote(far);
+        return 0;
+    });
+    if (!StartWindow(shooter, sim))
+        return;
+    CTavik_SetupDlg& window = *sim.window;
+    gui::LinkWorker& worker = window.Worker();
+    worker.StopMonitor();
+    bool connected = false;
+    // What the remote connection does first: the target set and the remote modem's version read.
+    worker.Post(
+        [](ModemSession& session) {
+            session.SetTarget(RemoteTarget{0x0456, "far", 3, 10});
+            return session.ReadHardwareInfo().ok();
+        },
+        [&](bool ok) { connected = ok; });
+    if (!WaitFor([&] { return connected; })) {
+        shooter.Fail("the remote modem was not reached");
+        return;
+    }
+    gui::CUpdatePORemoteDlg dialog(worker, sim.nobody, WriteImage(sim, 300), &window);
+    bool shown = false;
+    QObject::connect(&dialog, &gui::CUpdatePORemoteDlg::imageShown, [&] { shown = true; });
+    dialog.show();
+    dialog.Start();
+    WaitFor([&] { return shown; });
+    auto* bar = gui::FindControlAs<QProgressBar>(&dialog, gui::CUpdatePORemoteDlg::kProgressId);
+    const QMetaObject::Connection pause = QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
+        if (v >= 30 && v < 100)
+            sim.pausable.Pause(true);
+    });
+    gui::FindControlAs<QPushButton>(&dialog, gui::CUpdatePORemoteDlg::kUpdateId)->click();
+    if (!WaitFor([&] { return bar->value() >= 30; }, 20000)) {
+        shooter.Fail("the remote update did not get under way");
+        QObject::disconnect(pause);
+        sim.pausable.Pause(false);
+        return;
+    }
+    dialog.adjustSize();
+    Settle(200);
+    shooter.Save(dialog.grab(), "update-remote-dialog");
+    QObject::disconnect(pause);
+    sim.pausable.Pause(false);
+    dialog.reject();
+    WaitFor([&] { return dialog.CurrentState() == gui::CUpdatePORemoteDlg::State::Closed; }, 20000);
+    window.done(QDialog::Accepted);
+}
+
+// The air journal window after "Считать все" on a modem whose air is busy.
+void ShootJournal(Shooter& shooter) {
+    SimulatedWindow sim(false, BusyModem());
+    if (!StartWindow(shooter, sim))
+        return;
+    CTavik_SetupDlg& window = *sim.window;
+    // Some air time passes before the journal is read.
+    sim.clock.Advance(60000);
+    window.Service().OpenJournal();
+    gui::CHistoryDlg* dialog = window.Service().JournalDialog();
+    if (!dialog) {
+        shooter.Fail("the journal window did not open");
+        return;
+    }
+    bool read = false;
+    QObject::connect(dialog, &gui::CHistoryDlg::readingEnded, [&] { read = true; });
+    dialog->ReadAll();
+    if (!WaitFor([&] { return read; })) {
+        shooter.Fail("the journal was not read");
+        return;
+    }
+    Settle(200);
+    shooter.Save(dialog->grab(), "journal-window");
+    dialog->reject();
+    window.done(QDialog::Accepted);
+}
+
 int Run(const QString& dir) {
     if (!QDir().mkpath(dir)) {
         std::fprintf(stderr, "tavik-screenshots: cannot create %s\n", qPrintable(dir));
@@ -303,6 +550,10 @@ int Run(const QString& dir) {
     ShootStartDialog(shooter);
     ShootRemote(shooter);
     ShootControllerList(shooter);
+    ShootServicePages(shooter);
+    ShootUpdateDialog(shooter);
+    ShootRemoteUpdateDialog(shooter);
+    ShootJournal(shooter);
 
     {
         gui::CComDlg dialog(PortNames{}, QStringLiteral("COM1"));

@@ -25,8 +25,10 @@
 #include "gui/pages/CTab3_Air.h"
 #include "gui/pages/CalibrationLink.h"
 #include "gui/pages/HardwareInfoView.h"
+#include "gui/remote/CRemoteInfoDlg.h"
 #include "gui/remote/ControllerCommands.h"
 #include "gui/remote/RemoteCommands.h"
+#include "gui/service/ServiceCommands.h"
 
 namespace tavik::gui {
 
@@ -73,8 +75,8 @@ void CTavik_SetupDlg::BuildWindow() {
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
 
     tabs_ = Tag(new QTabWidget(this), "tabs", kTabsId);
-    // The Statistics and Identification pages come with their own work; until then their tabs hold
-    // empty pages in their places.
+    // The Statistics and Identification pages are the service room's: until it puts them in, their
+    // tabs hold empty pages in their places.
     const auto placeholder = [this](const char* name, int id) { return Tag(new QWidget(tabs_), name, id); };
     modemPage_ = new CTab1_Main(tabs_);
     airPage_ = new CTab3_Air(tabs_);
@@ -123,7 +125,27 @@ void CTavik_SetupDlg::BuildRooms() {
     link_ = new LinkCommands(
         *this, *profiles_, env_.devicePath, [this](const std::string& path) { return DeviceExists(path); },
         this);
+    ServiceCommands::Options serviceOptions;
+    serviceOptions.update.chooseFile = env_.chooseImageFile;
+    serviceOptions.remoteUpdate.chooseFile = env_.chooseImageFile;
+    serviceOptions.journal.chooseCsvFile = env_.chooseCsvFile;
+    service_ = new ServiceCommands(*this, this, serviceOptions);
     AddComingRooms();
+    // The service room's remote readings run with the progress window "Передача", closed when they end.
+    service_->SetRemoteJobRunner([this](QWidget* owner, LinkWorker::Task task) {
+        QPointer<CRemoteInfoDlg> info = CRemoteInfoDlg::Open(*worker_, owner);
+        const bool posted =
+            worker_->PostTask([info, task = std::move(task)](ModemSession& session) -> std::function<void()> {
+                std::function<void()> deliver = task(session);
+                return [info, deliver] {
+                    CRemoteInfoDlg::Finish(info);
+                    if (deliver)
+                        deliver();
+                };
+            });
+        if (!posted)
+            CRemoteInfoDlg::Finish(info);
+    });
     // This platform has no system menu to put the about box in.
     connect(AddCommand(Menu::Help, t::kAboutItem, kAboutCommand, "aboutAction", false), &QAction::triggered,
             this, &CTavik_SetupDlg::OnAboutCommand);
@@ -159,9 +181,7 @@ void CTavik_SetupDlg::AddComingRooms() {
         Command id;
         const char* name;
     };
-    for (const Coming& c : {Coming{Menu::Service, t::kUpdate, kUpdateCommand, "updateAction"},
-                            Coming{Menu::Service, t::kAirJournal, kJournalCommand, "journalAction"},
-                            Coming{Menu::Service, t::kTestMode, kTestModeCommand, "testModeAction"}}) {
+    for (const Coming& c : {Coming{Menu::Service, t::kTestMode, kTestModeCommand, "testModeAction"}}) {
         SetAvailable(AddCommand(c.menu, c.text, c.id, c.name, true), false);
     }
     auto* remoteLabel = Tag(new QLabel(U(t::kRemoteLabel), this), "remoteLabel", kRemoteLabelId);
@@ -269,6 +289,8 @@ void CTavik_SetupDlg::SetRemoteMode(bool remote) {
         return;
     remoteMode_ = remote;
     remoteLabel_->setVisible(remote);
+    // What was read of one modem's identification never shows as another's.
+    ClearIdentification();
     emit remoteModeChanged(remote);
 }
 
@@ -342,8 +364,13 @@ void CTavik_SetupDlg::SetStatus(int part, const QString& text) {
     statusBar_->SetPart(part, text);
 }
 
+void CTavik_SetupDlg::ClearIdentification() {
+    service_->ClearIdentification();
+}
+
 void CTavik_SetupDlg::Initialise() {
     tabs_->setCurrentIndex(kModemTab);
+    ClearIdentification();
     profiles_->ShowPasswordState();
     controllers_->Load();
     const PortNames names = LoadSettings();

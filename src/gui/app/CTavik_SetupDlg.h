@@ -48,6 +48,7 @@ class LinkCommands;
 class LinkWorker;
 class ProfilePage;
 class RemoteCommands;
+class ServiceCommands;
 class StatusBar;
 
 // What the window is built over: the real program passes the serial device of the system, tests and
@@ -68,6 +69,9 @@ struct SetupEnvironment {
     std::function<QString(QWidget* parent, bool save)> chooseProfileFile;
     // A remote modem to connect to once the start-up read is over (the connection dialog opens with it).
     std::optional<uint16_t> remoteId;
+    // The file dialogs of the firmware update and of the journal's CSV table (tests, demos).
+    std::function<QString(QWidget* parent, const QString& current)> chooseImageFile;
+    std::function<QString(QWidget* parent)> chooseCsvFile;
 };
 
 class CTavik_SetupDlg : public QDialog, public WindowHost {
@@ -127,12 +131,16 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     bool RemoteMode() const override { return remoteMode_; }
     void WatchRemoteMode(QObject* context, std::function<void(bool remote)> changed) override;
     void ShowHardwareInfo(const AnswerSet& answers) override;
+    void AddPage(int tab, QWidget* page) override { InstallPage(Tab(tab), page); }
+    void ClearIdentification() override;
+    std::string DataFolder() const override { return env_.programFolder; }
 
     // The rooms, and state for the pages and for tests.
     LinkCommands& Link() { return *link_; }
     ProfileCommands& Profiles() { return *profiles_; }
     RemoteCommands& Remote() { return *remote_; }
     ControllerCommands& Controllers() { return *controllers_commands_; }
+    ServiceCommands& Service() { return *service_; }
     const Profile& CurrentProfile() const { return profile_; }
     const Settings& CurrentSettings() const { return settings_; }
     bool MonitorRunning() const;
@@ -201,6 +209,7 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     ControllerCommands* controllers_commands_ = nullptr;
     RemoteCommands* remote_ = nullptr;
     QWidget* remoteLabel_ = nullptr;
+    ServiceCommands* service_ = nullptr;
 
     QTabWidget* tabs_ = nullptr;
     CTab1_Main* modemPage_ = nullptr;

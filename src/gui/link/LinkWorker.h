@@ -68,6 +68,9 @@ class LinkWorker : public QObject {
     template <class Work, class Done>
     bool Post(Work work, Done done, JobKind kind = JobKind::Operator);
     bool PostTask(Task task, JobKind kind = JobKind::Operator);
+    // From a job, on the worker's thread: f runs on the UI thread, after the job's earlier reports and
+    // before its result (a long job's progress). Dropped once the worker has stopped.
+    void Report(std::function<void()> f) { ToUi(std::move(f)); }
 
     // The window's jobs, with the exchange the window has always used: 1000 ms, messages shown, login
     // allowed. Each result is also emitted (profileRead, hardwareInfo).

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 #include "core/profile/Profile.h"
 #include "core/protocol/ProtocolContext.h"
@@ -38,6 +39,9 @@ class WindowHost {
     // A part of the status bar (StatusBar::Part).
     virtual void SetStatus(int part, const QString& text) = 0;
 
+    // The folder of the settings, the controller list and the air journal log.
+    virtual std::string DataFolder() const = 0;
+
     // The profile being edited: shown on every profile page, or collected from them over record (the
     // pages lay their own fields over it; false at the first page with an invalid value).
     virtual void ShowProfile(const Profile& profile) = 0;
@@ -51,6 +55,13 @@ class WindowHost {
     virtual void AddModemControl(QObject* control) = 0;
     // The room's own state of a control it added; the window shows it whenever no job is in flight.
     virtual void SetAvailable(QObject* control, bool available) = 0;
+    // A room's page in the tab at index tab of the window's tab order (Модем, Эфир, Порт, Статистика,
+    // Идентификация, Регулировка), in place of what stood there. A page that shows hardware information
+    // (HardwareInfoView) gets every answer the window hears.
+    virtual void AddPage(int tab, QWidget* page) = 0;
+    // Empties the session's string cache and brings the pages that show it back to their first state
+    // (at start, and on entering and leaving remote mode).
+    virtual void ClearIdentification() = 0;
 
     // Remote mode: from a connection to a remote modem until "Отключить" (UI thread). While it lasts,
     // every job posted to the link worker goes to the remote modem (the session's target is set before

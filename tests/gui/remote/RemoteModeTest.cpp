@@ -5,11 +5,14 @@
 #include <QLabel>
 
 #include "core/protocol/Cp1251.h"
+#include "core/session/StringCache.h"
 #include "gui/app/StatusBar.h"
 #include "gui/pages/CTab1_Main.h"
 #include "gui/pages/CTab2_Com.h"
 #include "gui/pages/ProfilePage.h"
 #include "gui/remote/RemoteFixture.h"
+#include "gui/service/CTab7_Ident.h"
+#include "gui/service/ServiceCommands.h"
 
 namespace tavik::gui::test {
 namespace {
@@ -221,6 +224,40 @@ TEST_F(RemoteModeTest, DisconnectReturnsToTheLocalModemAndReadsIt) {
     EXPECT_TRUE(Get<QCheckBox>(d, CRemoteConfigNewDlg::kNoPasswordId)->isChecked());
     EXPECT_TRUE(Get<QLineEdit>(d, CRemoteConfigNewDlg::kPasswordEditId)->text().isEmpty());
     EXPECT_EQ(Get<QLineEdit>(d, CRemoteConfigNewDlg::kIdEditId)->text(), QStringLiteral("0203"));
+}
+
+}  // namespace
+}  // namespace tavik::gui::test
+
+namespace tavik::gui::test {
+namespace {
+
+// The service room's readings in remote mode: the remote modem's identification comes with the progress
+// window around it, and none of it stays on the page once the window is back on the local modem.
+TEST_F(RemoteModeTest, IdentificationOfTheRemoteModemComesWithTheProgressWindowAndGoesWithRemoteMode) {
+    h.line.Locked([](sim::AirNetwork& air) {
+        const std::string container = *FormatContainer("MAST-7|5|01.02.2026|");
+        for (int b = 0; b < 4; ++b)
+            air.Remote(kNear)->SetString(uint8_t(b), reinterpret_cast<const uint8_t*>(container.data()) + b * 128);
+    });
+    auto* serial = FindControlAs<QLineEdit>(W().Service().IdentificationPage(), CTab7_Ident::kSerialId);
+    ASSERT_NE(serial, nullptr);
+    bool progressShown = false, shown = false;
+    auto c = QObject::connect(&h.window->Worker(), &LinkWorker::remoteProgress, [&] {
+        progressShown = progressShown || (ProgressWindow() != nullptr && ProgressWindow()->isVisible());
+    });
+    QObject::connect(&W().Service(), &ServiceCommands::identificationShown, [&] { shown = true; });
+    ASSERT_TRUE(W().Service().ReadIdentification());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown && !W().Busy(); }, 5000));
+    QObject::disconnect(c);
+    EXPECT_TRUE(progressShown);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ProgressWindow() == nullptr; }, 2000));
+    EXPECT_EQ(serial->text(), "MAST-7");
+
+    QTest::mouseClick(static_cast<QPushButton*>(Control("disconnectButton")), Qt::LeftButton);
+    ASSERT_TRUE(h.Idle());
+    EXPECT_FALSE(W().RemoteMode());
+    EXPECT_EQ(serial->text(), "");
 }
 
 }  // namespace

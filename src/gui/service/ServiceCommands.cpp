@@ -1,0 +1,158 @@
+#include "gui/service/ServiceCommands.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <array>
+
+#include "core/data/Settings.h"
+#include "core/protocol/Cp1251.h"
+#include "core/service/ServiceStrings.h"
+#include "core/session/ModemSession.h"
+#include "gui/controls/UiText.h"
+#include "gui/link/LinkWorker.h"
+#include "gui/service/CTab6_Stat.h"
+#include "gui/service/CTab7_Ident.h"
+#include "gui/service/ServiceTexts.h"
+
+namespace tavik::gui {
+
+namespace {
+
+using Notes = std::array<QString, CTab7_Ident::kNotes>;
+
+QString FromModem(const std::string& text1251) {
+    return QString::fromStdString(Cp1251ToUtf8(text1251));
+}
+
+}  // namespace
+
+ServiceCommands::ServiceCommands(WindowHost& host, QObject* parent, Options options)
+    : QObject(parent), host_(host), options_(std::move(options)) {
+    statistics_ = new CTab6_Stat;
+    identification_ = new CTab7_Ident;
+    host_.AddPage(kStatisticsTab, statistics_);
+    host_.AddPage(kIdentificationTab, identification_);
+    host_.AddModemControl(identification_->ReadIdentButton());
+    host_.AddModemControl(identification_->ReadNotesButton());
+    connect(identification_, &CTab7_Ident::readIdentificationRequested, this,
+            &ServiceCommands::ReadIdentification);
+    connect(identification_, &CTab7_Ident::readNotesRequested, this, &ServiceCommands::ReadNotes);
+
+    updateAction_ = host_.AddCommand(WindowHost::Menu::Service, service_text::kUpdateItem, kUpdateCommand,
+                                     "updateAction", true);
+    journalAction_ = host_.AddCommand(WindowHost::Menu::Service, service_text::kJournalItem, kJournalCommand,
+                                      "journalAction", true);
+    connect(updateAction_, &QAction::triggered, this, &ServiceCommands::OpenUpdate);
+    connect(journalAction_, &QAction::triggered, this, &ServiceCommands::OpenJournal);
+}
+
+bool ServiceCommands::ReadIdentification() {
+    LinkWorker& worker = host_.Worker();
+    if (worker.Busy())
+        return false;
+    QPointer<ServiceCommands> self(this);
+    // The group is read into the cache; a local reading that failed leaves it empty, and an empty text
+    // changes nothing on the page.
+    LinkWorker::Task task = [self](ModemSession& session) -> std::function<void()> {
+        const std::optional<std::string> text = tavik::ReadIdentification(session);
+        const QString shown = FromModem(text.value_or(std::string()));
+        return [self, shown] {
+            if (!self)
+                return;
+            self->identification_->ShowIdentification(shown);
+            emit self->identificationShown(shown);
+        };
+    };
+    if (host_.RemoteMode())
+        (remoteJobs_ ? remoteJobs_ : PlainRemoteJobs(worker))(host_.Window(), std::move(task));
+    else
+        worker.PostTask(std::move(task));
+    return true;
+}
+
+bool ServiceCommands::ReadNotes() {
+    LinkWorker& worker = host_.Worker();
+    if (worker.Busy())
+        return false;
+    QPointer<ServiceCommands> self(this);
+    LinkWorker::Task task = [self](ModemSession& session) -> std::function<void()> {
+        // A reading that fails refreshes nothing (locally the cache's notes are emptied).
+        if (!ReadAllNotes(session))
+            return [] {};
+        Notes notes;
+        for (int g = 1; g <= CTab7_Ident::kNotes; ++g)
+            notes[std::size_t(g - 1)] = FromModem(session.Strings().DecodeStringGroup(g));
+        return [self, notes] {
+            if (!self)
+                return;
+            self->identification_->ShowNotes(notes);
+            emit self->notesShown();
+        };
+    };
+    if (host_.RemoteMode())
+        (remoteJobs_ ? remoteJobs_ : PlainRemoteJobs(worker))(host_.Window(), std::move(task));
+    else
+        worker.PostTask(std::move(task));
+    return true;
+}
+
+void ServiceCommands::ClearIdentification() {
+    host_.Worker().Post([](ModemSession& session) { session.Strings().Clear(); }, [] {}, JobKind::Background);
+    identification_->ClearIdentification();
+}
+
+void ServiceCommands::OpenUpdate() {
+    LinkWorker& worker = host_.Worker();
+    if (worker.Busy() || update_ || remoteUpdate_)
+        return;
+    worker.StopMonitor();
+    const QString path = QString::fromStdString(host_.WindowSettings().updateFile);
+    if (host_.RemoteMode()) {
+        auto* dialog =
+            new CUpdatePORemoteDlg(worker, host_.Person(), path, host_.Window(), options_.remoteUpdate);
+        remoteUpdate_ = dialog;
+        connect(dialog, &QDialog::finished, this, [this, dialog] { OnUpdateClosed(dialog); });
+        dialog->setModal(true);
+        dialog->show();
+        dialog->Start();
+        emit dialogOpened(dialog);
+        return;
+    }
+    auto* dialog = new CUpdatePODlg(worker, host_.Person(), path, host_.Window(), options_.update);
+    update_ = dialog;
+    connect(dialog, &QDialog::finished, this, [this, dialog] { OnUpdateClosed(dialog); });
+    dialog->setModal(true);
+    dialog->show();
+    dialog->Start();
+    emit dialogOpened(dialog);
+}
+
+template <class Dialog>
+void ServiceCommands::OnUpdateClosed(Dialog* dialog) {
+    // The file the operator chose is the one offered next time.
+    host_.WindowSettings().updateFile = dialog->FilePath().toStdString();
+    host_.SaveSettings();
+    host_.Worker().StartMonitor();
+    dialog->deleteLater();
+    emit dialogClosed();
+}
+
+void ServiceCommands::OpenJournal() {
+    LinkWorker& worker = host_.Worker();
+    if (worker.Busy() || journal_)
+        return;
+    worker.StopMonitor();
+    auto* dialog = new CHistoryDlg(worker, host_.Person(), host_.RemoteMode(), host_.DataFolder(),
+                                   remoteJobs_, host_.Window(), options_.journal);
+    journal_ = dialog;
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        host_.Worker().StartMonitor();
+        dialog->deleteLater();
+        emit dialogClosed();
+    });
+    dialog->setModal(true);
+    dialog->show();
+    emit dialogOpened(dialog);
+}
+
+}  // namespace tavik::gui

@@ -1,0 +1,79 @@
+#pragma once
+// The service room: the Statistics and Identification pages, the identification and notes readings,
+// "Обновление ПО..." (the local or the remote update dialog) and "Журнал работы по эфиру...". The
+// strings read live in the session's string cache; the pages show copies of what it decodes.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "gui/link/WindowHost.h"
+#include "gui/service/CHistoryDlg.h"
+#include "gui/service/CUpdatePODlg.h"
+#include "gui/service/CUpdatePORemoteDlg.h"
+#include "gui/service/RemoteJobs.h"
+
+class QAction;
+
+namespace tavik::gui {
+
+class CTab6_Stat;
+class CTab7_Ident;
+
+class ServiceCommands : public QObject {
+    Q_OBJECT
+  public:
+    enum Command { kUpdateCommand = 32779, kJournalCommand = 32786 };
+    enum Tab { kStatisticsTab = 3, kIdentificationTab = 4 };
+
+    // Test hooks for the file dialogs of the windows this room opens (empty: the standard dialogs).
+    struct Options {
+        CUpdatePODlg::Options update;
+        CUpdatePORemoteDlg::Options remoteUpdate;
+        CHistoryDlg::Options journal;
+    };
+
+    explicit ServiceCommands(WindowHost& host, QObject* parent = nullptr, Options options = {});
+
+    // The remote readings' progress window, once the window has one (until then jobs are simply posted).
+    void SetRemoteJobRunner(RemoteJobRunner runner) { remoteJobs_ = std::move(runner); }
+    void SetOptions(Options options) { options_ = std::move(options); }
+
+    // "Считать" of the identification and of the notes. False while another job of the operator runs.
+    bool ReadIdentification();
+    bool ReadNotes();
+    // The string cache emptied and the Identification page back to its first state.
+    void ClearIdentification();
+
+    void OpenUpdate();
+    void OpenJournal();
+
+    CTab6_Stat* StatisticsPage() const { return statistics_; }
+    CTab7_Ident* IdentificationPage() const { return identification_; }
+    CUpdatePODlg* UpdateDialog() const { return update_; }
+    CUpdatePORemoteDlg* RemoteUpdateDialog() const { return remoteUpdate_; }
+    CHistoryDlg* JournalDialog() const { return journal_; }
+
+  signals:
+    void identificationShown(const QString& text);
+    void notesShown();
+    void dialogOpened(QDialog* dialog);
+    void dialogClosed();
+
+  private:
+    template <class Dialog>
+    void OnUpdateClosed(Dialog* dialog);
+
+    WindowHost& host_;
+    Options options_;
+    RemoteJobRunner remoteJobs_;
+    CTab6_Stat* statistics_;
+    CTab7_Ident* identification_;
+    QAction* updateAction_;
+    QAction* journalAction_;
+    QPointer<CUpdatePODlg> update_;
+    QPointer<CUpdatePORemoteDlg> remoteUpdate_;
+    QPointer<CHistoryDlg> journal_;
+};
+
+}  // namespace tavik::gui

@@ -1,0 +1,305 @@
+// The firmware update dialogs in the window, against the simulated modem: the file check, the local
+// update to its end and closed at each stage, and the remote update that fails and is tried again.
+
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include "core/protocol/TestImage.h"
+#include "gui/service/ServiceWindow.h"
+
+namespace tavik::gui::test {
+namespace {
+
+using tavik::test::MakeImage;
+
+constexpr char kDone[] = "Обновление ПО выполнено успешно.";
+
+class UpdateDialog : public ServiceWindow {
+  protected:
+    CUpdatePODlg* Open(const std::string& path) {
+        W().WindowSettings().updateFile = path;
+        W().Action(CTavik_SetupDlg::kUpdateCommand)->trigger();
+        CUpdatePODlg* dialog = S().UpdateDialog();
+        if (!dialog) {
+            ADD_FAILURE() << "no update dialog";
+            return nullptr;
+        }
+        // The file is loaded and the first poll answered when no job of the dialog is in flight.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->Polls() >= 1 && !dialog->JobInFlight(); }, kWaitMs));
+        return dialog;
+    }
+    static QString Text(QWidget* dialog, int id) { return FindControlAs<QLabel>(dialog, id)->text(); }
+    static QPushButton* Button(QWidget* dialog, int id) { return FindControlAs<QPushButton>(dialog, id); }
+    bool Closed() {
+        return QTest::qWaitFor(
+            [&] { return S().UpdateDialog() == nullptr && S().RemoteUpdateDialog() == nullptr; }, kWaitMs);
+    }
+    std::array<uint8_t, 4> ModemVersion() {
+        return OnModem([](sim::Modem& m) { return m.version; });
+    }
+};
+
+TEST_F(UpdateDialog, SmallImageToSuccessThenIdleAgain) {
+    const std::string path = WriteFile("new.prg", MakeImage(20, {1, 9, 1, 0}));
+    CUpdatePODlg* dialog = Open(path);
+    EXPECT_FALSE(W().MonitorRunning()) << "the link monitor rests while the dialog is open";
+    EXPECT_EQ(Text(dialog, CUpdatePODlg::kModemVersionId), "mcv01.06 prf01.00");
+    EXPECT_EQ(Text(dialog, CUpdatePODlg::kFileVersionId), "mcv01.09 prf01.00");
+    EXPECT_EQ(Text(dialog, CUpdatePODlg::kFileId),
+              QString::fromStdString(".." + path.substr(path.size() - 20)));
+    EXPECT_EQ(h.trace.Requests("GetUpdCtx"), 1) << "one poll when the dialog opens";
+
+    std::vector<int> progress;
+    QObject::connect(FindControlAs<QProgressBar>(dialog, CUpdatePODlg::kProgressId),
+                     &QProgressBar::valueChanged, [&](int v) { progress.push_back(v); });
+    bool sawConfirming = false;
+    QObject::connect(dialog, &CUpdatePODlg::stateChanged, [&](CUpdatePODlg::State s) {
+        if (s == CUpdatePODlg::State::Confirming) {
+            sawConfirming = FindControl(dialog, CUpdatePODlg::kUpdatingId)->isVisible() &&
+                            !FindControl(dialog, CUpdatePODlg::kProgressId)->isVisible();
+            EXPECT_FALSE(Button(dialog, CUpdatePODlg::kUpdateId)->isEnabled());
+            EXPECT_FALSE(Button(dialog, CUpdatePODlg::kChooseId)->isEnabled());
+        }
+    });
+    QTest::mouseClick(Button(dialog, CUpdatePODlg::kUpdateId), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WasShown(kDone); }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return dialog->CurrentState() == CUpdatePODlg::State::Idle; }, kWaitMs));
+    EXPECT_TRUE(sawConfirming);
+    EXPECT_EQ(ModemVersion(), (std::array<uint8_t, 4>{1, 9, 1, 0}));
+    // 21 blocks, 8 at a time: three requests, then the bar goes back to 0.
+    EXPECT_EQ(progress, (std::vector<int>{38, 76, 100, 0}));
+    EXPECT_EQ(h.trace.Requests("SetUpdBlk"), 3);
+    EXPECT_TRUE(Button(dialog, CUpdatePODlg::kUpdateId)->isEnabled());
+    EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open after a success";
+    // Polling resumes at once.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->Polls() >= 2; }, kWaitMs));
+
+    QTest::mouseClick(Button(dialog, CUpdatePODlg::kCloseId), Qt::LeftButton);
+    ASSERT_TRUE(Closed());
+    EXPECT_TRUE(W().MonitorRunning());
+    EXPECT_EQ(W().CurrentSettings().updateFile, path);
+}
+
+TEST_F(UpdateDialog, CloseDuringTransferIsHeardWithinOneRequest) {
+    CUpdatePODlg* dialog = Open(WriteFile("big.prg", MakeImage(400)));
+    // The update's first request waits in the line while the operator closes the dialog.
+    h.device.Hold(true);
+    QTest::mouseClick(Button(dialog, CUpdatePODlg::kUpdateId), Qt::LeftButton);
+    ASSERT_TRUE(h.device.WaitUntilHeld());
+    QTest::mouseClick(Button(dialog, CUpdatePODlg::kCloseId), Qt::LeftButton);
+    EXPECT_TRUE(dialog->isVisible()) << "open until the request in flight is answered";
+    h.device.Release();
+    ASSERT_TRUE(Closed());
+    EXPECT_EQ(h.trace.Requests("SetUpdBlk"), 1) << "the block request after the poll, and no other";
+    EXPECT_FALSE(WasShown(kDone));
+    EXPECT_EQ(ModemVersion(), (std::array<uint8_t, 4>{1, 6, 1, 0}));
+    EXPECT_EQ(OnModem([](sim::Modem& m) { return m.store.Held(); }), 8u);
+    EXPECT_TRUE(W().MonitorRunning());
+}
+
+TEST_F(UpdateDialog, CloseWhileConfirmingWaitsForTheRestartAndItsMessage) {
+    CUpdatePODlg* dialog = Open(WriteFile("new.prg", MakeImage(12, {1, 8, 1, 0})));
+    bool openAfterClick = false;
+    QObject::connect(dialog, &CUpdatePODlg::stateChanged, [&](CUpdatePODlg::State s) {
+        if (s == CUpdatePODlg::State::Confirming) {
+            QTest::mouseClick(Button(dialog, CUpdatePODlg::kCloseId), Qt::LeftButton);
+            openAfterClick = dialog->isVisible();
+        }
+    });
+    QTest::mouseClick(Button(dialog, CUpdatePODlg::kUpdateId), Qt::LeftButton);
+    ASSERT_TRUE(Closed());
+    EXPECT_TRUE(openAfterClick);
+    EXPECT_TRUE(WasShown(kDone)) << "the confirmation ran to its end";
+    EXPECT_EQ(ModemVersion()[1], 8);
+}
+
+TEST_F(UpdateDialog, ModemThatNeverComesBackClosesTheDialogWithTheError) {
+    CUpdatePODlg* dialog = Open(WriteFile("new.prg", MakeImage(12, {1, 8, 1, 0})));
+    // The session under way goes on; the restarted modem asks for a password nobody knows.
+    OnModem([](sim::Modem& m) {
+        m.session.SetPasswordKey(sim::PasswordKey("changed"));
+        return 0;
+    });
+    QTest::mouseClick(Button(dialog, CUpdatePODlg::kUpdateId), Qt::LeftButton);
+    ASSERT_TRUE(Closed());
+    EXPECT_TRUE(WasShown("Подтверждение обновления ПО не получено, дождитесь перезагрузки контроллера."));
+    EXPECT_FALSE(WasShown(kDone));
+}
+
+TEST_F(UpdateDialog, FileThatFailsTheCheckThenAValidOne) {
+    auto bad = MakeImage(10);
+    bad[100] ^= 0x01;  // the body no longer matches its digest
+    CUpdatePODlg* dialog = Open(WriteFile("bad.prg", bad));
+    EXPECT_EQ(Text(dialog, CUpdatePODlg::kFileId), QString::fromUtf8("Ошибка файла"));
+    EXPECT_EQ(Text(dialog, CUpdatePODlg::kFileVersionId), QString::fromUtf8("Неизвестно"));
+    EXPECT_FALSE(Button(dialog, CUpdatePODlg::kUpdateId)->isEnabled());
+
+    // Cancelling the file dialog changes nothing.
+    chosenFile.clear();
+    QTest::mouseClick(Button(dialog, CUpdatePODlg::kChooseId), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Text(dialog, CUpdatePODlg::kFileId), QString::fromUtf8("Ошибка файла"));
+
+    const std::string good = WriteFile("good.prg", MakeImage(10, {1, 7, 1, 0}));
+    chosenFile = QString::fromStdString(good);
+    bool shown = false;
+    QObject::connect(dialog, &CUpdatePODlg::imageShown, [&] { shown = true; });
+    QTest::mouseClick(Button(dialog, CUpdatePODlg::kChooseId), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
+    EXPECT_EQ(Text(dialog, CUpdatePODlg::kFileVersionId), "mcv01.07 prf01.00");
+    EXPECT_TRUE(Button(dialog, CUpdatePODlg::kUpdateId)->isEnabled());
+
+    // A file that is gone.
+    shown = false;
+    chosenFile = QString::fromStdString(h.dir.path().toStdString() + "/missing.prg");
+    QTest::mouseClick(Button(dialog, CUpdatePODlg::kChooseId), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
+    EXPECT_EQ(Text(dialog, CUpdatePODlg::kFileId), QString::fromUtf8("Файл не найден"));
+    EXPECT_FALSE(Button(dialog, CUpdatePODlg::kUpdateId)->isEnabled());
+
+    QTest::mouseClick(Button(dialog, CUpdatePODlg::kCloseId), Qt::LeftButton);
+    ASSERT_TRUE(Closed());
+    EXPECT_EQ(QString::fromStdString(W().CurrentSettings().updateFile), chosenFile)
+        << "the last choice is kept";
+}
+
+TEST_F(UpdateDialog, PathOfTwentyCharactersIsShownWholeAndOfTwentyOneCut) {
+    // Relative paths, so that their length is ours to choose; Cyrillic letters count as one each.
+    const QString old = QDir::currentPath();
+    QDir::setCurrent(h.dir.path());
+    ASSERT_TRUE(QDir().mkdir(QString::fromUtf8("прошивки")));
+    const auto image = MakeImage(4);
+    struct Case {
+        const char* path;
+        const char* shown;
+    };
+    const Case cases[] = {{"прошивки/1234567.prg", "прошивки/1234567.prg"},
+                          {"прошивки/12345678.prg", "..рошивки/12345678.prg"}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(QString::fromUtf8(c.path).size(), c.shown[0] == '.' ? 21 : 20);
+        QFile f(QString::fromUtf8(c.path));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(image.data()), qint64(image.size()));
+        f.close();
+        CUpdatePODlg* dialog = Open(c.path);
+        EXPECT_EQ(Text(dialog, CUpdatePODlg::kFileId), QString::fromUtf8(c.shown));
+        QTest::mouseClick(Button(dialog, CUpdatePODlg::kCloseId), Qt::LeftButton);
+        ASSERT_TRUE(Closed());
+    }
+    QDir::setCurrent(old);
+}
+
+TEST_F(UpdateDialog, IdlePollsFollowTheirPeriod) {
+    const std::string path = WriteFile("new.prg", MakeImage(4));
+    S().SetOptions([&] {
+        ServiceCommands::Options o;
+        o.update.idlePollMs = 10;
+        return o;
+    }());
+    CUpdatePODlg* dialog = Open(path);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->Polls() >= 3; }, kWaitMs));
+    EXPECT_EQ(h.trace.Requests("SetUpdBlk"), 0);
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    ASSERT_TRUE(Closed());
+    const int polls = h.trace.Requests("GetUpdCtx");
+    QTest::qWait(50);
+    EXPECT_EQ(h.trace.Requests("GetUpdCtx"), polls) << "no poll after the dialog closed";
+}
+
+// --- Remote ---
+
+class RemoteUpdateDialog : public UpdateDialog {
+  protected:
+    RemoteUpdateDialog() {
+        sim::ModemSetup far;
+        far.id = 0x0456;
+        far.password = "far";
+        far.version = {1, 5, 1, 0};
+        far.inRange = false;
+        h.line.Locked([&](sim::AirNetwork& air) {
+            air.AddRemote(far);
+            return 0;
+        });
+        W().Worker().StopMonitor();
+        OnSession([](ModemSession& s) {
+            s.SetTarget(RemoteTarget{0x0456, "far", 3, 10});
+            return 0;
+        });
+    }
+    void SetInRange(bool in) {
+        h.line.Locked([&](sim::AirNetwork& air) { return air.Remote(0x0456)->inRange = in; });
+    }
+};
+
+TEST_F(RemoteUpdateDialog, OutOfRangeOffersRetryThenSucceedsInRange) {
+    const std::string path = WriteFile("far.prg", MakeImage(9, {2, 1, 1, 0}));
+    auto* dialog = new CUpdatePORemoteDlg(W().Worker(), h.person, QString::fromStdString(path), &W());
+    bool shown = false;
+    QObject::connect(dialog, &CUpdatePORemoteDlg::imageShown, [&] { shown = true; });
+    dialog->show();
+    dialog->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
+    QPushButton* update = Button(dialog, CUpdatePORemoteDlg::kUpdateId);
+    for (int id : {CUpdatePORemoteDlg::kIdCaptionId, CUpdatePORemoteDlg::kStateValueId})
+        EXPECT_FALSE(FindControl(dialog, id)->isEnabled()) << id;
+    EXPECT_FALSE(FindControl(dialog, CUpdatePORemoteDlg::kUpdatingId)->isVisible());
+
+    bool statusOnWhileSending = false;
+    QObject::connect(&W().Worker(), &LinkWorker::remoteProgress, [&] {
+        statusOnWhileSending =
+            statusOnWhileSending || FindControl(dialog, CUpdatePORemoteDlg::kStateValueId)->isEnabled();
+    });
+    QTest::mouseClick(update, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->CurrentState() == CUpdatePORemoteDlg::State::Failed; },
+                                kWaitMs));
+    EXPECT_TRUE(statusOnWhileSending);
+    EXPECT_EQ(update->text(), QString::fromUtf8("Повторить"));
+    EXPECT_TRUE(update->isEnabled());
+    EXPECT_EQ(Text(dialog, CUpdatePORemoteDlg::kStateValueId), QString::fromUtf8("Нет связи"));
+    EXPECT_EQ(Text(dialog, CUpdatePORemoteDlg::kIdValueId), "0456");
+    EXPECT_FALSE(FindControl(dialog, CUpdatePORemoteDlg::kStateValueId)->isEnabled());
+
+    SetInRange(true);
+    // The operator retries a little later, when the local modem has given up the failed session.
+    h.clock.Advance(5000);
+    const int contexts = h.trace.Requests("GetUpdCtx");
+    bool closed = false;
+    QObject::connect(dialog, &QDialog::finished, [&] { closed = true; });
+    QTest::mouseClick(update, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, kWaitMs)) << testing::PrintToString(Shown());
+    EXPECT_TRUE(WasShown(kDone));
+    EXPECT_GT(h.trace.Requests("GetUpdCtx"), contexts) << "the retry starts with the update context";
+    EXPECT_EQ(Text(dialog, CUpdatePORemoteDlg::kPercentId), "100 %");
+    EXPECT_EQ(h.line.Locked([](sim::AirNetwork& air) { return air.Remote(0x0456)->version[0]; }), 2);
+    delete dialog;
+}
+
+TEST_F(RemoteUpdateDialog, CloseGivesUpTheRemoteExchange) {
+    SetInRange(true);
+    const std::string path = WriteFile("far.prg", MakeImage(200, {2, 1, 1, 0}));
+    auto* dialog = new CUpdatePORemoteDlg(W().Worker(), h.person, QString::fromStdString(path), &W());
+    bool shown = false, closed = false;
+    QObject::connect(dialog, &CUpdatePORemoteDlg::imageShown, [&] { shown = true; });
+    QObject::connect(dialog, &QDialog::finished, [&] { closed = true; });
+    dialog->show();
+    dialog->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
+    // The first remote request waits in the line while the operator closes the dialog.
+    h.device.Hold(true);
+    QTest::mouseClick(Button(dialog, CUpdatePORemoteDlg::kUpdateId), Qt::LeftButton);
+    ASSERT_TRUE(h.device.WaitUntilHeld());
+    QTest::mouseClick(Button(dialog, CUpdatePORemoteDlg::kCloseId), Qt::LeftButton);
+    EXPECT_FALSE(closed);
+    h.device.Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, kWaitMs));
+    EXPECT_FALSE(WasShown(kDone));
+    EXPECT_EQ(h.trace.Requests("SetUpdBlk"), 0) << "given up in the update context's exchange";
+    EXPECT_EQ(h.line.Locked([](sim::AirNetwork& air) { return air.Remote(0x0456)->version[0]; }), 1);
+    delete dialog;
+}
+
+}  // namespace
+}  // namespace tavik::gui::test
