@@ -28,6 +28,10 @@ std::optional<CTavik_Setup::Options> CTavik_Setup::ParseOptions(const QStringLis
     const QCommandLineOption trace(
         QStringLiteral("trace"),
         QStringLiteral("Write the frames exchanged with the modem to standard error."));
+    const QCommandLineOption service(
+        QStringLiteral("service"),
+        QStringLiteral("Start in service mode (the calibration page; Shift+F11 toggles it in the window)."));
+    parser.addOption(service);
     parser.addOption(port);
     parser.addOption(dataDir);
     parser.addOption(trace);
@@ -51,6 +55,7 @@ std::optional<CTavik_Setup::Options> CTavik_Setup::ParseOptions(const QStringLis
     options.port = parser.value(port).toStdString();
     options.dataDir = parser.value(dataDir).toStdString();
     options.trace = parser.isSet(trace);
+    options.service = parser.isSet(service);
     return options;
 }
 
@@ -113,6 +118,7 @@ int CTavik_Setup::Run(int argc, char** argv) {
     environment.programFolder = folder->Path();
     environment.devicePath = options->port;
     environment.trace = options->trace ? &trace : nullptr;
+    environment.serviceMode = options->service;
 
     CTavik_SetupDlg window(environment);
     window.Initialise();

@@ -14,6 +14,7 @@ class CTavik_Setup {
         std::string port;     // --port PATH: this device instead of the numbered COM port
         std::string dataDir;  // --data-dir DIR: the program folder
         bool trace = false;   // --trace: the frame trace on standard error
+        bool service = false;  // --service: service mode from the start
     };
 
     // Empty with a message (help, version or an error) to print when the program should not start.

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/data/ProgramFolder.h"
@@ -25,6 +26,7 @@
 #include "gui/pages/CTab3_Air.h"
 #include "gui/pages/CalibrationLink.h"
 #include "gui/pages/HardwareInfoView.h"
+#include "gui/service/CalibrationCommands.h"
 
 namespace tavik::gui {
 
@@ -54,7 +56,7 @@ CTavik_SetupDlg::CTavik_SetupDlg(SetupEnvironment environment, QWidget* parent)
     worker_ = std::make_unique<LinkWorker>(link);
     connect(worker_.get(), &LinkWorker::busyChanged, this, &CTavik_SetupDlg::OnBusyChanged);
     connect(worker_.get(), &LinkWorker::hardwareInfo, this, [this](const AnswerSet& answers) {
-        for (QWidget* page : tabPages_) {
+        for (QWidget* page : AllPages()) {
             if (auto* view = dynamic_cast<HardwareInfoView*>(page))
                 view->ShowHardwareInfo(answers);
         }
@@ -63,6 +65,7 @@ CTavik_SetupDlg::CTavik_SetupDlg(SetupEnvironment environment, QWidget* parent)
 
     BuildWindow();
     BuildRooms();
+    SetServiceMode(env_.serviceMode);
 }
 
 CTavik_SetupDlg::~CTavik_SetupDlg() {
@@ -88,12 +91,23 @@ void CTavik_SetupDlg::BuildWindow() {
                               t::kTabIdentification};
     for (std::size_t i = 0; i < tabPages_.size(); ++i)
         tabs_->addTab(tabPages_[i], U(captions[i]));
-    if (serviceMode_)
-        tabs_->addTab(placeholder("calibrationPage", 147), U(t::kTabCalibration));
     connect(tabs_, &QTabWidget::currentChanged, this, &CTavik_SetupDlg::OnTabChanged);
 
     statusBar_ = new StatusBar(this);
     statusBar_->SetPart(StatusBar::kVersion, U(t::kVersionShort));
+    auto* mark = new QLabel(U(t::kServiceModeMark), statusBar_);
+    mark->setObjectName(QStringLiteral("serviceModeMark"));
+    QFont markFont = mark->font();
+    markFont.setBold(true);
+    mark->setFont(markFont);
+    mark->hide();
+    statusBar_->addPermanentWidget(mark);
+    serviceMark_ = mark;
+    // The technician's switch, wherever the focus is in the program.
+    auto* toggle = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F11), this);
+    toggle->setObjectName(QStringLiteral("serviceModeShortcut"));
+    toggle->setContext(Qt::ApplicationShortcut);
+    connect(toggle, &QShortcut::activated, this, [this] { SetServiceMode(!serviceMode_); });
 
     buttonRow_ = new QHBoxLayout;
     buttonRow_->addStretch();
@@ -127,6 +141,9 @@ void CTavik_SetupDlg::BuildRooms() {
         *this, *profiles_, env_.devicePath, [this](const std::string& path) { return DeviceExists(path); },
         this);
     AddComingRooms();
+    // The technician's bench: the Calibration page (its tab in service mode) and the test mode.
+    calibration_ = new CalibrationCommands(*this, airPage_, this);
+    connect(this, &CTavik_SetupDlg::serviceModeChanged, calibration_, &CalibrationCommands::OnServiceModeChanged);
     // This platform has no system menu to put the about box in.
     connect(AddCommand(Menu::Help, t::kAboutItem, kAboutCommand, "aboutAction", false), &QAction::triggered,
             this, &CTavik_SetupDlg::OnAboutCommand);
@@ -156,8 +173,7 @@ void CTavik_SetupDlg::AddComingRooms() {
          {Coming{Menu::Settings, t::kControllerList, kControllersCommand, "controllersAction"},
           Coming{Menu::Settings, t::kRemoteConfig, kRemoteCommand, "remoteAction"},
           Coming{Menu::Service, t::kUpdate, kUpdateCommand, "updateAction"},
-          Coming{Menu::Service, t::kAirJournal, kJournalCommand, "journalAction"},
-          Coming{Menu::Service, t::kTestMode, kTestModeCommand, "testModeAction"}}) {
+          Coming{Menu::Service, t::kAirJournal, kJournalCommand, "journalAction"}}) {
         SetAvailable(AddCommand(c.menu, c.text, c.id, c.name, true), false);
     }
     auto* reboot = Tag(new QPushButton(U(t::kReboot), this), "rebootButton", kRebootId);
@@ -259,9 +275,54 @@ void CTavik_SetupDlg::InstallPage(Tab tab, QWidget* page) {
     old->deleteLater();
 }
 
+void CTavik_SetupDlg::AddPage(QWidget* page, const QString& caption, bool serviceOnly) {
+    page->setParent(tabs_);
+    page->hide();
+    roomPages_.push_back({page, caption, serviceOnly});
+    if (airPage_) {
+        if (auto* link = dynamic_cast<CalibrationLink*>(page))
+            airPage_->SetCalibrationLink(link);
+    }
+    connect(page, &QObject::destroyed, this, [this, page] {
+        if (airPage_ && dynamic_cast<CalibrationLink*>(page))
+            airPage_->SetCalibrationLink(nullptr);
+    });
+    if (!serviceOnly || serviceMode_)
+        tabs_->addTab(page, caption);
+}
+
+void CTavik_SetupDlg::SetServiceMode(bool on) {
+    const bool changed = on != serviceMode_;
+    serviceMode_ = on;
+    serviceMark_->setVisible(on);
+    for (const RoomPage& room : roomPages_) {
+        if (!room.page || !room.serviceOnly)
+            continue;
+        const int index = tabs_->indexOf(room.page);
+        if (on && index < 0)
+            tabs_->addTab(room.page, room.caption);
+        else if (!on && index >= 0)
+            tabs_->removeTab(index);
+        if (!on)
+            room.page->hide();
+    }
+    OnTabChanged(tabs_->currentIndex());
+    if (changed)
+        emit serviceModeChanged(on);
+}
+
+std::vector<QWidget*> CTavik_SetupDlg::AllPages() const {
+    std::vector<QWidget*> pages = tabPages_;
+    for (const RoomPage& room : roomPages_) {
+        if (room.page)
+            pages.push_back(room.page);
+    }
+    return pages;
+}
+
 std::vector<ProfilePage*> CTavik_SetupDlg::ProfilePages() const {
     std::vector<ProfilePage*> pages;
-    for (QWidget* w : tabPages_) {
+    for (QWidget* w : AllPages()) {
         if (auto* page = qobject_cast<ProfilePage*>(w))
             pages.push_back(page);
     }

@@ -37,6 +37,7 @@ class QMenu;
 namespace tavik::gui {
 
 class CStartDialog;
+class CalibrationCommands;
 class CTab1_Main;
 class CTab2_Com;
 class CTab3_Air;
@@ -63,6 +64,8 @@ struct SetupEnvironment {
     std::function<bool(WakeEvent& wake, int64_t ms)> monitorWait;
     // The file dialogs of "Открыть..." and "Сохранить...": a path, or empty when cancelled.
     std::function<QString(QWidget* parent, bool save)> chooseProfileFile;
+    // Service mode from the start (--service); Shift+F11 toggles it.
+    bool serviceMode = false;
 };
 
 class CTavik_SetupDlg : public QDialog, public WindowHost {
@@ -119,9 +122,18 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     void AddButton(QPushButton* button, Side side, bool needsModem) override;
     void AddModemControl(QObject* control) override;
     void SetAvailable(QObject* control, bool available) override;
+    void AddPage(QWidget* page, const QString& caption, bool serviceOnly) override;
+    bool ServiceMode() const override { return serviceMode_; }
+    bool RemoteMode() const override { return remoteMode_; }
+
+    // Service mode on or off: the service pages' tabs come and go, the status bar says it.
+    void SetServiceMode(bool on);
+    // Remote mode as the remote room sets it.
+    void SetRemoteMode(bool on) { remoteMode_ = on; }
 
     // The rooms, and state for the pages and for tests.
     LinkCommands& Link() { return *link_; }
+    CalibrationCommands& Calibration() { return *calibration_; }
     ProfileCommands& Profiles() { return *profiles_; }
     const Profile& CurrentProfile() const { return profile_; }
     const Settings& CurrentSettings() const { return settings_; }
@@ -136,6 +148,8 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     CTab3_Air* AirPage() const { return airPage_; }
     CTab2_Com* PortPage() const { return portPage_; }
     QTabWidget* Tabs() const { return tabs_; }
+    // The service-mode mark of the status bar.
+    QWidget* ServiceModeMark() const { return serviceMark_; }
 
     void done(int result) override;
 
@@ -146,6 +160,7 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     // What the Modem page shows as the modem's password.
     void passwordStateChanged(const QString& password);
     void profileShown();
+    void serviceModeChanged(bool on);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -169,6 +184,8 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     void OnSaveCommand();
     void OnAboutCommand();
     std::vector<ProfilePage*> ProfilePages() const;
+    // Every page, with a tab or not.
+    std::vector<QWidget*> AllPages() const;
     void Shutdown();
 
     SetupEnvironment env_;
@@ -178,6 +195,7 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     Settings settings_;
     bool settingsReadOnly_ = false;  // the file could be neither read nor set aside: never write it
     bool serviceMode_ = false;
+    bool remoteMode_ = false;
     bool shutDown_ = false;
     bool waitCursor_ = false;
 
@@ -185,12 +203,20 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     Operator* person_ = nullptr;
     ProfileCommands* profiles_ = nullptr;
     LinkCommands* link_ = nullptr;
+    CalibrationCommands* calibration_ = nullptr;
 
     QTabWidget* tabs_ = nullptr;
     CTab1_Main* modemPage_ = nullptr;
     CTab3_Air* airPage_ = nullptr;
     CTab2_Com* portPage_ = nullptr;
     std::vector<QWidget*> tabPages_;
+    struct RoomPage {
+        QPointer<QWidget> page;
+        QString caption;
+        bool serviceOnly = false;
+    };
+    std::vector<RoomPage> roomPages_;
+    QWidget* serviceMark_ = nullptr;
     StatusBar* statusBar_ = nullptr;
     QHBoxLayout* buttonRow_ = nullptr;
     int leftButtons_ = 0;

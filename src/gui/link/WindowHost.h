@@ -50,6 +50,15 @@ class WindowHost {
     // The room's own state of a control it added; the window shows it whenever no job is in flight.
     virtual void SetAvailable(QObject* control, bool available) = 0;
 
+    // A page of the room's own after the window's tabs, told what every page is told (profiles shown
+    // and collected, hardware information). A service page exists all the time and has its tab only
+    // while service mode is on.
+    virtual void AddPage(QWidget* page, const QString& caption, bool serviceOnly) = 0;
+    // Service mode: the technician's tabs and commands are there.
+    virtual bool ServiceMode() const = 0;
+    // Requests go to a remote modem through the local one.
+    virtual bool RemoteMode() const = 0;
+
   protected:
     ~WindowHost() = default;
 };
