@@ -124,6 +124,7 @@ CTab5_Adv::CTab5_Adv(QWidget* parent) : ProfilePage(parent) {
     applyTimer_ = new QTimer(this);
     applyTimer_->setObjectName(QStringLiteral("applyTimer"));
     applyTimer_->setSingleShot(true);
+    applyTimer_->setTimerType(Qt::PreciseTimer);
     applyTimer_->setInterval(kApplyDelayMs);
     connect(applyTimer_, &QTimer::timeout, this, &CTab5_Adv::OnApplyTimer);
     BuildControls();

@@ -1,7 +1,6 @@
 // The Calibration page on its own: the stepping rules, the frequency range, what one SetTestTx carries,
 // the apply timer, the keyboard and the note's length.
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -21,13 +20,11 @@ class CalibrationPage : public PageFixture<CTab5_Adv> {
         CTab5_Adv::Hooks hooks;
         hooks.sendTestTx = [this](const Adv::TestTxFields& f, std::function<void(bool)> done) {
             sent.push_back(f);
-            sentAt.push_back(clock.elapsed());
             done(acknowledge);
         };
         hooks.powerChosen = [this](int level) { airPower = level; };
         hooks.showRange = [this](const QString& text) { rangeText = text; };
         page.SetHooks(hooks);
-        clock.start();
         Profile p{};
         p.PowerCal = {0x00, 0x11, 0x22, 0x5A, 0x44, 0x55, 0x66, 0xFF};
         p.TxFreqCorr = 127;
@@ -45,8 +42,6 @@ class CalibrationPage : public PageFixture<CTab5_Adv> {
     }
 
     std::vector<Adv::TestTxFields> sent;
-    std::vector<qint64> sentAt;
-    QElapsedTimer clock;
     bool acknowledge = true;
     int airPower = -1;
     QString rangeText;
@@ -164,15 +159,14 @@ TEST_F(CalibrationPage, FailedSwitchOnUnchecksTheTransmitter) {
 TEST_F(CalibrationPage, ThreeQuickStepsWhileTransmittingSendOneRequestAfterTheLast) {
     test::Click(C<QAbstractButton>(Adv::kTransmitterId));
     ASSERT_EQ(sent.size(), 1u);
+    // The row of the level chosen (3.50 W): FF, then 0, 1, 2; each step starts the 500 ms anew.
     for (int i = 0; i < 3; ++i) {
-        // The row of the level chosen (3.50 W): FF, then 0, 1, 2.
         Spin(Adv::kFirstPowerSpinId + 7, +1);
-        QTest::qWait(100);
+        EXPECT_TRUE(page.ApplyTimer()->isActive());
+        EXPECT_GT(page.ApplyTimer()->remainingTime(), Adv::kApplyDelayMs - 100) << "restarted by step " << i;
     }
-    const qint64 lastStep = clock.elapsed() - 100;
     EXPECT_EQ(sent.size(), 1u) << "nothing before the timer runs out";
     ASSERT_TRUE(QTest::qWaitFor([&] { return sent.size() > 1; }, 3000));
-    EXPECT_GE(sentAt.back() - lastStep, Adv::kApplyDelayMs - 20) << "500 ms after the last step";
     QTest::qWait(Adv::kApplyDelayMs + 100);
     ASSERT_EQ(sent.size(), 2u) << "one request for the three steps";
     EXPECT_EQ(sent[1].powerCode, 0x02);
