@@ -189,16 +189,55 @@ CTab5_Adv::CTab5_Adv(QWidget* parent) : ProfilePage(parent) {
 
     // The page's keys: arrows step the power rows, the numeric keypad keys the transmitter and picks
     // levels. The edits where the technician types keep their keys.
-    const QList<QWidget*> own = {ownBytes_[0], ownBytes_[1], ownBytes_[2], ownBytes_[3],
-                                 noteText_,    serial_,      tunerCode_,   date_};
     for (QWidget* w : findChildren<QWidget*>()) {
-        bool excluded = false;
-        for (QWidget* o : own)
-            excluded = excluded || w == o || o->isAncestorOf(w);
-        if (!excluded)
+        if (!TypingField(w))
             w->installEventFilter(this);
     }
     installEventFilter(this);
+}
+
+bool CTab5_Adv::TypingField(const QWidget* w) const {
+    for (const QWidget* o : std::initializer_list<const QWidget*>{ownBytes_[0], ownBytes_[1], ownBytes_[2],
+                                                                  ownBytes_[3], noteText_, serial_, tunerCode_,
+                                                                  date_}) {
+        if (w == o || o->isAncestorOf(w))
+            return true;
+    }
+    return false;
+}
+
+void CTab5_Adv::showEvent(QShowEvent* event) {
+    // While the tab is selected the numeric keypad belongs to the page wherever the focus is in the
+    // window (the tab bar after a click on the tab, a button under the tabs).
+    qApp->installEventFilter(this);
+    ProfilePage::showEvent(event);
+}
+
+void CTab5_Adv::hideEvent(QHideEvent* event) {
+    qApp->removeEventFilter(this);
+    ProfilePage::hideEvent(event);
+}
+
+bool CTab5_Adv::KeypadKey(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyRelease)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!(key->modifiers() & Qt::KeypadModifier) || key->key() < Qt::Key_0 || key->key() > Qt::Key_8 ||
+        key->isAutoRepeat())
+        return false;
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (!target || target->window() != window() || TypingField(target) || !isVisible())
+        return false;
+    const int digit = key->key() - Qt::Key_0;
+    if (digit == 0) {
+        ToggleTransmitter();
+    } else {
+        QRadioButton* radio = powerRadios_[std::size_t(digit - 1)];
+        radio->setChecked(true);
+        radio->setFocus();
+        OnPowerRadioClicked(digit - 1);
+    }
+    return true;
 }
 
 void CTab5_Adv::BuildControls() {
@@ -593,6 +632,13 @@ int CTab5_Adv::PowerRowOf(QObject* control) const {
 }
 
 bool CTab5_Adv::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return ProfilePage::eventFilter(watched, event);
+    // Installed on the application while shown: only the keypad is taken from outside the page.
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const bool onPage = widget && (widget == this || isAncestorOf(widget)) && !TypingField(widget);
+    if (!onPage)
+        return KeypadKey(watched, event);
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) {
@@ -602,21 +648,8 @@ bool CTab5_Adv::eventFilter(QObject* watched, QEvent* event) {
                 StepPowerCode(row, key->key() == Qt::Key_Up ? 1 : -1);
             return true;
         }
-    } else if (event->type() == QEvent::KeyRelease) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->modifiers() & Qt::KeypadModifier) && key->key() >= Qt::Key_0 && key->key() <= Qt::Key_8 &&
-            !key->isAutoRepeat()) {
-            const int digit = key->key() - Qt::Key_0;
-            if (digit == 0) {
-                ToggleTransmitter();
-            } else {
-                QRadioButton* radio = powerRadios_[std::size_t(digit - 1)];
-                radio->setChecked(true);
-                radio->setFocus();
-                OnPowerRadioClicked(digit - 1);
-            }
-            return true;
-        }
+    } else if (KeypadKey(watched, event)) {
+        return true;
     }
     return ProfilePage::eventFilter(watched, event);
 }

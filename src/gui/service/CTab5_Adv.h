@@ -154,6 +154,8 @@ class CTab5_Adv : public ProfilePage, public HardwareInfoView, public Calibratio
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     void BuildControls();
@@ -168,6 +170,10 @@ class CTab5_Adv : public ProfilePage, public HardwareInfoView, public Calibratio
     void ShowSelectedNote();
     void Avail(QWidget* control, bool available);
     int PowerRowOf(QObject* control) const;
+    // The edits where the technician types: they keep their keys.
+    bool TypingField(const QWidget* w) const;
+    // A numeric-keypad key 0 to 8 released in the page's window: taken (true) and acted on.
+    bool KeypadKey(QObject* watched, QEvent* event);
 
     Hooks hooks_;
     int rangeLow_ = 402000;

@@ -160,6 +160,52 @@ TEST_F(ServiceWindow, TransmitterIsSwitchedOffWhenTheWindowCloses) {
     EXPECT_EQ(Last().powerCode, 0x7E);
 }
 
+TEST_F(ServiceWindow, KeypadKeysTheTransmitterFromTheTabBarOnlyWhileTheTabIsSelected) {
+    Start();
+    QApplication::setActiveWindow(&W());
+    QTabBar* bar = W().Tabs()->tabBar();
+    const auto keypad = [&](int digit) {
+        QTest::sendKeyEvent(QTest::Release, bar, Qt::Key(Qt::Key_0 + digit), QString::number(digit),
+                            Qt::KeypadModifier);
+    };
+    keypad(0);
+    ASSERT_TRUE(h.Idle());
+    EXPECT_EQ(Requests(), 0u) << "another tab is selected";
+    W().Tabs()->setCurrentWidget(&Page());
+    keypad(2);
+    EXPECT_TRUE(PageControl<QAbstractButton>(Adv::kFirstPowerRadioId + 1)->isChecked());
+    EXPECT_EQ(FindControlAs<QComboBox>(W().AirPage(), CTab3_Air::kPowerId)->currentIndex(), 1);
+    keypad(0);
+    ASSERT_TRUE(h.Idle());
+    EXPECT_TRUE(Transmitting());
+    EXPECT_EQ(Last().powerCode, 0x20);
+    keypad(0);
+    ASSERT_TRUE(h.Idle());
+    EXPECT_FALSE(Transmitting());
+    EXPECT_EQ(Requests(), 2u) << "one request per key";
+}
+
+TEST_F(ServiceWindow, LostPortWhileKeyedSwitchesOffFirstWhenItIsBack) {
+    Start();
+    Click(PageControl<QAbstractButton>(Adv::kTransmitterId));
+    ASSERT_TRUE(h.Idle());
+    ASSERT_TRUE(Transmitting());
+    h.simDevice.Unplug();
+    h.simDevice.RefuseOpen(true);
+    ASSERT_TRUE(h.NextPoll());
+    EXPECT_TRUE(Transmitting());
+    const std::size_t mark = h.trace.Text().size();
+    h.simDevice.Unplug(false);
+    h.simDevice.RefuseOpen(false);
+    ASSERT_TRUE(h.PollUntil([&] { return !Transmitting(); }, 4));
+    EXPECT_EQ(Last().duration, 1);
+    // The first answer the modem gave once the port was back is the one to the switch-off.
+    const std::string since = h.trace.Text().substr(mark);
+    const std::size_t first = since.find("p:");
+    ASSERT_NE(first, std::string::npos) << since;
+    EXPECT_EQ(since.substr(first, 12), "p:SetTestTx ") << since;
+}
+
 TEST_F(ServiceWindow, TransmitterIsSwitchedOffWhenServiceModeEnds) {
     Start();
     Click(PageControl<QAbstractButton>(Adv::kTransmitterId));
