@@ -63,8 +63,8 @@ int RunNotesWrite(CommandContext& c, int note, const std::string& text);
 // Test transmission and calibration of the local modem.
 inline constexpr int kTestTxMaxSeconds = 3600;
 struct TestTxOptions {
-    std::string power;                  // "0.25" … "3.50"
-    int seconds = 15;                   // how long the transmitter is keyed
+    std::string power;                    // "0.25" … "3.50"
+    int seconds = 15;                     // how long the transmitter is keyed
     std::string pattern = "alternating";  // zeros, ones, alternating or 0xHHHHHHHH
 };
 int RunTestTx(CommandContext& c, const TestTxOptions& options);

@@ -184,7 +184,8 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
     {
         CLI::App* s = app.add_subcommand(
             "test-tx", "key the transmitter with a test pattern; switched off at the end or on Ctrl-C");
-        s->add_option("--power", testTx.power, "the power level in watts: 0.25 0.50 1.00 1.50 2.00 2.50 3.00 3.50")
+        s->add_option("--power", testTx.power,
+                      "the power level in watts: 0.25 0.50 1.00 1.50 2.00 2.50 3.00 3.50")
             ->required();
         s->add_option("--seconds", testTx.seconds, "how long, 1 to 3600 (default 15)");
         s->add_option("--pattern", testTx.pattern, "zeros, ones, alternating (default) or 0xHHHHHHHH");

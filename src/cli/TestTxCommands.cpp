@@ -68,8 +68,8 @@ int RunTestTx(CommandContext& c, const TestTxOptions& options) {
                   << (options.seconds * 1000 <= kTestTxModemLimitMs ? " until the modem's own limit" : "")
                   << "\n";
     else if (run.switchedOffSent)
-        c.env.err << "tavikctl: transmitter off after " << run.keyedMs / 1000 << "." << run.keyedMs % 1000 / 100
-                  << " s\n";
+        c.env.err << "tavikctl: transmitter off after " << run.keyedMs / 1000 << "."
+                  << run.keyedMs % 1000 / 100 << " s\n";
     if (c.options.json) {
         JsonWriter j;
         j.BeginObject().Field("power", options.power).Field("powerCode", unsigned(signal.powerCode));

@@ -80,11 +80,12 @@ TEST_F(TestTx, CtrlCAsTheTransmitterIsKeyedSwitchesItOffAndEndsWith130) {
 }
 
 TEST_F(TestTx, RefusesWhatItCannotSend) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"test-tx", "--power", "1.5"}, {"test-tx", "--power", "4.00"},
-          {"test-tx", "--power", "1.50", "--pattern", "1010"},
-          {"test-tx", "--power", "1.50", "--seconds", "0"},
-          {"test-tx", "--power", "1.50", "--remote", "2"}, {"test-tx"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"test-tx", "--power", "1.5"},
+                                                 {"test-tx", "--power", "4.00"},
+                                                 {"test-tx", "--power", "1.50", "--pattern", "1010"},
+                                                 {"test-tx", "--power", "1.50", "--seconds", "0"},
+                                                 {"test-tx", "--power", "1.50", "--remote", "2"},
+                                                 {"test-tx"}}) {
         EXPECT_EQ(Run(args), exit_code::Usage) << args.back();
     }
     EXPECT_EQ(Requests(), 0u) << "nothing keyed";

@@ -203,8 +203,9 @@ void ModemSession::NoteTestTx(uint32_t word, const LinkResult& r) {
         } else if (r.status != LinkStatus::PortFailed) {
             // Written: the modem may be transmitting whether or not its answer came back. Its own limit
             // is counted from now, with a second to spare for the line.
-            keyedUntilMs_ =
-                duration == kTestTxEndless ? INT64_MAX : clock_.NowMs() + int64_t(duration) * kTestTxUnitMs + 1000;
+            keyedUntilMs_ = duration == kTestTxEndless
+                                ? INT64_MAX
+                                : clock_.NowMs() + int64_t(duration) * kTestTxUnitMs + 1000;
         }
     } else if ((word & flag::GetHwInfo) && r.ok()) {
         // The modem's own word on its transmitter, whoever keyed it.

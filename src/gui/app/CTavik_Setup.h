@@ -11,9 +11,9 @@ namespace tavik::gui {
 class CTavik_Setup {
   public:
     struct Options {
-        std::string port;     // --port PATH: this device instead of the numbered COM port
-        std::string dataDir;  // --data-dir DIR: the program folder
-        bool trace = false;   // --trace: the frame trace on standard error
+        std::string port;      // --port PATH: this device instead of the numbered COM port
+        std::string dataDir;   // --data-dir DIR: the program folder
+        bool trace = false;    // --trace: the frame trace on standard error
         bool service = false;  // --service: service mode from the start
     };
 

@@ -143,7 +143,8 @@ void CTavik_SetupDlg::BuildRooms() {
     AddComingRooms();
     // The technician's bench: the Calibration page (its tab in service mode) and the test mode.
     calibration_ = new CalibrationCommands(*this, airPage_, this);
-    connect(this, &CTavik_SetupDlg::serviceModeChanged, calibration_, &CalibrationCommands::OnServiceModeChanged);
+    connect(this, &CTavik_SetupDlg::serviceModeChanged, calibration_,
+            &CalibrationCommands::OnServiceModeChanged);
     // This platform has no system menu to put the about box in.
     connect(AddCommand(Menu::Help, t::kAboutItem, kAboutCommand, "aboutAction", false), &QAction::triggered,
             this, &CTavik_SetupDlg::OnAboutCommand);

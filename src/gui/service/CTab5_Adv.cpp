@@ -149,7 +149,8 @@ CTab5_Adv::CTab5_Adv(QWidget* parent) : ProfilePage(parent) {
     for (QRadioButton* r : patterns_)
         connect(r, &QRadioButton::clicked, this, &CTab5_Adv::OnPatternClicked);
     for (int i = 0; i < kLevels; ++i) {
-        connect(powerRadios_[std::size_t(i)], &QRadioButton::clicked, this, [this, i] { OnPowerRadioClicked(i); });
+        connect(powerRadios_[std::size_t(i)], &QRadioButton::clicked, this,
+                [this, i] { OnPowerRadioClicked(i); });
         connect(powerSpins_[std::size_t(i)], &SpinButton::stepped, this,
                 [this, i](int direction) { StepPowerCode(i, direction); });
     }
@@ -197,9 +198,8 @@ CTab5_Adv::CTab5_Adv(QWidget* parent) : ProfilePage(parent) {
 }
 
 bool CTab5_Adv::TypingField(const QWidget* w) const {
-    for (const QWidget* o : std::initializer_list<const QWidget*>{ownBytes_[0], ownBytes_[1], ownBytes_[2],
-                                                                  ownBytes_[3], noteText_, serial_, tunerCode_,
-                                                                  date_}) {
+    for (const QWidget* o : std::initializer_list<const QWidget*>{
+             ownBytes_[0], ownBytes_[1], ownBytes_[2], ownBytes_[3], noteText_, serial_, tunerCode_, date_}) {
         if (w == o || o->isAncestorOf(w))
             return true;
     }
@@ -270,7 +270,8 @@ void CTab5_Adv::BuildControls() {
     rangeGroup_ = new QButtonGroup(this);
     static const char* const kRangeNames[] = {"range1Radio", "range2Radio", "range3Radio", "range4Radio"};
     for (int i = 0; i < 4; ++i) {
-        ranges_[std::size_t(i)] = Tag(new QRadioButton(U(t::kRanges[i]), rangeBox), kRangeNames[i], kRangeIds[i]);
+        ranges_[std::size_t(i)] =
+            Tag(new QRadioButton(U(t::kRanges[i]), rangeBox), kRangeNames[i], kRangeIds[i]);
         rangeGroup_->addButton(ranges_[std::size_t(i)], i);
         rangeLayout->addWidget(ranges_[std::size_t(i)]);
     }
@@ -305,7 +306,8 @@ void CTab5_Adv::BuildControls() {
     auto* patternGroup = new QButtonGroup(this);
     static const char* const kPatternNames[] = {"zerosRadio", "onesRadio", "alternatingRadio"};
     for (int i = 0; i < 3; ++i) {
-        patterns_[std::size_t(i)] = Tag(new QRadioButton(U(t::kPatterns[i]), patternBox), kPatternNames[i], kPatternIds[i]);
+        patterns_[std::size_t(i)] =
+            Tag(new QRadioButton(U(t::kPatterns[i]), patternBox), kPatternNames[i], kPatternIds[i]);
         patternGrid->addWidget(patterns_[std::size_t(i)], i, 0, 1, 2);
     }
     patterns_[3] = Tag(new QRadioButton(patternBox), "ownPatternRadio", kOwnPatternId);
@@ -313,7 +315,8 @@ void CTab5_Adv::BuildControls() {
     static const char* const kByteNames[] = {"ownByte1Edit", "ownByte2Edit", "ownByte3Edit", "ownByte4Edit"};
     for (int i = 0; i < 4; ++i) {
         ownBytes_[std::size_t(i)] = Tag(new CAutoEdit(patternBox), kByteNames[i], kOwnByte1Id + 2 * i);
-        ownBytes_[std::size_t(i)]->setFixedWidth(ownBytes_[std::size_t(i)]->fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 10);
+        ownBytes_[std::size_t(i)]->setFixedWidth(
+            ownBytes_[std::size_t(i)]->fontMetrics().horizontalAdvance(QStringLiteral("000000000")) + 10);
         patternGrid->addWidget(ownBytes_[std::size_t(i)], 3 + i, 1);
     }
     for (QRadioButton* r : patterns_)

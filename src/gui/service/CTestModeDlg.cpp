@@ -34,8 +34,13 @@ int64_t SecondOfDay(const Clock& clock) {
 
 }  // namespace
 
-CTestModeDlg::CTestModeDlg(LinkWorker& worker, const CTab5_Adv& calibration, Operator& person, QWidget* parent)
-    : QDialog(parent), worker_(worker), calibration_(calibration), person_(person), clock_(worker.GetClock()) {
+CTestModeDlg::CTestModeDlg(LinkWorker& worker, const CTab5_Adv& calibration, Operator& person,
+                           QWidget* parent)
+    : QDialog(parent),
+      worker_(worker),
+      calibration_(calibration),
+      person_(person),
+      clock_(worker.GetClock()) {
     Tag(this, "testModeDialog", kDialogId);
     setWindowTitle(U(t::kTestCaption));
     warning_ = Tag(new QLabel(U(t::kWarning), this), "warningLabel", kWarningId);
@@ -109,8 +114,8 @@ void CTestModeDlg::ShowIdle() {
     seconds_->clear();
     switch_->setText(U(t::kSwitchOn));
     switch_->setEnabled(true);
-    for (QWidget* w : {static_cast<QWidget*>(level_), static_cast<QWidget*>(powerLabel_),
-                       static_cast<QWidget*>(watt_)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(level_), static_cast<QWidget*>(powerLabel_), static_cast<QWidget*>(watt_)})
         w->setEnabled(true);
 }
 
@@ -124,7 +129,8 @@ void CTestModeDlg::SendTestTx(bool on) {
     QPointer<CTestModeDlg> self(this);
     worker_.Post(
         [signal, duration](ModemSession& session) {
-            return session.SetTestTx(duration, signal.pattern, signal.powerCode, signal.offset, kTestTxExchange);
+            return session.SetTestTx(duration, signal.pattern, signal.powerCode, signal.offset,
+                                     kTestTxExchange);
         },
         [self, on](LinkResult r) {
             // A switch-on that was not acknowledged: back to idle. A switch-off's answer changes nothing.
@@ -202,7 +208,8 @@ void CTestModeDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CTestModeDlg::keyPressEvent(QKeyEvent* event) {
-    if (on_ && (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (on_ &&
+        (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->accept();
         return;
     }

@@ -35,7 +35,8 @@ class CTestModeDlg : public QDialog {
     static constexpr int kDefaultLevel = 3;  // "1.50"
 
     // Checks at once that the modem answers; closes with a message when it does not.
-    CTestModeDlg(LinkWorker& worker, const CTab5_Adv& calibration, Operator& person, QWidget* parent = nullptr);
+    CTestModeDlg(LinkWorker& worker, const CTab5_Adv& calibration, Operator& person,
+                 QWidget* parent = nullptr);
     ~CTestModeDlg() override;
 
     bool Transmitting() const { return on_; }

@@ -49,7 +49,8 @@ CalibrationCommands::CalibrationCommands(WindowHost& host, CTab3_Air* air, QObje
     page_->ResetEditing();
     host_.AddPage(page_, U(t::kTabCaption), true);
 
-    connect(host_.AddCommand(WindowHost::Menu::Service, t::kTestModeItem, kTestModeCommand, "testModeAction", true),
+    connect(host_.AddCommand(WindowHost::Menu::Service, t::kTestModeItem, kTestModeCommand, "testModeAction",
+                             true),
             &QAction::triggered, this, &CalibrationCommands::OpenTestMode);
 }
 
@@ -114,8 +115,9 @@ void CalibrationCommands::WriteIdentification(const QString& text) {
     const std::optional<std::string> converted = ForModem(text);
     if (!converted)
         return;
-    host_.Worker().Post([text = *converted](ModemSession& session) { return WriteStringGroup(session, text, 0); },
-                        [](bool) {});
+    host_.Worker().Post(
+        [text = *converted](ModemSession& session) { return WriteStringGroup(session, text, 0); },
+        [](bool) {});
 }
 
 void CalibrationCommands::ReadNotes() {

@@ -25,8 +25,8 @@ inline constexpr char kPatternGroup[] = "Тестовая посылка";
 inline constexpr const char* kPatterns[] = {"\"00000000...\"", "\"11111111...\"", "\"10101010...\""};
 inline constexpr const char* kOwnPatternDefaults[] = {"00000000", "11111111", "00001111", "00110101"};
 inline constexpr char kPowerGroup[] = "Мощность";
-inline constexpr const char* kPowerLabels[] = {"0.25 Вт:", "0.50 Вт:", "1.00 Вт:", "1.50 Вт:",
-                                               "2.00 Вт:", "2.50 Вт:", "3.00 Вт:", "3.50 Вт:"};
+inline constexpr const char* kPowerLabels[] = {
+    "0.25 Вт:", "0.50 Вт:", "1.00 Вт:", "1.50 Вт:", "2.00 Вт:", "2.50 Вт:", "3.00 Вт:", "3.50 Вт:"};
 inline constexpr char kFrequencyGroup[] = "Частота";
 inline constexpr char kWorking[] = "Рабочая:";
 inline constexpr char kKhz[] = "кГц";

@@ -14,11 +14,11 @@ TEST(TestTxTexts, PatternsPowerLevelsAndDurations) {
         const char* text;
         std::optional<uint32_t> pattern;
     };
-    for (const PatternCase& c : {PatternCase{"zeros", 0u}, PatternCase{"ones", 0xFFFFFFFFu},
-                                 PatternCase{"alternating", 0xAAAAAAAAu}, PatternCase{"0x01020408", 0x01020408u},
-                                 PatternCase{"0Xff", 0xFFu}, PatternCase{"0x", std::nullopt},
-                                 PatternCase{"0x123456789", std::nullopt}, PatternCase{"0x12g4", std::nullopt},
-                                 PatternCase{"Ones", std::nullopt}, PatternCase{"1010", std::nullopt}})
+    for (const PatternCase& c :
+         {PatternCase{"zeros", 0u}, PatternCase{"ones", 0xFFFFFFFFu}, PatternCase{"alternating", 0xAAAAAAAAu},
+          PatternCase{"0x01020408", 0x01020408u}, PatternCase{"0Xff", 0xFFu}, PatternCase{"0x", std::nullopt},
+          PatternCase{"0x123456789", std::nullopt}, PatternCase{"0x12g4", std::nullopt},
+          PatternCase{"Ones", std::nullopt}, PatternCase{"1010", std::nullopt}})
         EXPECT_EQ(PatternFromText(c.text), c.pattern) << c.text;
 
     EXPECT_EQ(PowerLevelFromText("0.25"), 0);

@@ -133,8 +133,10 @@ TEST_F(ServiceWindow, PhaseAndGainRunLeavesTheModemAtTheShownPair) {
     const auto registers = h.line.Locked([](sim::AirNetwork& air) {
         return std::pair<int, int>{air.Local().phase, air.Local().gain};
     });
-    EXPECT_EQ(PageControl<QLineEdit>(Adv::kPhaseId)->text(), QString::number(registers.first & 0xFF, 16).toUpper());
-    EXPECT_EQ(PageControl<QLineEdit>(Adv::kGainId)->text(), QString::number(registers.second & 0xFF, 16).toUpper());
+    EXPECT_EQ(PageControl<QLineEdit>(Adv::kPhaseId)->text(),
+              QString::number(registers.first & 0xFF, 16).toUpper());
+    EXPECT_EQ(PageControl<QLineEdit>(Adv::kGainId)->text(),
+              QString::number(registers.second & 0xFF, 16).toUpper());
     EXPECT_NE(registers, (std::pair<int, int>{0, 0})) << "the search moved";
 
     // A silent modem: the run ends and the shown pair stays.
