@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -206,6 +208,51 @@ TEST_F(ServiceWindow, LostPortWhileKeyedSwitchesOffFirstWhenItIsBack) {
     const std::size_t first = since.find("p:");
     ASSERT_NE(first, std::string::npos) << since;
     EXPECT_EQ(since.substr(first, 12), "p:SetTestTx ") << since;
+}
+
+TEST_F(ServiceWindow, IdentificationAndNotesAreWrittenAfterALocalReading) {
+    Start();
+    W().Tabs()->setCurrentWidget(&Page());
+    auto* identWrite = PageControl<QPushButton>(Adv::kIdentWriteId);
+    EXPECT_FALSE(identWrite->isEnabled()) << "not before a reading";
+    PageControl<QPushButton>(Adv::kIdentReadId)->click();
+    ASSERT_TRUE(h.Idle());
+    ASSERT_TRUE(identWrite->isEnabled());
+    PageControl<QLineEdit>(Adv::kSerialId)->setText(QStringLiteral("Т-0417"));
+    PageControl<QLineEdit>(Adv::kTunerCodeId)->setText(QStringLiteral("12"));
+    PageControl<QDateEdit>(Adv::kDateId)->setDate(QDate(2026, 12, 16));
+    identWrite->click();
+    ASSERT_TRUE(h.Idle());
+    // Read back by a fresh reading: the fields come from the modem.
+    PageControl<QLineEdit>(Adv::kSerialId)->clear();
+    PageControl<QPushButton>(Adv::kIdentReadId)->click();
+    ASSERT_TRUE(h.Idle());
+    EXPECT_EQ(PageControl<QLineEdit>(Adv::kSerialId)->text(), QStringLiteral("Т-0417"));
+    EXPECT_EQ(PageControl<QLineEdit>(Adv::kTunerCodeId)->text(), "12");
+
+    auto* noteWrite = PageControl<QPushButton>(Adv::kNoteWriteId);
+    EXPECT_FALSE(noteWrite->isEnabled());
+    PageControl<QPushButton>(Adv::kNoteReadId)->click();
+    ASSERT_TRUE(h.Idle());
+    ASSERT_TRUE(noteWrite->isEnabled());
+    PageControl<QComboBox>(Adv::kNoteListId)->setCurrentIndex(2);
+    const QString note = QStringLiteral("Замена кварца ") + QString(485, QLatin1Char('x'));
+    ASSERT_EQ(note.size(), 499);
+    PageControl<QPlainTextEdit>(Adv::kNoteTextId)->setPlainText(note);
+    noteWrite->click();
+    ASSERT_TRUE(h.Idle());
+    PageControl<QComboBox>(Adv::kNoteListId)->setCurrentIndex(0);
+    PageControl<QPushButton>(Adv::kNoteReadId)->click();
+    ASSERT_TRUE(h.Idle());
+    PageControl<QComboBox>(Adv::kNoteListId)->setCurrentIndex(2);
+    EXPECT_EQ(PageControl<QPlainTextEdit>(Adv::kNoteTextId)->toPlainText(), note) << "all 499 characters";
+
+    // A character the modem cannot hold is refused before anything is written.
+    const std::size_t shown = h.person.shown.size();
+    PageControl<QPlainTextEdit>(Adv::kNoteTextId)->setPlainText(QStringLiteral("€ ✓"));
+    noteWrite->click();
+    ASSERT_TRUE(h.Idle());
+    EXPECT_EQ(h.person.shown.size(), shown + 1);
 }
 
 TEST_F(ServiceWindow, TransmitterIsSwitchedOffWhenServiceModeEnds) {
