@@ -187,6 +187,9 @@ CTab5_Adv::CTab5_Adv(QWidget* parent) : ProfilePage(parent) {
             hooks_.writeNote(noteList_->currentIndex() + 1, noteText_->toPlainText());
     });
     connect(noteList_, &QComboBox::currentIndexChanged, this, &CTab5_Adv::ShowSelectedNote);
+    connect(serial_, &QLineEdit::textChanged, this, &CTab5_Adv::serialChanged);
+    connect(tunerCode_, &QLineEdit::textChanged, this, &CTab5_Adv::tunerCodeChanged);
+    connect(date_, &QDateEdit::dateChanged, this, &CTab5_Adv::dateChanged);
 
     // The page's keys: arrows step the power rows, the numeric keypad keys the transmitter and picks
     // levels. The edits where the technician types keep their keys.

@@ -152,6 +152,13 @@ class CTab5_Adv : public ProfilePage, public HardwareInfoView, public Calibratio
     int RangeLow() const { return rangeLow_; }
     int RangeHigh() const { return rangeHigh_; }
 
+  signals:
+    // The identification fields as they change here (typed, or shown from a reading), for the
+    // Identification page that shows the same fields.
+    void serialChanged(const QString& text);
+    void tunerCodeChanged(const QString& text);
+    void dateChanged(const QDate& date);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
