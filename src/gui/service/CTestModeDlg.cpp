@@ -188,7 +188,7 @@ void CTestModeDlg::TimeOut() {
 }
 
 void CTestModeDlg::reject() {
-    if (on_ || checking_)
+    if (on_)
         return;
     QDialog::reject();
 }
