@@ -13,6 +13,7 @@
 #include <QTabBar>
 
 #include "gui/Input.h"
+#include "gui/app/CTavik_Setup.h"
 #include "gui/app/WindowHarness.h"
 #include "gui/controls/ControlTag.h"
 #include "gui/pages/CTab3_Air.h"
@@ -73,6 +74,18 @@ class ServiceWindow : public ::testing::Test {
 
     WindowHarness h;
 };
+
+TEST(ServiceModeOption, CommandLineSwitchesItOn) {
+    QString message;
+    bool failed = false;
+    const auto on = CTavik_Setup::ParseOptions({QStringLiteral("tavik-setup"), QStringLiteral("--service")},
+                                               &message, &failed);
+    ASSERT_TRUE(on.has_value()) << message.toStdString();
+    EXPECT_TRUE(on->service);
+    const auto off = CTavik_Setup::ParseOptions({QStringLiteral("tavik-setup")}, &message, &failed);
+    ASSERT_TRUE(off.has_value());
+    EXPECT_FALSE(off->service);
+}
 
 TEST_F(ServiceWindow, ServiceModeIsOffByDefaultAndShiftF11TogglesIt) {
     Start(false);
