@@ -280,14 +280,15 @@ void CTavik_SetupDlg::AddPage(QWidget* page, const QString& caption, bool servic
     page->setParent(tabs_);
     page->hide();
     roomPages_.push_back({page, caption, serviceOnly});
-    if (airPage_) {
-        if (auto* link = dynamic_cast<CalibrationLink*>(page))
-            airPage_->SetCalibrationLink(link);
+    // The Air page keeps the page's working frequency and power level in step while both exist.
+    if (auto* link = dynamic_cast<CalibrationLink*>(page); link && airPage_) {
+        airPage_->SetCalibrationLink(link);
+        QPointer<CTab3_Air> air(airPage_);
+        connect(page, &QObject::destroyed, air, [air] {
+            if (air)
+                air->SetCalibrationLink(nullptr);
+        });
     }
-    connect(page, &QObject::destroyed, this, [this, page] {
-        if (airPage_ && dynamic_cast<CalibrationLink*>(page))
-            airPage_->SetCalibrationLink(nullptr);
-    });
     if (!serviceOnly || serviceMode_)
         tabs_->addTab(page, caption);
 }
