@@ -286,6 +286,8 @@ void CTab5_Adv::BuildControls() {
     temperature_->setFixedWidth(QFontMetrics(BigFont()).horizontalAdvance(QStringLiteral("-500")) + 8);
     auto* degree = Tag(new QLabel(U(t::kDegree), tempBox), "degreeLabel", kDegreeId);
     auto* celsius = Tag(new QLabel(U(t::kCelsius), tempBox), "celsiusLabel", kCelsiusId);
+    // The degree sign is the big font's face at half its height, raised: a 40-pixel "o" would stand as
+    // tall as the digits.
     QFont smallBig = BigFont();
     smallBig.setPixelSize(20);
     degree->setFont(smallBig);
