@@ -60,6 +60,16 @@ int RunIdentWrite(CommandContext& c, const std::string& serial, const std::strin
 int RunNotesRead(CommandContext& c, int note);
 int RunNotesWrite(CommandContext& c, int note, const std::string& text);
 
+// Test transmission and calibration of the local modem.
+inline constexpr int kTestTxMaxSeconds = 3600;
+struct TestTxOptions {
+    std::string power;                    // "0.25" … "3.50"
+    int seconds = 15;                     // how long the transmitter is keyed
+    std::string pattern = "alternating";  // zeros, ones, alternating or 0xHHHHHHHH
+};
+int RunTestTx(CommandContext& c, const TestTxOptions& options);
+int RunCalibrate(CommandContext& c);
+
 // Address book
 int RunControllersList(CommandContext& c, bool showPasswords);
 int RunControllersAdd(CommandContext& c, const std::string& name, const std::string& id,

@@ -167,6 +167,7 @@ int RunInfo(CommandContext& c) {
         j.Field("powerOnCount", unsigned(a.power_on_count)).Field("resetCount", unsigned(a.reset_count));
         j.Field("authErrorCount", unsigned(a.auth_error_count));
         j.FieldBool("memoryOk", !memoryError).FieldBool("locked", !noLock);
+        j.FieldBool("transmitting", a.hw_status & 0x01);
         j.Key("lastRemoteSession").BeginObject();
         j.Field("id", Hex4(a.rc_peer_id))
             .Field("triesLeft", unsigned(a.rc_count))

@@ -182,6 +182,20 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
         on(s, [&] { return RunNotesWrite(c, note, text); });
     }
 
+    TestTxOptions testTx;
+    {
+        CLI::App* s = app.add_subcommand(
+            "test-tx", "key the transmitter with a test pattern; switched off at the end or on Ctrl-C");
+        s->add_option("--power", testTx.power,
+                      "the power level in watts: 0.25 0.50 1.00 1.50 2.00 2.50 3.00 3.50")
+            ->required();
+        s->add_option("--seconds", testTx.seconds, "how long, 1 to 3600 (default 15)");
+        s->add_option("--pattern", testTx.pattern, "zeros, ones, alternating (default) or 0xHHHHHHHH");
+        on(s, [&] { return RunTestTx(c, testTx); });
+    }
+    on(app.add_subcommand("calibrate", "search the transmitter's phase and gain registers and set them"),
+       [&] { return RunCalibrate(c); });
+
     bool showPasswords = false, removeListPassword = false;
     std::string name, idText, entryPasswordFile;
     ControllerEdit edit;

@@ -133,6 +133,8 @@ std::vector<uint8_t> CommandExecutor::Execute(Modem& modem, const uint8_t* block
         case SetTestTx:
             if (!needs(10))
                 break;
+            modem.lastTestTx = {GetBe16(arg + 2), GetBe32(arg + 4), arg[8], int8_t(arg[9])};
+            ++modem.testTxRequests;
             modem.SetTestTransmitter(GetBe16(arg + 2), now);
             return {ack};
         case SetString:

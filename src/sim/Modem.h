@@ -91,6 +91,15 @@ class Modem {
     int8_t bestGain = -0x2D;
     int8_t phase = 0;
     int8_t gain = 0;
+    // The last SetTestTx as it arrived, and how many came (for the bench and the tests).
+    struct TestTxRequest {
+        uint16_t duration = 0;
+        uint32_t pattern = 0;
+        uint8_t powerCode = 0;
+        int8_t offset = 0;
+    };
+    TestTxRequest lastTestTx;
+    uint32_t testTxRequests = 0;
     bool calibrating = false;  // a SetCCRegs since the last restart
     int rssiMeanRaw = 26;
     uint32_t restarts = 0;  // every restart, so that owners notice one

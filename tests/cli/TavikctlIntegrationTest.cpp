@@ -171,6 +171,45 @@ TEST_F(TavikctlOnPty, CtrlCStopsARemoteWaitAndExitsWith130) {
     EXPECT_NE(testing::ReadText(errPath).find("tavikctl: interrupted\n"), std::string::npos);
 }
 
+TEST_F(TavikctlOnPty, CtrlCDuringATestTransmissionSwitchesTheTransmitterOff) {
+    StartSim({});
+    const std::string outPath = dir.File("stdout"), errPath = dir.File("stderr");
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(err, STDERR_FILENO);
+        const std::string port = sim.SlavePath(), data = dir.File("data");
+        ::execl(TAVIKCTL, TAVIKCTL, "test-tx", "--power", "1.50", "--seconds", "600", "--port", port.c_str(),
+                "--data-dir", data.c_str(), (char*)nullptr);
+        ::_exit(127);
+    }
+    // Keyed once it says so (the profile is read first).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (testing::ReadText(errPath).find("transmitter on") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline)
+        ::usleep(20 * 1000);
+    ::usleep(300 * 1000);
+    const auto sent = std::chrono::steady_clock::now();
+    ::kill(pid, SIGINT);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const auto took = std::chrono::steady_clock::now() - sent;
+    const std::string err = testing::ReadText(errPath);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130) << err;
+    EXPECT_LT(took, std::chrono::seconds(3));
+    EXPECT_NE(err.find("tavikctl: transmitter off after"), std::string::npos) << err;
+    const Result r = Run({"--json", "info"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto json = test::JsonParser::Parse(r.out);
+    ASSERT_TRUE(json) << r.out;
+    EXPECT_FALSE((*json)["transmitting"].boolean) << r.out;
+    EXPECT_EQ((*json)["transmitting"].kind, test::JsonValue::Kind::Bool);
+}
+
 TEST_F(TavikctlOnPty, ProfileRoundTripExportImportWriteRead) {
     StartSim({});
     const std::string text = dir.File("profile.txt");

@@ -55,8 +55,11 @@
 #include "gui/remote/CRemoteInfoDlg.h"
 #include "gui/remote/RemoteCommands.h"
 #include "gui/service/CHistoryDlg.h"
+#include "gui/service/CTab5_Adv.h"
+#include "gui/service/CTestModeDlg.h"
 #include "gui/service/CUpdatePODlg.h"
 #include "gui/service/CUpdatePORemoteDlg.h"
+#include "gui/service/CalibrationCommands.h"
 #include "gui/service/ServiceCommands.h"
 #include "sim/ModemLine.h"
 #include "sim/SimSerialDevice.h"
@@ -540,6 +543,44 @@ void ShootJournal(Shooter& shooter) {
     window.done(QDialog::Accepted);
 }
 
+// Service mode: the Calibration page in the main window after the first poll, and the test mode dialog
+// idle and counting down.
+void ShootServiceMode(Shooter& shooter) {
+    SimulatedWindow sim(false);
+    CTavik_SetupDlg& window = *sim.window;
+    window.SetServiceMode(true);
+    window.Initialise();
+    window.show();
+    if (!WaitFor([&] { return sim.started && sim.polls > 0; })) {
+        shooter.Fail("the main window did not finish its start-up read");
+        return;
+    }
+    gui::CTab5_Adv& page = window.Calibration().Page();
+    window.Tabs()->setCurrentWidget(&page);
+    window.setFixedSize(window.sizeHint());
+    Settle(200);
+    shooter.Save(window.grab(), "page-calibration");
+
+    window.Calibration().OpenTestMode();
+    gui::CTestModeDlg* dialog = window.Calibration().TestModeDialog();
+    if (!dialog || !WaitFor([&] { return !dialog->Checking(); })) {
+        shooter.Fail("the test mode dialog did not finish its presence check");
+        return;
+    }
+    dialog->adjustSize();
+    Settle(200);
+    shooter.Save(dialog->grab(), "test-mode-dialog");
+    dialog->Toggle();
+    sim.clock.Advance(3000);
+    dialog->CountdownTick();
+    Settle(200);
+    shooter.Save(dialog->grab(), "test-mode-countdown");
+    dialog->Toggle();
+    Settle(100);
+    dialog->reject();
+    window.done(QDialog::Accepted);
+}
+
 int Run(const QString& dir) {
     if (!QDir().mkpath(dir)) {
         std::fprintf(stderr, "tavik-screenshots: cannot create %s\n", qPrintable(dir));
@@ -554,6 +595,7 @@ int Run(const QString& dir) {
     ShootUpdateDialog(shooter);
     ShootRemoteUpdateDialog(shooter);
     ShootJournal(shooter);
+    ShootServiceMode(shooter);
 
     {
         gui::CComDlg dialog(PortNames{}, QStringLiteral("COM1"));

@@ -54,15 +54,16 @@ PhaseGainResult SearchPhaseGain(const LevelProbe& probe) {
 
 PhaseGainResult RunPhaseGainCalibration(ModemSession& session) {
     // Short waits, messages shown, no logins: the calibration runs on a modem that is logged in.
+    // The registers are the local modem's, whatever modem the session is configuring.
     constexpr ExchangeOptions kQuick{100, true, false};
-    if (!session.Exchange(flag::GetProfile, kQuick).ok())
+    if (!session.ExchangeLocal(flag::GetProfile, kQuick).ok())
         return {};
     PhaseGainResult r = SearchPhaseGain([&](int a, int b, int& level) {
         if (!session.SetPhaseGain(a, b, kQuick).ok())
             return false;
-        if (!session.ReadHardwareInfo(kQuick).ok())
+        if (!session.ExchangeLocal(flag::GetHwInfo, kQuick).ok())
             return false;
-        level = session.Answer().hw_level;
+        level = session.LocalAnswer().hw_level;
         return true;
     });
     if (!r.completed)

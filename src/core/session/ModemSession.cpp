@@ -86,11 +86,15 @@ BusyReport ModemSession::Busy() const {
 LinkResult ModemSession::ExchangeLocal(uint32_t word, const ExchangeOptions& options) {
     if (cancelled_)
         return {LinkStatus::Cancelled, 0};
+    if (switchOffOwed_ && !(word & flag::SetTestTx))
+        SendOwedSwitchOff();
     const int32_t raw =
         port_->Transact(options.timeoutMs, int32_t(word), options.showMessages, options.loginAllowed);
+    const LinkResult r = FromTransact(raw);
+    // Even a given-up exchange may have keyed the transmitter.
+    NoteTestTx(word, r);
     if (cancelled_ && raw <= 0)
         return {LinkStatus::Cancelled, raw};
-    const LinkResult r = FromTransact(raw);
     if (!r.ok() || IsRemote())
         return r;
     return Answered(r);
@@ -179,7 +183,61 @@ LinkResult ModemSession::RemoteOnce(uint32_t word, const ExchangeOptions& option
 }
 
 LinkResult ModemSession::Exchange(uint32_t word, const ExchangeOptions& options) {
+    if (switchOffOwed_ && IsRemote() && !cancelled_)
+        SendOwedSwitchOff();
     return IsRemote() ? Remote(word, options) : ExchangeLocal(word, options);
+}
+
+bool ModemSession::TestTxKeyed() const {
+    return keyedUntilMs_ != 0 && clock_.NowMs() < keyedUntilMs_;
+}
+
+void ModemSession::NoteTestTx(uint32_t word, const LinkResult& r) {
+    if (word & flag::SetTestTx) {
+        const uint32_t duration = ctx_->request.param_b;
+        if (duration <= kTestTxStop) {
+            if (r.ok()) {
+                keyedUntilMs_ = 0;
+                switchOffOwed_ = false;
+            }
+        } else if (r.status != LinkStatus::PortFailed) {
+            // Written: the modem may be transmitting whether or not its answer came back. Its own limit
+            // is counted from now, with a second to spare for the line.
+            keyedUntilMs_ = duration == kTestTxEndless
+                                ? INT64_MAX
+                                : clock_.NowMs() + int64_t(duration) * kTestTxUnitMs + 1000;
+        }
+    } else if ((word & flag::GetHwInfo) && r.ok()) {
+        // The modem's own word on its transmitter, whoever keyed it.
+        if (ctx_->local_answer.hw_status & 0x01) {
+            if (!TestTxKeyed())
+                keyedUntilMs_ = INT64_MAX;
+        } else {
+            keyedUntilMs_ = 0;
+            switchOffOwed_ = false;
+        }
+    }
+    if (r.status == LinkStatus::PortFailed && TestTxKeyed())
+        switchOffOwed_ = true;
+}
+
+void ModemSession::SendOwedSwitchOff() {
+    // Quietly: the exchange that follows speaks for the port if it is still unusable.
+    (void)SwitchOffTestTx({1000, false, false});
+}
+
+LinkResult ModemSession::SwitchOffTestTx(const ExchangeOptions& options) {
+    ctx_->request.param_a = 1;
+    ctx_->request.param_b = kTestTxStop;
+    ctx_->request.param_c = testPattern_;
+    ctx_->request.param_d = testPower_;
+    ctx_->request.param_e = uint8_t(testOffset_);
+    LinkResult r = ExchangeLocal(flag::SetTestTx, options);
+    // A port that had been lost is opened again by the write that finds it closed: that write is lost,
+    // the next one goes out.
+    if (r.status == LinkStatus::PortFailed && port_->IsOpen())
+        r = ExchangeLocal(flag::SetTestTx, options);
+    return r;
 }
 
 LinkResult ModemSession::ReadProfile(Profile& out, const ExchangeOptions& options) {
@@ -257,13 +315,18 @@ LinkResult ModemSession::SetTestTx(uint16_t duration, uint32_t pattern, uint8_t 
     ctx_->request.param_c = pattern;
     ctx_->request.param_d = powerCode;
     ctx_->request.param_e = uint8_t(offset);
-    return Exchange(flag::SetTestTx, options);
+    if (duration > kTestTxStop) {
+        testPattern_ = pattern;
+        testPower_ = powerCode;
+        testOffset_ = offset;
+    }
+    return ExchangeLocal(flag::SetTestTx, options);
 }
 
 LinkResult ModemSession::SetPhaseGain(int phase, int gain, const ExchangeOptions& options) {
     ctx_->request.param_a = uint32_t(phase) & 0xFF;
     ctx_->request.param_b = uint32_t(gain) & 0xFF;
-    return Exchange(flag::SetCCRegs, options);
+    return ExchangeLocal(flag::SetCCRegs, options);
 }
 
 const char* LinkStatusName(LinkStatus status) {

@@ -154,11 +154,26 @@ class ModemSession {
     // GetUpdCtx and SetUpdBlk over Update().
     LinkResult ReadUpdateContext(const ExchangeOptions& options = {});
     LinkResult SendUpdateBlocks(const ExchangeOptions& options = {});
-    // SetTestTx: param_a 1, the duration, pattern, power code and offset.
+    // SetTestTx to the local modem (the test transmitter is always the local modem's): param_a 1, the
+    // duration, pattern, power code and offset.
     LinkResult SetTestTx(uint16_t duration, uint32_t pattern, uint8_t powerCode, int8_t offset,
                          const ExchangeOptions& options = {});
-    // SetCCRegs with the phase and gain registers.
+    // SetCCRegs with the phase and gain registers, to the local modem.
     LinkResult SetPhaseGain(int phase, int gain, const ExchangeOptions& options = {});
+
+    // The local modem's test transmitter as this session knows it: keyed by one of its SetTestTx requests
+    // that went out (answered or not: a lost answer may hide a keyed transmitter), or reported on by the
+    // modem's hardware information, and not yet ended by a switch-off, by the modem's own limit or by a
+    // report of a silent transmitter. Whoever ends the conversation while it holds sends the switch-off.
+    bool TestTxKeyed() const;
+    // The switch-off that a lost port kept from going out: the first exchange that finds the port usable
+    // again sends it before its own request.
+    bool TestTxSwitchOffOwed() const { return switchOffOwed_; }
+    // Switches the test transmitter off with the pattern, power and offset of the last switch-on.
+    LinkResult SwitchOffTestTx(const ExchangeOptions& options = {});
+    static constexpr uint16_t kTestTxEndless = 0xFFFF;
+    static constexpr uint16_t kTestTxStop = 1;
+    static constexpr int64_t kTestTxUnitMs = 15;
 
     // The firmware update's local poll: GetUpdCtx with 300 ms and no messages, once more with 1000 ms and
     // messages after a login. Always the local modem.
@@ -180,7 +195,11 @@ class ModemSession {
 
     // A flag that, once set (by a signal handler or another thread), gives up every exchange as the
     // transport's stop flag does, and ends a busy wait. Null: nothing is watched.
-    void SetStopFlag(const std::atomic<bool>* stop) { port_->SetStopFlag(stop); }
+    void SetStopFlag(const std::atomic<bool>* stop) {
+        stopFlag_ = stop;
+        port_->SetStopFlag(stop);
+    }
+    const std::atomic<bool>* StopFlag() const { return stopFlag_; }
 
     // Gives up the running exchange at its next chance; later exchanges end Cancelled until Resume().
     // Callable from any thread.
@@ -192,6 +211,9 @@ class ModemSession {
     LinkResult Remote(uint32_t word, const ExchangeOptions& options);
     LinkResult RemoteOnce(uint32_t word, const ExchangeOptions& options);
     LinkResult Answered(LinkResult r);
+    // What a local exchange tells about the test transmitter.
+    void NoteTestTx(uint32_t word, const LinkResult& r);
+    void SendOwedSwitchOff();
     bool Stopping() const { return cancelled_.load() || port_->Stopped(); }
     static LinkResult FromTransact(int32_t raw);
 
@@ -202,12 +224,19 @@ class ModemSession {
     std::array<uint8_t, kStringBlockSize> stringOut_{};
     std::optional<RemoteTarget> target_;
     LinkObserver* progress_ = nullptr;
+    const std::atomic<bool>* stopFlag_ = nullptr;
     std::atomic<bool> cancelled_{false};
     StringCache strings_;
     bool busyWait_ = false;
     std::function<void(const BusyReport&)> busyWaiting_;
     std::function<void(const AnsweringModem&)> answering_;
     AnsweringModem answered_;
+    // Test transmitter: until when it is keyed (0: not keyed), the last switch-on's request fields.
+    int64_t keyedUntilMs_ = 0;
+    uint32_t testPattern_ = 0;
+    uint8_t testPower_ = 0;
+    int8_t testOffset_ = 0;
+    bool switchOffOwed_ = false;
 };
 
 // A short text of a result for messages and logs ("нет ответа", ...); the transport has usually shown

@@ -48,6 +48,8 @@ inline constexpr char kPortErrorFormat[] = "COM%1: Ошибка";
 // %1..%4: the four version bytes, two digits each.
 inline constexpr char kVersionFormat[] = "\"Тавик-Л2\". Версия ПО: mcv%1.%2 prf%3.%4";
 inline constexpr char kNoStatusBar[] = "Status Bar not created!";
+// Shown while service mode is on.
+inline constexpr char kServiceModeMark[] = "Сервисный режим";
 
 // Messages.
 inline constexpr char kProfileInvalid[] = "Профиль заполнен неверно!";

@@ -35,6 +35,10 @@ std::optional<CTavik_Setup::Options> CTavik_Setup::ParseOptions(const QStringLis
                        "soon as the local modem has been read."),
         QStringLiteral("ID"));
     parser.addOption(remote);
+    const QCommandLineOption service(
+        QStringLiteral("service"),
+        QStringLiteral("Start in service mode (the calibration page; Shift+F11 toggles it in the window)."));
+    parser.addOption(service);
     parser.addOption(port);
     parser.addOption(dataDir);
     parser.addOption(trace);
@@ -70,6 +74,7 @@ std::optional<CTavik_Setup::Options> CTavik_Setup::ParseOptions(const QStringLis
             return std::nullopt;
         }
     }
+    options.service = parser.isSet(service);
     return options;
 }
 
@@ -133,6 +138,7 @@ int CTavik_Setup::Run(int argc, char** argv) {
     environment.devicePath = options->port;
     environment.trace = options->trace ? &trace : nullptr;
     environment.remoteId = options->remoteId;
+    environment.serviceMode = options->service;
 
     CTavik_SetupDlg window(environment);
     window.Initialise();

@@ -17,6 +17,7 @@ class CTavik_Setup {
         bool trace = false;   // --trace: the frame trace on standard error
         // --remote ID: the connection dialog with this remote modem once the start-up read is over.
         std::optional<uint16_t> remoteId;
+        bool service = false;  // --service: service mode from the start
     };
 
     // Empty with a message (help, version or an error) to print when the program should not start.

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/data/ProgramFolder.h"
@@ -29,6 +30,7 @@
 #include "gui/remote/ControllerCommands.h"
 #include "gui/remote/RemoteCommands.h"
 #include "gui/service/ServiceCommands.h"
+#include "gui/service/CalibrationCommands.h"
 
 namespace tavik::gui {
 
@@ -62,6 +64,7 @@ CTavik_SetupDlg::CTavik_SetupDlg(SetupEnvironment environment, QWidget* parent)
 
     BuildWindow();
     BuildRooms();
+    SetServiceMode(env_.serviceMode);
 }
 
 CTavik_SetupDlg::~CTavik_SetupDlg() {
@@ -87,12 +90,23 @@ void CTavik_SetupDlg::BuildWindow() {
                               t::kTabIdentification};
     for (std::size_t i = 0; i < tabPages_.size(); ++i)
         tabs_->addTab(tabPages_[i], U(captions[i]));
-    if (serviceMode_)
-        tabs_->addTab(placeholder("calibrationPage", 147), U(t::kTabCalibration));
     connect(tabs_, &QTabWidget::currentChanged, this, &CTavik_SetupDlg::OnTabChanged);
 
     statusBar_ = new StatusBar(this);
     statusBar_->SetPart(StatusBar::kVersion, U(t::kVersionShort));
+    auto* mark = new QLabel(U(t::kServiceModeMark), statusBar_);
+    mark->setObjectName(QStringLiteral("serviceModeMark"));
+    QFont markFont = mark->font();
+    markFont.setBold(true);
+    mark->setFont(markFont);
+    mark->hide();
+    statusBar_->addPermanentWidget(mark);
+    serviceMark_ = mark;
+    // The technician's switch, wherever the focus is in the program.
+    auto* toggle = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F11), this);
+    toggle->setObjectName(QStringLiteral("serviceModeShortcut"));
+    toggle->setContext(Qt::ApplicationShortcut);
+    connect(toggle, &QShortcut::activated, this, [this] { SetServiceMode(!serviceMode_); });
 
     buttonRow_ = new QHBoxLayout;
     buttonRow_->addStretch();
@@ -130,7 +144,7 @@ void CTavik_SetupDlg::BuildRooms() {
     serviceOptions.remoteUpdate.chooseFile = env_.chooseImageFile;
     serviceOptions.journal.chooseCsvFile = env_.chooseCsvFile;
     service_ = new ServiceCommands(*this, this, serviceOptions);
-    AddComingRooms();
+    BuildRemoteRooms();
     // The service room's remote readings run with the progress window "Передача", closed when they end.
     service_->SetRemoteJobRunner([this](QWidget* owner, LinkWorker::Task task) {
         QPointer<CRemoteInfoDlg> info = CRemoteInfoDlg::Open(*worker_, owner);
@@ -146,6 +160,10 @@ void CTavik_SetupDlg::BuildRooms() {
         if (!posted)
             CRemoteInfoDlg::Finish(info);
     });
+    // The technician's bench: the Calibration page (its tab in service mode) and the test mode.
+    calibration_ = new CalibrationCommands(*this, airPage_, this);
+    connect(this, &CTavik_SetupDlg::serviceModeChanged, calibration_,
+            &CalibrationCommands::OnServiceModeChanged);
     // This platform has no system menu to put the about box in.
     connect(AddCommand(Menu::Help, t::kAboutItem, kAboutCommand, "aboutAction", false), &QAction::triggered,
             this, &CTavik_SetupDlg::OnAboutCommand);
@@ -162,9 +180,8 @@ void CTavik_SetupDlg::BuildRooms() {
     connect(link_, &LinkCommands::startDialogOpened, this, &CTavik_SetupDlg::startDialogOpened);
 }
 
-void CTavik_SetupDlg::AddComingRooms() {
-    // The controller list and remote configuration are rooms of their own; the service windows arrive
-    // as theirs, and until then their items stand in the menu, disabled.
+void CTavik_SetupDlg::BuildRemoteRooms() {
+    // The controller list and remote configuration are rooms of their own.
     controllers_commands_ = new ControllerCommands(*this, *controllers_, this);
     remote_ = new RemoteCommands(*this, *controllers_commands_, this);
     connect(remote_, &RemoteCommands::modeChanged, this, &CTavik_SetupDlg::SetRemoteMode);
@@ -174,15 +191,6 @@ void CTavik_SetupDlg::AddComingRooms() {
         connect(
             link_, &LinkCommands::startupFinished, this,
             [this] { remote_->OpenConnectionWhenFree(*env_.remoteId); }, Qt::SingleShotConnection);
-    }
-    struct Coming {
-        Menu menu;
-        const char* text;
-        Command id;
-        const char* name;
-    };
-    for (const Coming& c : {Coming{Menu::Service, t::kTestMode, kTestModeCommand, "testModeAction"}}) {
-        SetAvailable(AddCommand(c.menu, c.text, c.id, c.name, true), false);
     }
     auto* remoteLabel = Tag(new QLabel(U(t::kRemoteLabel), this), "remoteLabel", kRemoteLabelId);
     QFont labelFont = remoteLabel->font();
@@ -278,7 +286,7 @@ void CTavik_SetupDlg::InstallPage(Tab tab, QWidget* page) {
 }
 
 void CTavik_SetupDlg::ShowHardwareInfo(const AnswerSet& answers) {
-    for (QWidget* page : tabPages_) {
+    for (QWidget* page : AllPages()) {
         if (auto* view = dynamic_cast<HardwareInfoView*>(page))
             view->ShowHardwareInfo(answers);
     }
@@ -299,9 +307,55 @@ void CTavik_SetupDlg::WatchRemoteMode(QObject* context, std::function<void(bool 
             [changed = std::move(changed)](bool remote) { changed(remote); });
 }
 
+void CTavik_SetupDlg::AddPage(QWidget* page, const QString& caption, bool serviceOnly) {
+    page->setParent(tabs_);
+    page->hide();
+    roomPages_.push_back({page, caption, serviceOnly});
+    // The Air page keeps the page's working frequency and power level in step while both exist.
+    if (auto* link = dynamic_cast<CalibrationLink*>(page); link && airPage_) {
+        airPage_->SetCalibrationLink(link);
+        QPointer<CTab3_Air> air(airPage_);
+        connect(page, &QObject::destroyed, air, [air] {
+            if (air)
+                air->SetCalibrationLink(nullptr);
+        });
+    }
+    if (!serviceOnly || serviceMode_)
+        tabs_->addTab(page, caption);
+}
+
+void CTavik_SetupDlg::SetServiceMode(bool on) {
+    const bool changed = on != serviceMode_;
+    serviceMode_ = on;
+    serviceMark_->setVisible(on);
+    for (const RoomPage& room : roomPages_) {
+        if (!room.page || !room.serviceOnly)
+            continue;
+        const int index = tabs_->indexOf(room.page);
+        if (on && index < 0)
+            tabs_->addTab(room.page, room.caption);
+        else if (!on && index >= 0)
+            tabs_->removeTab(index);
+        if (!on)
+            room.page->hide();
+    }
+    OnTabChanged(tabs_->currentIndex());
+    if (changed)
+        emit serviceModeChanged(on);
+}
+
+std::vector<QWidget*> CTavik_SetupDlg::AllPages() const {
+    std::vector<QWidget*> pages = tabPages_;
+    for (const RoomPage& room : roomPages_) {
+        if (room.page)
+            pages.push_back(room.page);
+    }
+    return pages;
+}
+
 std::vector<ProfilePage*> CTavik_SetupDlg::ProfilePages() const {
     std::vector<ProfilePage*> pages;
-    for (QWidget* w : tabPages_) {
+    for (QWidget* w : AllPages()) {
         if (auto* page = qobject_cast<ProfilePage*>(w))
             pages.push_back(page);
     }
@@ -366,6 +420,8 @@ void CTavik_SetupDlg::SetStatus(int part, const QString& text) {
 
 void CTavik_SetupDlg::ClearIdentification() {
     service_->ClearIdentification();
+    if (calibration_)
+        calibration_->ClearIdentification();
 }
 
 void CTavik_SetupDlg::Initialise() {

@@ -39,6 +39,7 @@ namespace tavik::gui {
 
 class ControllerCommands;
 class CStartDialog;
+class CalibrationCommands;
 class CTab1_Main;
 class CTab2_Com;
 class CTab3_Air;
@@ -72,6 +73,8 @@ struct SetupEnvironment {
     // The file dialogs of the firmware update and of the journal's CSV table (tests, demos).
     std::function<QString(QWidget* parent, const QString& current)> chooseImageFile;
     std::function<QString(QWidget* parent)> chooseCsvFile;
+    // Service mode from the start (--service); Shift+F11 toggles it.
+    bool serviceMode = false;
 };
 
 class CTavik_SetupDlg : public QDialog, public WindowHost {
@@ -134,9 +137,17 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     void AddPage(int tab, QWidget* page) override { InstallPage(Tab(tab), page); }
     void ClearIdentification() override;
     std::string DataFolder() const override { return env_.programFolder; }
+    void AddPage(QWidget* page, const QString& caption, bool serviceOnly) override;
+    bool ServiceMode() const override { return serviceMode_; }
+
+    // Service mode on or off: the service pages' tabs come and go, the status bar says it.
+    void SetServiceMode(bool on);
+    // Remote mode as the remote room sets it (its session target is set before and cleared after).
+    void SetRemoteMode(bool remote);
 
     // The rooms, and state for the pages and for tests.
     LinkCommands& Link() { return *link_; }
+    CalibrationCommands& Calibration() { return *calibration_; }
     ProfileCommands& Profiles() { return *profiles_; }
     RemoteCommands& Remote() { return *remote_; }
     ControllerCommands& Controllers() { return *controllers_commands_; }
@@ -154,6 +165,8 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     CTab3_Air* AirPage() const { return airPage_; }
     CTab2_Com* PortPage() const { return portPage_; }
     QTabWidget* Tabs() const { return tabs_; }
+    // The service-mode mark of the status bar.
+    QWidget* ServiceModeMark() const { return serviceMark_; }
 
     void done(int result) override;
 
@@ -165,6 +178,7 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     void passwordStateChanged(const QString& password);
     void profileShown();
     void remoteModeChanged(bool remote);
+    void serviceModeChanged(bool on);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -178,17 +192,18 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     void BuildWindow();
     void BuildMenu();
     void BuildRooms();
-    void AddComingRooms();
+    void BuildRemoteRooms();
     PortNames LoadSettings();
     bool DeviceExists(const std::string& path) const;
     void OnBusyChanged(bool busy);
     void ApplyGate(const Gate& gate);
     void OnTabChanged(int index);
-    void SetRemoteMode(bool remote);
     void OnOpenCommand();
     void OnSaveCommand();
     void OnAboutCommand();
     std::vector<ProfilePage*> ProfilePages() const;
+    // Every page, with a tab or not.
+    std::vector<QWidget*> AllPages() const;
     void Shutdown();
 
     SetupEnvironment env_;
@@ -210,12 +225,20 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     RemoteCommands* remote_ = nullptr;
     QWidget* remoteLabel_ = nullptr;
     ServiceCommands* service_ = nullptr;
+    CalibrationCommands* calibration_ = nullptr;
 
     QTabWidget* tabs_ = nullptr;
     CTab1_Main* modemPage_ = nullptr;
     CTab3_Air* airPage_ = nullptr;
     CTab2_Com* portPage_ = nullptr;
     std::vector<QWidget*> tabPages_;
+    struct RoomPage {
+        QPointer<QWidget> page;
+        QString caption;
+        bool serviceOnly = false;
+    };
+    std::vector<RoomPage> roomPages_;
+    QWidget* serviceMark_ = nullptr;
     StatusBar* statusBar_ = nullptr;
     QHBoxLayout* buttonRow_ = nullptr;
     int leftButtons_ = 0;

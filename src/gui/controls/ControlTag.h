@@ -18,7 +18,7 @@ W* Tag(W* widget, const char* objectName, int controlId) {
 }
 
 int ControlId(const QWidget* widget);
-// The first descendant of root with the given control identifier, or null.
+// The descendant of root nearest to it with the given control identifier, or null.
 QWidget* FindControl(const QWidget* root, int controlId);
 template <class W>
 W* FindControlAs(const QWidget* root, int controlId) {

@@ -113,6 +113,12 @@ void LinkWorker::Run() {
         lock.lock();
         pauseFirst_ = true;
     }
+    lock.unlock();
+    if (session_->TestTxKeyed() || session_->TestTxSwitchOffOwed()) {
+        // Quietly: nobody is left to read a message.
+        session_->Resume();
+        (void)session_->SwitchOffTestTx({kTransactTimeoutMs, false, false});
+    }
 }
 
 void LinkWorker::RunJob(Job& job) {

@@ -12,6 +12,10 @@
 // A job posted while the monitor waits between two polls runs at once; one posted during a poll runs
 // when that poll is over. StopMonitor and StartMonitor pause and resume the polling; a stopped monitor
 // starts again with a poll at once and forgets what it had seen. After Stop nothing is delivered.
+//
+// A test transmitter the session keyed (or owes a switch-off since the port was lost) is switched off
+// by the worker's last request, whatever stopped it: the transmitter never stays keyed because the
+// window went away.
 
 #include <QObject>
 #include <QString>
@@ -101,6 +105,8 @@ class LinkWorker : public QObject {
     // RequestStop, then waits for the worker's thread to end (at most the end of a local transaction).
     void Stop();
     bool Stopped() const { return stopped_; }
+    // The clock the link runs on (the windows' countdowns follow it).
+    Clock& GetClock() const { return clock_; }
 
   signals:
     void profileRead(const tavik::gui::ProfileRead& read);

@@ -73,6 +73,13 @@ class WindowHost {
     // mode the remote room hands over the remote modem's.
     virtual void ShowHardwareInfo(const AnswerSet& answers) = 0;
 
+    // A page of the room's own after the window's tabs, told what every page is told (profiles shown
+    // and collected, hardware information). A service page exists all the time and has its tab only
+    // while service mode is on.
+    virtual void AddPage(QWidget* page, const QString& caption, bool serviceOnly) = 0;
+    // Service mode: the technician's tabs and commands are there.
+    virtual bool ServiceMode() const = 0;
+
   protected:
     ~WindowHost() = default;
 };

@@ -1,0 +1,193 @@
+#include "gui/service/CalibrationCommands.h"
+
+#include "core/protocol/Cp1251.h"
+#include "core/service/PhaseGainSearch.h"
+#include "core/service/ServiceStrings.h"
+#include "core/service/TestTransmit.h"
+#include "gui/controls/UiText.h"
+#include "gui/link/LinkWorker.h"
+#include "gui/pages/CTab3_Air.h"
+#include "gui/pages/SpinButton.h"
+#include "gui/service/CalibrationTexts.h"
+
+namespace tavik::gui {
+
+namespace t = calibration_text;
+
+namespace {
+constexpr int kRangePart = 2;  // the status bar's part for the frequency range
+constexpr ExchangeOptions kWindowExchange{1000, true, true};
+}  // namespace
+
+CalibrationCommands::CalibrationCommands(WindowHost& host, CTab3_Air* air, QObject* parent)
+    : QObject(parent), host_(host), air_(air) {
+    page_ = new CTab5_Adv(host_.Window());
+    CTab5_Adv::Hooks hooks;
+    hooks.sendTestTx = [this](const CTab5_Adv::TestTxFields& f, std::function<void(bool)> done) {
+        SendTestTx(f, std::move(done));
+    };
+    hooks.calibrate = [this] { Calibrate(); };
+    hooks.readIdentification = [this] { ReadIdentification(); };
+    hooks.writeIdentification = [this](const QString& text) { WriteIdentification(text); };
+    hooks.readNotes = [this] { ReadNotes(); };
+    hooks.writeNote = [this](int group, const QString& text) { WriteNote(group, text); };
+    hooks.bandChosen = [this](int band) {
+        if (air_)
+            air_->SetBand(band);
+    };
+    hooks.powerChosen = [this](int level) {
+        if (air_)
+            air_->SelectPowerPosition(level);
+    };
+    hooks.showRange = [this](const QString& text) { host_.SetStatus(kRangePart, text); };
+    for (QWidget* control : page_->ModemControls())
+        host_.AddModemControl(control);
+    hooks.setAvailable = [this](QWidget* control, bool available) { host_.SetAvailable(control, available); };
+    page_->SetHooks(std::move(hooks));
+    // The states of creation, now through the window's gates.
+    host_.SetAvailable(page_->findChild<QWidget*>(QStringLiteral("calibrateButton")), false);
+    page_->ResetEditing();
+    host_.AddPage(page_, U(t::kTabCaption), true);
+
+    connect(host_.AddCommand(WindowHost::Menu::Service, t::kTestModeItem, kTestModeCommand, "testModeAction",
+                             true),
+            &QAction::triggered, this, &CalibrationCommands::OpenTestMode);
+}
+
+void CalibrationCommands::SendTestTx(const CTab5_Adv::TestTxFields& f, std::function<void(bool)> done) {
+    host_.Worker().Post(
+        [f](ModemSession& session) {
+            return session.SetTestTx(f.duration, f.pattern, f.powerCode, f.offset, kTestTxExchange);
+        },
+        [done = std::move(done)](LinkResult r) {
+            if (done)
+                done(r.ok());
+        });
+}
+
+void CalibrationCommands::Calibrate() {
+    QPointer<CTab5_Adv> page(page_);
+    host_.Worker().Post([](ModemSession& session) { return RunPhaseGainCalibration(session); },
+                        [page](const PhaseGainResult& r) {
+                            // A run that ended early leaves the page's values as they were.
+                            if (page && r.completed)
+                                page->ShowCalibration(r.phase, r.gain);
+                        });
+}
+
+void CalibrationCommands::ReadIdentification() {
+    struct Read {
+        QString text;
+        bool remote = false;
+        bool shown = false;
+    };
+    QPointer<CTab5_Adv> page(page_);
+    host_.Worker().Post(
+        [](ModemSession& session) {
+            Read r;
+            r.remote = session.IsRemote();
+            const std::optional<std::string> text = tavik::ReadIdentification(session);
+            // A local reading that failed has emptied the group: its (empty) text is shown all the same;
+            // a remote one that failed shows nothing.
+            r.shown = text.has_value() || !r.remote;
+            if (r.shown)
+                r.text = QString::fromStdString(Cp1251ToUtf8(session.Strings().DecodeStringGroup(0)));
+            return r;
+        },
+        [page](const Read& r) {
+            if (!page || !r.shown)
+                return;
+            page->ShowIdentification(r.text);
+            page->SetIdentificationEditing(!r.remote);
+        });
+}
+
+std::optional<std::string> CalibrationCommands::ForModem(const QString& text) {
+    std::string bad;
+    std::optional<std::string> converted = Utf8ToCp1251(text.toStdString(), &bad);
+    if (!converted)
+        host_.Person().ShowMessage(U(t::kNotStorable).arg(QString::fromStdString(bad)).toStdString(), "",
+                                   MessageIcon::Warning);
+    return converted;
+}
+
+void CalibrationCommands::WriteIdentification(const QString& text) {
+    const std::optional<std::string> converted = ForModem(text);
+    if (!converted)
+        return;
+    host_.Worker().Post(
+        [text = *converted](ModemSession& session) { return WriteStringGroup(session, text, 0); },
+        [](bool) {});
+}
+
+void CalibrationCommands::ReadNotes() {
+    struct Read {
+        bool ok = false;
+        bool remote = false;
+        std::array<QString, 7> notes;
+    };
+    QPointer<CTab5_Adv> page(page_);
+    host_.Worker().Post(
+        [](ModemSession& session) {
+            Read r;
+            r.remote = session.IsRemote();
+            r.ok = ReadAllNotes(session);
+            for (int g = 1; r.ok && g <= 7; ++g)
+                r.notes[std::size_t(g - 1)] =
+                    QString::fromStdString(Cp1251ToUtf8(session.Strings().DecodeStringGroup(g)));
+            return r;
+        },
+        [page](const Read& r) {
+            // A failed reading refreshes nothing.
+            if (page && r.ok)
+                page->SetNotes(r.notes, !r.remote);
+        });
+}
+
+void CalibrationCommands::WriteNote(int group, const QString& text) {
+    const std::optional<std::string> converted = ForModem(text);
+    if (!converted)
+        return;
+    QPointer<CTab5_Adv> page(page_);
+    host_.Worker().Post(
+        [group, text = *converted](ModemSession& session) {
+            (void)WriteStringGroup(session, text, group);
+            return QString::fromStdString(Cp1251ToUtf8(session.Strings().DecodeStringGroup(group)));
+        },
+        [page, group](const QString& cached) {
+            if (page)
+                page->SetNote(group, cached);
+        });
+}
+
+void CalibrationCommands::ClearIdentification() {
+    page_->ResetEditing();
+}
+
+void CalibrationCommands::OnServiceModeChanged(bool on) {
+    if (on || !page_->TransmitterChecked())
+        return;
+    // The tab goes; a transmission nobody can see or stop there must not stay.
+    page_->ToggleTransmitter();
+}
+
+void CalibrationCommands::OpenTestMode() {
+    if (host_.RemoteMode()) {
+        host_.Person().ShowMessage(t::kNoTestModeRemote, "", MessageIcon::Error);
+        return;
+    }
+    if (testMode_)
+        return;
+    LinkWorker& worker = host_.Worker();
+    const bool monitoring = worker.MonitorRunning();
+    worker.StopMonitor();
+    testMode_ = new CTestModeDlg(worker, *page_, host_.Person(), host_.Window());
+    testMode_->setAttribute(Qt::WA_DeleteOnClose);
+    connect(testMode_, &QDialog::finished, this, [&worker, monitoring] {
+        if (monitoring)
+            worker.StartMonitor();
+    });
+    testMode_->open();
+}
+
+}  // namespace tavik::gui
