@@ -132,28 +132,31 @@ void PrintSummary(CommandContext& c, const std::vector<Row>& rows) {
         c.env.out << j.Text();
         return;
     }
-    const auto cell = [](std::string text, std::size_t width) {
-        // Width in characters: the names are often Cyrillic.
+    // Widths in characters: the names are often Cyrillic.
+    const auto length = [](const std::string& text) {
         std::size_t characters = 0;
         for (unsigned char ch : text)
             characters += (ch & 0xC0) != 0x80;
-        if (characters < width)
-            text.append(width - characters, ' ');
+        return characters;
+    };
+    const auto cell = [&](std::string text, std::size_t width) {
+        const std::size_t n = length(text);
+        if (n < width)
+            text.append(width - n, ' ');
         return text + "  ";
     };
-    std::size_t nameWidth = 5;
+    std::size_t nameWidth = 5, resultWidth = 6, versionWidth = 7;
     for (const Row& r : rows) {
-        std::size_t characters = 0;
-        for (unsigned char ch : r.member.name)
-            characters += (ch & 0xC0) != 0x80;
-        nameWidth = std::max(nameWidth, characters);
+        nameWidth = std::max(nameWidth, length(r.member.name));
+        resultWidth = std::max(resultWidth, length(r.result));
+        versionWidth = std::max(versionWidth, length(r.version));
     }
-    c.env.out << cell("modem", nameWidth) << cell("ID", 4) << cell("result", 10) << cell("version", 17)
-              << "time\n";
+    c.env.out << cell("modem", nameWidth) << cell("ID", 4) << cell("result", resultWidth)
+              << cell("version", versionWidth) << "time\n";
     for (const Row& r : rows)
-        c.env.out << cell(r.member.name, nameWidth) << cell(IdText(r.member.id), 4) << cell(r.result, 10)
-                  << cell(r.version.empty() ? "-" : r.version, 17) << r.tenths / 10 << "." << r.tenths % 10
-                  << " s\n";
+        c.env.out << cell(r.member.name, nameWidth) << cell(IdText(r.member.id), 4) << cell(r.result, resultWidth)
+                  << cell(r.version.empty() ? "-" : r.version, versionWidth) << r.tenths / 10 << "."
+                  << r.tenths % 10 << " s\n";
     c.env.out.flush();
 }
 
