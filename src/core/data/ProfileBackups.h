@@ -43,6 +43,7 @@ class ProfileBackups {
     // Local wall time for the names; the system's by default.
     void SetWallClock(std::function<std::time_t()> now) { now_ = std::move(now); }
     int Kept() const { return kept_; }
+    void SetKept(int kept) { kept_ = kept < 1 ? 1 : kept; }
     const std::string& Folder() const { return folder_; }
 
     // Saves what the modem holds before a change, then drops the oldest beyond Kept(). savedPath gets the

@@ -37,6 +37,7 @@ class QMenu;
 namespace tavik::gui {
 
 class CStartDialog;
+class BackupCommands;
 class CTab1_Main;
 class CTab2_Com;
 class CTab3_Air;
@@ -123,6 +124,8 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     // The rooms, and state for the pages and for tests.
     LinkCommands& Link() { return *link_; }
     ProfileCommands& Profiles() { return *profiles_; }
+    // "Восстановить из резервной копии..."; null without a program folder.
+    BackupCommands* Backups() { return backupRoom_; }
     const Profile& CurrentProfile() const { return profile_; }
     const Settings& CurrentSettings() const { return settings_; }
     bool MonitorRunning() const;
@@ -172,6 +175,8 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     void Shutdown();
 
     SetupEnvironment env_;
+    // Made before the worker and gone after it: the session saves the backups on the worker's thread.
+    std::unique_ptr<ProfileBackups> backups_;
     std::unique_ptr<LinkWorker> worker_;
     std::unique_ptr<ControllerList> controllers_;
     Profile profile_{};
@@ -185,6 +190,7 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     Operator* person_ = nullptr;
     ProfileCommands* profiles_ = nullptr;
     LinkCommands* link_ = nullptr;
+    BackupCommands* backupRoom_ = nullptr;
 
     QTabWidget* tabs_ = nullptr;
     CTab1_Main* modemPage_ = nullptr;
