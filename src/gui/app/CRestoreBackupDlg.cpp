@@ -78,7 +78,7 @@ CRestoreBackupDlg::CRestoreBackupDlg(uint16_t id, std::vector<ProfileBackup> bac
     connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] { accept(); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    resize(640, 360);
+    setMinimumSize(600, 260);
 }
 
 std::optional<ProfileBackup> CRestoreBackupDlg::Chosen() const {
