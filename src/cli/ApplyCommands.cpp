@@ -31,7 +31,8 @@ std::string IdText(uint16_t id) {
 
 // Which modem a plan is for, as the plan's heading and the confirmation name it.
 std::string ModemName(const CommandSession& session, const Profile& current) {
-    return session.IsRemote() ? "remote modem " + IdText(session.RemoteId()) : "modem " + IdText(current.MYID);
+    return session.IsRemote() ? "remote modem " + IdText(session.RemoteId())
+                              : "modem " + IdText(current.MYID);
 }
 
 // The plan, the confirmation and the checked write: shared by apply and restore once the desired record
@@ -64,7 +65,8 @@ int CarryOut(CommandContext& c, CommandSession& session, const Profile& current,
         return r;
     }
     if (!session.Core().LastBackup().empty())
-        c.env.err << "tavikctl: the modem's former profile is kept in " << session.Core().LastBackup() << "\n";
+        c.env.err << "tavikctl: the modem's former profile is kept in " << session.Core().LastBackup()
+                  << "\n";
     c.env.out << "The modem holds the desired profile.\n";
     return exit_code::Done;
 }
@@ -174,8 +176,9 @@ int RunProfileBackups(CommandContext& c, const std::string& idText) {
     if (c.options.json)
         c.env.out << j.Text();
     else if (ids.empty() || (ids.size() == 1 && backups.List(ids[0]).empty()))
-        c.env.err << "tavikctl: no backups" << (idText.empty() ? std::string() : " of modem " + IdText(ids[0]))
-                  << " in " << folder->Path() << "\n";
+        c.env.err << "tavikctl: no backups"
+                  << (idText.empty() ? std::string() : " of modem " + IdText(ids[0])) << " in "
+                  << folder->Path() << "\n";
     return exit_code::Done;
 }
 

@@ -69,7 +69,8 @@ int Usage(CommandContext& c, const std::string& text) {
 // The modems of the run from the address book and the options. An exit code; Done when all is well.
 int Members(CommandContext& c, const FleetOptions& o, std::vector<Member>& members) {
     if (!c.options.remote.empty() || !c.options.controller.empty())
-        return Usage(c, "fleet commands pick their modems with --controllers or --ids, not --remote or --controller");
+        return Usage(
+            c, "fleet commands pick their modems with --controllers or --ids, not --remote or --controller");
     if (!o.controllers.empty() && !o.ids.empty())
         return Usage(c, "give either --controllers or --ids, not both");
     FileResult folderError;
@@ -88,12 +89,14 @@ int Members(CommandContext& c, const FleetOptions& o, std::vector<Member>& membe
         for (const auto& text : SplitList(o.ids)) {
             const auto id = UsableId(text);
             if (!id)
-                return Usage(c, "--ids: " + text + " is not a usable ID (1 to 4 hexadecimal digits, not 0, not broadcast)");
+                return Usage(c, "--ids: " + text +
+                                    " is not a usable ID (1 to 4 hexadecimal digits, not 0, not broadcast)");
             const int index = opened == exit_code::Done ? list.FindById(*id) : -1;
             if (index >= 0 && c.options.remotePasswordFile.empty())
                 members.push_back({Cp1251ToUtf8(list.Name(index)), *id, Cp1251ToUtf8(list.Password(index))});
             else
-                members.push_back({index >= 0 ? Cp1251ToUtf8(list.Name(index)) : IdText(*id), *id, filePassword});
+                members.push_back(
+                    {index >= 0 ? Cp1251ToUtf8(list.Name(index)) : IdText(*id), *id, filePassword});
         }
         return exit_code::Done;
     }
@@ -113,7 +116,8 @@ int Members(CommandContext& c, const FleetOptions& o, std::vector<Member>& membe
         }
     } else {
         for (int i = 0; i < list.count(); ++i)
-            members.push_back({Cp1251ToUtf8(list.Name(i)), uint16_t(list.Id(i)), Cp1251ToUtf8(list.Password(i))});
+            members.push_back(
+                {Cp1251ToUtf8(list.Name(i)), uint16_t(list.Id(i)), Cp1251ToUtf8(list.Password(i))});
     }
     if (members.empty())
         return Usage(c, "the address book has no controllers: add them with tavikctl controllers add");
@@ -125,7 +129,10 @@ void PrintSummary(CommandContext& c, const std::vector<Row>& rows) {
         JsonWriter j;
         j.BeginArray();
         for (const Row& r : rows) {
-            j.BeginObject().Field("name", r.member.name).Field("id", IdText(r.member.id)).Field("result", r.result);
+            j.BeginObject()
+                .Field("name", r.member.name)
+                .Field("id", IdText(r.member.id))
+                .Field("result", r.result);
             j.Field("version", r.version).Key("seconds").Tenths(r.tenths).EndObject();
         }
         j.EndArray();
@@ -154,9 +161,9 @@ void PrintSummary(CommandContext& c, const std::vector<Row>& rows) {
     c.env.out << cell("modem", nameWidth) << cell("ID", 4) << cell("result", resultWidth)
               << cell("version", versionWidth) << "time\n";
     for (const Row& r : rows)
-        c.env.out << cell(r.member.name, nameWidth) << cell(IdText(r.member.id), 4) << cell(r.result, resultWidth)
-                  << cell(r.version.empty() ? "-" : r.version, versionWidth) << r.tenths / 10 << "."
-                  << r.tenths % 10 << " s\n";
+        c.env.out << cell(r.member.name, nameWidth) << cell(IdText(r.member.id), 4)
+                  << cell(r.result, resultWidth) << cell(r.version.empty() ? "-" : r.version, versionWidth)
+                  << r.tenths / 10 << "." << r.tenths % 10 << " s\n";
     c.env.out.flush();
 }
 
@@ -205,8 +212,8 @@ int RunFleet(CommandContext& c, const FleetOptions& o, const std::function<int(C
         row.tenths = (c.env.clock.NowMs() - started + 50) / 100;
         allOk = allOk && row.ok;
         c.env.err << "tavikctl: " << who << ": " << row.result
-                  << (row.version.empty() ? std::string() : ", " + row.version) << ", " << row.tenths / 10 << "."
-                  << row.tenths % 10 << " s\n";
+                  << (row.version.empty() ? std::string() : ", " + row.version) << ", " << row.tenths / 10
+                  << "." << row.tenths % 10 << " s\n";
         c.env.err.flush();
         rows.push_back(row);
     }
@@ -246,7 +253,8 @@ int RunFleetApply(CommandContext& c, const std::string& desiredFile, const Fleet
         (void)ParseProfileText(text, &b, parsedB, error);
         // One address for every modem of a network would leave all of them but one unreachable.
         if (parsedA.MYID == parsedB.MYID)
-            return Usage(c, desiredFile + " sets MYID: a fleet cannot share one address; use apply per modem");
+            return Usage(c,
+                         desiredFile + " sets MYID: a fleet cannot share one address; use apply per modem");
     }
     if (!o.plan.yes && !o.plan.dryRun && !c.env.terminal)
         return Usage(c, "a fleet is written only with --yes (or on a terminal); --dry-run shows the plans");
@@ -300,7 +308,8 @@ int RunFleetFirmwareUpdate(CommandContext& c, const std::string& image, const Fl
     const auto load = [&](CommandSession& session) {
         const ImageFile f = LoadImageFile(image, session.Core().Update());
         if (f.status != ImageLoad::Ok)
-            return Usage(c, image + ": " + (f.status == ImageLoad::NotFound ? "Файл не найден" : "Ошибка файла"));
+            return Usage(
+                c, image + ": " + (f.status == ImageLoad::NotFound ? "Файл не найден" : "Ошибка файла"));
         imageVersion = f.version;
         return int(exit_code::Done);
     };
@@ -318,7 +327,8 @@ int RunFleetFirmwareUpdate(CommandContext& c, const std::string& image, const Fl
         InterruptWatch watch(c.env.interrupted, wake);
         const UpdateState& update = core.Update();
         const uint32_t total = (uint32_t(update.image[0]) | uint32_t(update.image[1]) << 8 |
-                                uint32_t(update.image[2]) << 16 | uint32_t(update.image[3]) << 24) + 1;
+                                uint32_t(update.image[2]) << 16 | uint32_t(update.image[3]) << 24) +
+                               1;
         UpdateProgressView view(c.env.err, c.env.clock, c.env.progressBar, total);
         const UpdateProgress progress = [&](int percent) {
             view.Show(percent, update.upd_block);

@@ -229,7 +229,8 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
 
     FleetOptions fleetOptions;
     CLI::App* fleet = app.add_subcommand(
-        "fleet", "one job over many remote modems of the address book, one at a time through the local modem");
+        "fleet",
+        "one job over many remote modems of the address book, one at a time through the local modem");
     fleet->require_subcommand(1);
     {
         const auto select = [&](CLI::App* s) {

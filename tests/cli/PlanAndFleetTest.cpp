@@ -131,7 +131,8 @@ TEST_F(Plans, ARestoreIsPlannedAskedForAndOnlyForItsOwnModem) {
     // Modem 0001's profile would give 0002 the local modem's address.
     const Profile remote = RemoteProfile(2);
     EXPECT_EQ(Run({"profile", "restore", backup, "--yes", "--remote", "2"}), exit_code::Usage);
-    EXPECT_TRUE(Said("holds the profile of modem 0001, not of this modem (0002); nothing was written")) << err.str();
+    EXPECT_TRUE(Said("holds the profile of modem 0001, not of this modem (0002); nothing was written"))
+        << err.str();
     EXPECT_EQ(Bytes(RemoteProfile(2)), Bytes(remote));
 
     // Half a record is no backup: the modem is not even asked.
@@ -161,11 +162,13 @@ TEST_F(Plans, NoChangeIsMadeWhenItsBackupCannotBeWritten) {
 }
 
 TEST_F(Plans, ApplyPlansASubsetInPageUnitsAndWritesOnlyWhenConfirmed) {
-    const std::string desired = File("desired.txt", "# a few fields\nPacLen = 100\nAckTimeout = 2.5\nMaxUnacked = 2\n");
+    const std::string desired =
+        File("desired.txt", "# a few fields\nPacLen = 100\nAckTimeout = 2.5\nMaxUnacked = 2\n");
     const Profile before = LocalProfile();
 
     ASSERT_EQ(Run({"apply", desired, "--dry-run"}), exit_code::Done) << err.str();
-    EXPECT_EQ(out.str(), "Plan for modem 0001:\n  PacLen: 256 байт -> 100 байт\n  AckTimeout: 3.0 Сек. -> 2.5 Сек.\n")
+    EXPECT_EQ(out.str(),
+              "Plan for modem 0001:\n  PacLen: 256 байт -> 100 байт\n  AckTimeout: 3.0 Сек. -> 2.5 Сек.\n")
         << "MaxUnacked is 2 already";
     EXPECT_EQ(Bytes(LocalProfile()), Bytes(before));
     EXPECT_EQ(Run({"apply", desired}), exit_code::Usage);
@@ -193,7 +196,8 @@ TEST_F(Plans, ARemotePlanFlagsTheFieldsTheLinkRidesOn) {
     AddRemote(0x0002, "");
     const std::string desired = File("desired.txt", "PacLen = 100\nTxPower = 1.00\n");
     ASSERT_EQ(Run({"apply", desired, "--dry-run", "--remote", "2"}), exit_code::Done) << err.str();
-    EXPECT_TRUE(Printed("Plan for remote modem 0002:\n  PacLen: 256 байт -> 100 байт\n  TxPower: ")) << out.str();
+    EXPECT_TRUE(Printed("Plan for remote modem 0002:\n  PacLen: 256 байт -> 100 байт\n  TxPower: "))
+        << out.str();
     EXPECT_TRUE(Printed("1.00 Вт  [may cut the link]\n")) << out.str();
     EXPECT_EQ(out.str().find("байт  [may cut"), std::string::npos) << "PacLen leaves the link alone";
     ASSERT_EQ(Run({"apply", desired, "--dry-run"}), exit_code::Done);
@@ -295,7 +299,8 @@ TEST_F(Fleet, ApplyPlansAndVerifiesEveryModemAndRefusesOneAddressForAll) {
     });
     const std::string desired = File("desired.txt", "PacLen = 100\nAckTimeout = 2.5\n");
     ASSERT_EQ(Run({"fleet", "apply", desired, "--dry-run"}), exit_code::Done) << err.str();
-    EXPECT_TRUE(Printed("Plan for Склад (0002):\n  PacLen: 256 байт -> 100 байт\n  AckTimeout: 3.0 Сек. -> 2.5 Сек.\n"))
+    EXPECT_TRUE(Printed(
+        "Plan for Склад (0002):\n  PacLen: 256 байт -> 100 байт\n  AckTimeout: 3.0 Сек. -> 2.5 Сек.\n"))
         << out.str();
     EXPECT_TRUE(Printed("Plan for Башня (0003):\n  AckTimeout: 3.0 Сек. -> 2.5 Сек.\n")) << out.str();
     EXPECT_EQ(RemoteProfile(2).PacLen, 0);

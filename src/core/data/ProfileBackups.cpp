@@ -61,8 +61,8 @@ bool ParseName(const std::string& name, std::string& stamp, int& sequence) {
 }
 
 std::string WhenText(const std::string& stamp) {
-    return stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" + stamp.substr(6, 2) + " " + stamp.substr(9, 2) +
-           ":" + stamp.substr(11, 2) + ":" + stamp.substr(13, 2);
+    return stamp.substr(0, 4) + "-" + stamp.substr(4, 2) + "-" + stamp.substr(6, 2) + " " +
+           stamp.substr(9, 2) + ":" + stamp.substr(11, 2) + ":" + stamp.substr(13, 2);
 }
 
 std::string InfoText(ChangeKind kind, const std::vector<std::string>& fields) {
@@ -157,8 +157,8 @@ std::string ProfileBackups::ModemFolder(uint16_t id) const {
     return folder_ + "/" + kBackupFolderName + "/" + name;
 }
 
-FileResult ProfileBackups::Save(const Profile& current, ChangeKind kind, const std::vector<std::string>& fields,
-                                std::string* savedPath) {
+FileResult ProfileBackups::Save(const Profile& current, ChangeKind kind,
+                                const std::vector<std::string>& fields, std::string* savedPath) {
     FileResult r = MakeOwnerFolder(folder_ + "/" + kBackupFolderName);
     const std::string folder = ModemFolder(current.MYID);
     if (r)

@@ -26,13 +26,13 @@ enum class ChangeKind { Write, Password, Update };
 const char* ChangeKindName(ChangeKind kind);
 
 struct ProfileBackup {
-    uint16_t id = 0;       // the modem's MYID, the folder the backup lies in
-    std::string path;      // the .tvk file
-    std::string name;      // its name without the extension: "20261216-162509" or "20261216-162509-2"
-    std::string when;      // "2026-12-16 16:25:09"
+    uint16_t id = 0;   // the modem's MYID, the folder the backup lies in
+    std::string path;  // the .tvk file
+    std::string name;  // its name without the extension: "20261216-162509" or "20261216-162509-2"
+    std::string when;  // "2026-12-16 16:25:09"
     ChangeKind kind = ChangeKind::Write;
-    bool kindKnown = false;              // false: the .info file is missing or unreadable
-    std::vector<std::string> fields;     // fields the write changed (empty for password and update)
+    bool kindKnown = false;           // false: the .info file is missing or unreadable
+    std::vector<std::string> fields;  // fields the write changed (empty for password and update)
 };
 
 class ProfileBackups {
@@ -48,8 +48,8 @@ class ProfileBackups {
 
     // Saves what the modem holds before a change, then drops the oldest beyond Kept(). savedPath gets the
     // new file. A failure leaves the earlier backups as they were.
-    [[nodiscard]] FileResult Save(const Profile& current, ChangeKind kind, const std::vector<std::string>& fields,
-                                  std::string* savedPath = nullptr);
+    [[nodiscard]] FileResult Save(const Profile& current, ChangeKind kind,
+                                  const std::vector<std::string>& fields, std::string* savedPath = nullptr);
 
     // The backups of one modem, newest first.
     std::vector<ProfileBackup> List(uint16_t id) const;

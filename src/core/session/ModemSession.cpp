@@ -199,7 +199,8 @@ LinkResult ModemSession::BackUp(ChangeKind kind, const Profile* next, const Exch
     // A read that failed is explained as any failed exchange is.
     if (!read.ok())
         return read;
-    const std::vector<std::string> fields = next ? DifferentFields(current, *next) : std::vector<std::string>{};
+    const std::vector<std::string> fields =
+        next ? DifferentFields(current, *next) : std::vector<std::string>{};
     const FileResult saved = backups_->Save(current, kind, fields, &lastBackup_);
     if (!saved) {
         backupError_ = "the backup could not be written to " + backups_->ModemFolder(current.MYID) + ": " +

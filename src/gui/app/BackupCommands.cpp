@@ -26,7 +26,8 @@ struct Read {
 
 BackupCommands::BackupCommands(WindowHost& host, ProfileBackups& backups, QObject* parent)
     : QObject(parent), host_(host), backups_(backups) {
-    action_ = host_.AddCommand(WindowHost::Menu::File, t::kRestoreItem, kRestoreCommand, "restoreBackupAction", true);
+    action_ = host_.AddCommand(WindowHost::Menu::File, t::kRestoreItem, kRestoreCommand,
+                               "restoreBackupAction", true);
     connect(action_, &QAction::triggered, this, [this] { Restore(); });
     run_ = [](CRestoreBackupDlg& dialog) { return dialog.exec(); };
 }

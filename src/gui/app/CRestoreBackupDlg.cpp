@@ -57,7 +57,8 @@ CRestoreBackupDlg::CRestoreBackupDlg(uint16_t id, std::vector<ProfileBackup> bac
             fields = U(t::kChangeUnknown);
         } else {
             for (const auto& name : DifferentFields(saved, current))
-                fields += (fields.isEmpty() ? QString() : QStringLiteral(", ")) + QString::fromStdString(name);
+                fields +=
+                    (fields.isEmpty() ? QString() : QStringLiteral(", ")) + QString::fromStdString(name);
             if (fields.isEmpty())
                 fields = U(t::kSame);
         }
@@ -69,7 +70,8 @@ CRestoreBackupDlg::CRestoreBackupDlg(uint16_t id, std::vector<ProfileBackup> bac
     layout->addWidget(list_, 1);
 
     auto* buttons = new QDialogButtonBox(this);
-    restore_ = Tag(buttons->addButton(U(t::kRestore), QDialogButtonBox::AcceptRole), "restoreButton", kRestoreId);
+    restore_ =
+        Tag(buttons->addButton(U(t::kRestore), QDialogButtonBox::AcceptRole), "restoreButton", kRestoreId);
     Tag(buttons->addButton(U(t::kCancel), QDialogButtonBox::RejectRole), "cancelButton", kCancelId);
     layout->addWidget(buttons);
     restore_->setEnabled(false);

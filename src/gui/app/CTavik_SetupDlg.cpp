@@ -57,7 +57,8 @@ CTavik_SetupDlg::CTavik_SetupDlg(SetupEnvironment environment, QWidget* parent)
     link.pause = env_.monitorWait;
     worker_ = std::make_unique<LinkWorker>(link);
     if (backups_)
-        worker_->Post([backups = backups_.get()](ModemSession& session) { session.SetBackups(backups); }, [] {});
+        worker_->Post([backups = backups_.get()](ModemSession& session) { session.SetBackups(backups); },
+                      [] {});
     connect(worker_.get(), &LinkWorker::busyChanged, this, &CTavik_SetupDlg::OnBusyChanged);
     connect(worker_.get(), &LinkWorker::hardwareInfo, this, [this](const AnswerSet& answers) {
         for (QWidget* page : tabPages_) {

@@ -64,7 +64,8 @@ bool ProfileCommands::Write(std::function<void(const ProfileWrite&)> done) {
                             if (write.outcome == ProfileWrite::Outcome::Invalid)
                                 host_.Person().ShowMessage(t::kProfileInvalid, "", MessageIcon::Error);
                             if (write.result.status == LinkStatus::BackupFailed)
-                                host_.Person().ShowMessage(backup_text::kBackupFailed, "", MessageIcon::Error);
+                                host_.Person().ShowMessage(backup_text::kBackupFailed, "",
+                                                           MessageIcon::Error);
                             host_.Worker().StartMonitor();
                             if (done)
                                 done(write);
