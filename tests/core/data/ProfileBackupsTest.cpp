@@ -125,16 +125,19 @@ TEST_F(Backups, OnlyTheNewestTwentyOfAModemStayAndTheSettingChangesThat) {
     EXPECT_EQ(newest.PacLen, 99);
 }
 
-TEST_F(Backups, AFolderThatCannotBeWrittenFailsTheSaveAndKeepsWhatWasThere) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into any folder";
+TEST_F(Backups, ASaveThatFailsHalfwayLeavesNoHalfBackupAndKeepsTheEarlierOnes) {
     ProfileBackups store = Store();
     ASSERT_TRUE(store.Save(Record(3, 1), ChangeKind::Write, {}));
-    ASSERT_EQ(::chmod((dir.Path() + "/backups/0003").c_str(), 0500), 0);
+    // The next backup's description cannot take its place (a folder stands there): nothing of it stays.
     now += 1;
+    const std::string blocked = dir.Path() + "/backups/0003/20261216-120001.info";
+    ASSERT_EQ(::mkdir(blocked.c_str(), 0700), 0);
     EXPECT_FALSE(store.Save(Record(3, 2), ChangeKind::Write, {}));
-    ASSERT_EQ(::chmod((dir.Path() + "/backups/0003").c_str(), 0700), 0);
-    EXPECT_EQ(store.List(3).size(), 1u);
+    const auto list = store.List(3);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].name, "20261216-120000");
+    struct stat st {};
+    EXPECT_NE(::stat((dir.Path() + "/backups/0003/20261216-120001.tvk").c_str(), &st), 0);
 }
 
 TEST_F(Backups, AFileWhereTheBackupFolderBelongsFailsTheSave) {
