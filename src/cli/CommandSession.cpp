@@ -60,6 +60,8 @@ int CommandSession::Prepare(bool remoteAllowed) {
         return Fail(exit_code::Usage, "cannot use the program folder: " + folderError.Describe());
     folder_ = folder->Path();
     settings_ = LoadSettingsFile(folder->SettingsFile(), folder->DefaultFirmwareFile());
+    backups_ = std::make_unique<ProfileBackups>(folder_, BackupsKept(settings_));
+    core_.SetBackups(backups_.get());
     if (options_.resends != -1 && (options_.resends < 0 || options_.resends > kMaxResends))
         return Fail(exit_code::Usage, "--resends takes 0 to " + std::to_string(kMaxResends));
     core_.Port().SetResends(options_.resends != -1 ? options_.resends : ResendCount(settings_));
@@ -122,14 +124,22 @@ int CommandSession::Prepare(bool remoteAllowed) {
             setup.password = *typed;
         }
     }
+    const int air = AirSettings(setup);
+    if (air != exit_code::Done)
+        return air;
+    core_.SetTarget(setup);
+    return exit_code::Done;
+}
+
+int CommandSession::AirSettings(RemoteTarget& setup) {
     if (options_.retries && (options_.retries < 3 || options_.retries > 7))
         return Fail(exit_code::Usage, "--retries takes 3 to 7");
-    const std::string settingsFile = folder->SettingsFile();
+    const std::string settingsFile = folder_ + "/" + kSettingsFileName;
     int retries = options_.retries;
     if (!retries) {
         // The connection dialog's list offers 3 to 7; a value outside is brought to the nearer end.
         retries = std::clamp(settings_.txRetry, 3, 7);
-        if (retries != settings_.txRetry)
+        if (retries != settings_.txRetry && !airWarned_)
             env_.err << "tavikctl: warning: TxRetry=" << settings_.txRetry << " in " << settingsFile
                      << " is outside 3 to 7; " << retries << " is used\n";
     }
@@ -143,14 +153,34 @@ int CommandSession::Prepare(bool remoteAllowed) {
     } else {
         // The connection dialog's rule: below 0.1 s reads as 5.00 s, above 5 s as 0.10 s.
         const int tenths = settings_.txTimeout < 1 ? 50 : settings_.txTimeout > 50 ? 1 : settings_.txTimeout;
-        if (tenths != settings_.txTimeout)
+        if (tenths != settings_.txTimeout && !airWarned_)
             env_.err << "tavikctl: warning: TxTimeout=" << settings_.txTimeout << " in " << settingsFile
                      << " is outside 1 to 50 (0.1 to 5 s); " << tenths / 10 << "." << tenths % 10
                      << " s is used\n";
         setup.timeoutTenths = uint32_t(tenths);
     }
+    airWarned_ = true;
+    return exit_code::Done;
+}
+
+int CommandSession::TargetRemote(uint16_t id, const std::string& password) {
+    RemoteTarget setup;
+    setup.id = id;
+    setup.password = password;
+    const int air = AirSettings(setup);
+    if (air != exit_code::Done)
+        return air;
     core_.SetTarget(setup);
     return exit_code::Done;
+}
+
+std::string CommandSession::TakeFailure() {
+    std::string text = !failure_.empty() ? failure_ : !lastError_.empty() ? lastError_ : "failed";
+    failure_.clear();
+    lastError_.clear();
+    errorsShown_ = 0;
+    authorisationFailed_ = false;
+    return text;
 }
 
 int CommandSession::OpenPort() {
@@ -185,6 +215,8 @@ int CommandSession::Start(bool remoteAllowed) {
 
 int CommandSession::LocalOutcome(const LinkResult& r) {
     switch (r.status) {
+        case LinkStatus::BackupFailed:
+            return Fail(exit_code::Refused, core_.BackupError() + "; nothing was changed");
         case LinkStatus::Done:
             return exit_code::Done;
         case LinkStatus::LoginRefused:
@@ -214,6 +246,8 @@ int CommandSession::RemoteOutcome(const LinkResult& r) {
     std::snprintf(id, sizeof id, "%04X", unsigned(RemoteId()));
     if (authorisationFailed_)
         return Fail(exit_code::AuthFailed, "the local modem did not accept the password");
+    if (r.status == LinkStatus::BackupFailed)
+        return Fail(exit_code::Refused, core_.BackupError() + "; nothing was changed");
     switch (r.status) {
         case LinkStatus::Done:
             return exit_code::Done;
@@ -270,6 +304,8 @@ int CommandSession::JobFailure(const std::string& what) {
         std::snprintf(id, sizeof id, "%04X", unsigned(core_.Busy().peerId));
         return Fail(exit_code::Busy, what + ": the local modem is busy with its remote session to " + id);
     }
+    if (!core_.BackupError().empty())
+        return Fail(exit_code::Refused, what + ": " + core_.BackupError() + "; nothing was changed");
     if (IsRemote()) {
         const uint8_t state = core_.RemoteState();
         std::snprintf(id, sizeof id, "%04X", unsigned(RemoteId()));
@@ -301,8 +337,10 @@ void CommandSession::ReportFailure() {
 
 void CommandSession::ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,
                                  MessageOwner owner) {
-    if (icon == MessageIcon::Error)
+    if (icon == MessageIcon::Error) {
         ++errorsShown_;
+        lastError_ = std::string(text);
+    }
     env_.person.ShowMessage(text, caption, icon, owner);
 }
 

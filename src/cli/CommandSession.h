@@ -6,6 +6,7 @@
 // turns its results into exit codes and the one line that explains a failure.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,11 @@ class CommandSession : private Operator, private LinkObserver, private TraceSink
     const ModemSession& Core() const { return core_; }
 
     bool IsRemote() const { return core_.IsRemote(); }
+    // Points the session at another remote modem (fleets), with the air settings --remote would get.
+    int TargetRemote(uint16_t id, const std::string& passwordUtf8);
+    // The text of what went wrong since the last call (the explaining line, else the last error box),
+    // and a clean slate for the next modem.
+    std::string TakeFailure();
     uint16_t RemoteId() const { return IsRemote() ? core_.Target()->id : 0; }
 
     // A transaction with the local modem. Done, Refused, AuthFailed or PortFailed.
@@ -55,6 +61,8 @@ class CommandSession : private Operator, private LinkObserver, private TraceSink
     const AnswerSet& Answer() const { return core_.Answer(); }
 
     const Settings& LoadedSettings() const { return settings_; }
+    // The backups of the program folder, which the session saves before each change (after Prepare).
+    ProfileBackups* Backups() { return backups_.get(); }
     const std::string& FolderPath() const { return folder_; }
 
     // The line that explains the failure, when nothing has explained it yet. Exit code through.
@@ -71,6 +79,8 @@ class CommandSession : private Operator, private LinkObserver, private TraceSink
     int LocalOutcome(const LinkResult& result);
     int RemoteOutcome(const LinkResult& result);
     std::string BusyText() const;
+    // Retries and air time-out from the options or the settings (warned about once when brought in).
+    int AirSettings(RemoteTarget& setup);
 
     // Operator: messages pass to the person; a password comes from --password-file or the person.
     void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,
@@ -86,11 +96,14 @@ class CommandSession : private Operator, private LinkObserver, private TraceSink
     const CliOptions& options_;
     Settings settings_;
     std::string folder_;
+    std::unique_ptr<ProfileBackups> backups_;
     ModemSession core_;
     std::optional<std::string> filePassword_;
     bool authorisationFailed_ = false;
     int errorsShown_ = 0;
     std::string failure_;
+    std::string lastError_;
+    bool airWarned_ = false;
 };
 
 }  // namespace tavik::cli

@@ -35,6 +35,29 @@ int RunProfileImport(CommandContext& c, const std::string& textFile, const std::
                      const std::string& baseFile);
 int RunProfileSet(CommandContext& c, const std::vector<std::string>& assignments);
 
+// Plan, then apply. The plan is printed; --dry-run stops there; the write needs --yes or a typed yes on
+// a terminal; the modem is read back and must hold the desired values.
+struct PlanOptions {
+    bool yes = false;
+    bool dryRun = false;
+};
+// DESIRED: the text form of profile export, any subset of fields.
+int RunApply(CommandContext& c, const std::string& desiredFile, const PlanOptions& options);
+// A backup (a whole profile of this modem) written back.
+int RunProfileRestore(CommandContext& c, const std::string& file, const PlanOptions& options);
+// The backups in the program folder: of one modem (ID in hexadecimal), or of all when idText is empty.
+int RunProfileBackups(CommandContext& c, const std::string& idText);
+
+// Fleets: every controller of the address book, or those named, or IDs; one modem at a time.
+struct FleetOptions {
+    std::string controllers;  // "A,B": names in the address book
+    std::string ids;          // "2,3A": IDs in hexadecimal
+    PlanOptions plan;         // fleet apply
+};
+int RunFleetInfo(CommandContext& c, const FleetOptions& options);
+int RunFleetApply(CommandContext& c, const std::string& desiredFile, const FleetOptions& options);
+int RunFleetFirmwareUpdate(CommandContext& c, const std::string& image, const FleetOptions& options);
+
 // Access
 int RunPasswordSet(CommandContext& c, const std::string& newPasswordFile);
 int RunPasswordRemove(CommandContext& c);

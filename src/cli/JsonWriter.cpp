@@ -83,6 +83,16 @@ JsonWriter& JsonWriter::String(std::string_view value) {
     return *this;
 }
 
+JsonWriter& JsonWriter::Tenths(long long tenths) {
+    BeforeValue();
+    if (tenths < 0) {
+        out_ += "-";
+        tenths = -tenths;
+    }
+    out_ += std::to_string(tenths / 10) + "." + std::to_string(tenths % 10);
+    return *this;
+}
+
 JsonWriter& JsonWriter::Number(long long value) {
     BeforeValue();
     out_ += std::to_string(value);

@@ -18,6 +18,8 @@ class JsonWriter {
     JsonWriter& Key(std::string_view key);
     JsonWriter& String(std::string_view value);
     JsonWriter& Number(long long value);
+    // A number with one decimal, given in tenths: 123 is written 12.3.
+    JsonWriter& Tenths(long long tenths);
     JsonWriter& Bool(bool value);
     JsonWriter& Null();
 

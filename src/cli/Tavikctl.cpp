@@ -85,7 +85,8 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
     on(app.add_subcommand("info", "version, ID, clock, temperature, statistics, last remote session"),
        [&] { return RunInfo(c); });
 
-    std::string file, file2, output, base;
+    std::string file, file2, output, base, idText;
+    PlanOptions planOptions;
     std::vector<std::string> assignments;
     ProfileWriteOptions writeOptions;
     CLI::App* profile = app.add_subcommand("profile", "read, write, show, compare and edit profiles");
@@ -118,6 +119,22 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
         s = profile->add_subcommand("set", "change fields of the modem's profile");
         s->add_option("assignments", assignments, "NAME=VALUE ...")->required();
         on(s, [&] { return RunProfileSet(c, assignments); });
+        s = profile->add_subcommand("backups", "the profiles kept before each change of a modem");
+        s->add_option("--id", idText, "only the modem of this ID (hexadecimal)");
+        on(s, [&] { return RunProfileBackups(c, idText); });
+        s = profile->add_subcommand("restore", "write a backup back to its modem (plan, then apply)");
+        s->add_option("file", file, "a backup FILE.tvk")->required();
+        s->add_flag("--yes", planOptions.yes, "write without asking");
+        s->add_flag("--dry-run", planOptions.dryRun, "only show the plan");
+        on(s, [&] { return RunProfileRestore(c, file, planOptions); });
+    }
+    {
+        CLI::App* s = app.add_subcommand(
+            "apply", "bring the modem to the fields of a text file (profile export form): plan, then apply");
+        s->add_option("desired", file, "DESIRED.txt")->required();
+        s->add_flag("--yes", planOptions.yes, "write without asking");
+        s->add_flag("--dry-run", planOptions.dryRun, "only show the plan");
+        on(s, [&] { return RunApply(c, file, planOptions); });
     }
 
     std::string newPasswordFile;
@@ -197,7 +214,7 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
        [&] { return RunCalibrate(c); });
 
     bool showPasswords = false, removeListPassword = false;
-    std::string name, idText, entryPasswordFile;
+    std::string name, entryPasswordFile;
     ControllerEdit edit;
     CLI::App* controllers = app.add_subcommand("controllers", "the address book (idList.ini)");
     controllers->require_subcommand(1);
@@ -224,6 +241,33 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
         s->add_option("--new-password-file", newPasswordFile, "the new list password");
         s->add_flag("--remove", removeListPassword, "remove the list password");
         on(s, [&] { return RunControllersPassword(c, newPasswordFile, removeListPassword); });
+    }
+
+    FleetOptions fleetOptions;
+    CLI::App* fleet = app.add_subcommand(
+        "fleet",
+        "one job over many remote modems of the address book, one at a time through the local modem");
+    fleet->require_subcommand(1);
+    {
+        const auto select = [&](CLI::App* s) {
+            s->add_option("--controllers", fleetOptions.controllers, "only these names of the list: A,B");
+            s->add_option("--ids", fleetOptions.ids, "these IDs (hexadecimal): 2,3A");
+        };
+        CLI::App* s = fleet->add_subcommand("info", "reach every modem: version and result");
+        select(s);
+        on(s, [&] { return RunFleetInfo(c, fleetOptions); });
+        s = fleet->add_subcommand("apply", "apply DESIRED.txt to every modem");
+        select(s);
+        s->add_option("desired", file, "DESIRED.txt")->required();
+        s->add_flag("--yes", fleetOptions.plan.yes, "write without asking");
+        s->add_flag("--dry-run", fleetOptions.plan.dryRun, "only show the plans");
+        on(s, [&] { return RunFleetApply(c, file, fleetOptions); });
+        CLI::App* fw = fleet->add_subcommand("firmware", "firmware of every modem");
+        fw->require_subcommand(1);
+        s = fw->add_subcommand("update", "update every modem not yet on the image's version (resumes)");
+        select(s);
+        s->add_option("image", file, "IMAGE.prg")->required();
+        on(s, [&] { return RunFleetFirmwareUpdate(c, file, fleetOptions); });
     }
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());

@@ -62,10 +62,14 @@ std::vector<uint8_t> CommandExecutor::Execute(Modem& modem, const uint8_t* block
             Append(out, wire, sizeof wire);
             return out;
         }
-        case SetProfile:
+        case SetProfile: {
+            const Profile before = modem.profile;
             if (!needs(kProfileWireSize) || !ProfileFromWire(arg, argLength, modem.profile))
                 break;
+            if (modem.profileWritten)
+                modem.profileWritten(modem.profile, before);
             return {ack};
+        }
         case GetHwInfo:
             HwInfo(modem, now, relay, out);
             effects.hwInfo = true;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <random>
 #include <utility>
@@ -79,6 +80,9 @@ class Modem {
     // block and the selector of the second. Equal selectors: nothing is mixed up.
     std::pair<uint8_t, uint8_t> misfiledString{0, 0};
     AirJournal journal;
+    // A modem whose firmware has its own ideas about some fields: called after every SetProfile with the
+    // record as written (which it may change) and the one before. Empty: the record is kept as written.
+    std::function<void(Profile& written, const Profile& before)> profileWritten;
     bool inRange = true;
     std::mt19937 rng;
 

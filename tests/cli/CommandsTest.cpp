@@ -298,8 +298,8 @@ TEST_F(Tavikctl, FirmwareCheckAndUpdateResumesAfterAnInterruption) {
     EXPECT_EQ(Run({"firmware", "update", dir.File("none.prg")}), exit_code::Usage);
 
     // Ctrl-C as the first block request goes out (GetHwInfo, the login's reply, GetHwInfo again, GetUpdCtx,
-    // SetUpdBlk).
-    interrupter.InterruptAt(5);
+    // GetProfile for the backup, SetUpdBlk).
+    interrupter.InterruptAt(6);
     EXPECT_EQ(Run({"firmware", "update", image}), exit_code::Interrupted);
     EXPECT_NE(err.str().find("the same command resumes the transfer"), std::string::npos) << err.str();
     interrupter.InterruptAt(0);

@@ -78,10 +78,9 @@ void PrintTo(const CutCase& c, std::ostream* os) {
 }
 
 const CutCase kUpdateRequests[] = {
-    {"ProbeBeforeTheLogin", 1}, {"LoginReply", 2},
-    {"ProbeAfterTheLogin", 3},  {"UpdateContext", 4},
-    {"Blocks0To7", 5},          {"Blocks8To15", 6},
-    {"Blocks16To20TheLast", 7}, {"LoginReplyAfterTheRestart", 8},
+    {"ProbeBeforeTheLogin", 1}, {"LoginReply", 2},          {"ProbeAfterTheLogin", 3},
+    {"UpdateContext", 4},       {"ProfileForTheBackup", 5}, {"Blocks0To7", 6},
+    {"Blocks8To15", 7},         {"Blocks16To20TheLast", 8}, {"LoginReplyAfterTheRestart", 9},
 };
 
 class UpdateCut : public Tavikctl, public ::testing::WithParamInterface<CutCase> {

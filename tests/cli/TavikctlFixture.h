@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "JsonValue.h"
@@ -37,9 +38,11 @@ class InterruptAtWrite : public ForwardingDevice {
         count_ = 0;
         firedMs = -1;
     }
+    // Or as the first request goes out after the condition holds (looked at before each request).
+    std::function<bool()> when;
     long Write(const char* data, std::size_t count) override {
         const long written = Inner().Write(data, count);
-        if (++count_ == at_ && at_ > 0) {
+        if ((++count_ == at_ && at_ > 0) || (when && !flag_ && when())) {
             flag_ = true;
             firedMs = clock_.NowMs();
         }

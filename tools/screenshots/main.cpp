@@ -25,6 +25,7 @@
 #include <string>
 
 #include "core/access/ControllerList.h"
+#include "core/data/ProfileBackups.h"
 #include "core/protocol/Cp1251.h"
 #include "core/protocol/Crc.h"
 #include "core/protocol/Md5.h"
@@ -44,6 +45,7 @@
 #include "gui/app/CComDlg.h"
 #include "gui/app/CStartDialog.h"
 #include "gui/app/CTavik_Setup.h"
+#include "gui/app/CRestoreBackupDlg.h"
 #include "gui/app/CTavik_SetupDlg.h"
 #include "gui/controls/ControlTag.h"
 #include "gui/pages/CFilterDlg.h"
@@ -637,6 +639,25 @@ int Run(const QString& dir) {
     {
         gui::CFilterDlg dialog(profile);
         shooter.Shoot(dialog, "filters-dialog");
+    }
+    {
+        // Three backups of the modem, each before a change of its own kind, a day apart.
+        QTemporaryDir folder;
+        ProfileBackups backups(folder.path().toStdString());
+        std::time_t when = 1797400000;
+        backups.SetWallClock([&when] { return when; });
+        Profile older = profile;
+        older.PacLen = 64;
+        older.TXID = 0x0005;
+        bool saved = bool(backups.Save(older, ChangeKind::Write, {"PacLen", "TXID"}));
+        when += 86400;
+        saved = saved && backups.Save(profile, ChangeKind::Password, {});
+        when += 86400;
+        saved = saved && backups.Save(profile, ChangeKind::Update, {});
+        if (!saved)
+            shooter.Fail("the backups for the restore dialog could not be saved");
+        gui::CRestoreBackupDlg dialog(profile.MYID, backups.List(profile.MYID), profile);
+        shooter.Shoot(dialog, "restore-backup-dialog");
     }
     return shooter.Failures() == 0 ? 0 : 1;
 }

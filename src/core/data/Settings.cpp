@@ -27,6 +27,7 @@ constexpr const char* kKeyRemoteId = "RemoteID";
 constexpr const char* kKeyTxRetry = "TxRetry";
 constexpr const char* kKeyResends = "Resends";
 constexpr const char* kKeyTxTimeout = "TxTimeout";
+constexpr const char* kKeyBackupsKept = "BackupsKept";
 
 // A settings file is a few hundred bytes; anything near this size is not one.
 constexpr std::size_t kMaxSettingsFileSize = 1 << 20;
@@ -133,6 +134,8 @@ int OnEntry(void* user, const char* sectionText, const char* keyText, const char
             s.txTimeout = ReadInt(value);
         } else if (SameText(key, kKeyResends)) {
             s.resends = ReadInt(value);
+        } else if (SameText(key, kKeyBackupsKept)) {
+            s.backupsKept = ReadInt(value);
         } else {
             s.otherEntries.push_back({std::string(section), std::string(key), std::string(raw)});
         }
@@ -273,6 +276,10 @@ SettingsLoad LoadSettingsForUpdate(const std::string& path, const std::string& d
     return load;
 }
 
+int BackupsKept(const Settings& settings) {
+    return std::clamp(settings.backupsKept.value_or(kDefaultBackupsKept), 1, kMaxBackupsKept);
+}
+
 int ResendCount(const Settings& settings) {
     return std::clamp(settings.resends.value_or(kDefaultResends), 0, kMaxResends);
 }
@@ -291,6 +298,8 @@ std::string SettingsText(const Settings& settings) {
     AppendLine(out, kKeyTxTimeout, std::to_string(settings.txTimeout));
     if (settings.resends)
         AppendLine(out, kKeyResends, std::to_string(*settings.resends));
+    if (settings.backupsKept)
+        AppendLine(out, kKeyBackupsKept, std::to_string(*settings.backupsKept));
     AppendOthers(out, settings, kSettingsSection);
 
     const bool portEntries =

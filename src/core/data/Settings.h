@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/data/AtomicFile.h"
+#include "core/data/ProfileBackups.h"
 
 namespace tavik {
 
@@ -39,6 +40,8 @@ struct Settings {
     // "Resends": how often a request to the local modem goes out again when the line lost it or its
     // answer. Absent from the file: the default, and nothing is written for it.
     std::optional<int> resends;
+    // "BackupsKept": how many profile backups of each modem are kept. Absent: the default, not written.
+    std::optional<int> backupsKept;
     std::map<int, std::string> ports;  // "Ports": COM number (1..32) to device path (the transport's PortMap)
     std::vector<SettingsEntry> otherEntries;
 
@@ -51,6 +54,10 @@ struct Settings {
 // modem costs six short waits more (a fifth of a second each) before the caller's time-out.
 inline constexpr int kDefaultResends = 6;
 inline constexpr int kMaxResends = 20;
+// The number of backups kept per modem the settings ask for, brought into 1..kMaxBackupsKept.
+inline constexpr int kMaxBackupsKept = 1000;
+int BackupsKept(const Settings& settings);
+
 // The resend count the settings ask for, brought into 0..kMaxResends.
 int ResendCount(const Settings& settings);
 

@@ -81,6 +81,9 @@ UpdateOutcome RunLocalUpdate(ModemSession& session, WakeEvent& wake, const Updat
     const bool complete = session.PollUpdateContext().ok() && update.upd_percent == 100;
     if (complete && progress)
         progress(100);
+    // What the modem holds is kept before its firmware changes under it; without that, nothing is sent.
+    if (!complete && !session.BackUp(ChangeKind::Update).ok())
+        return UpdateOutcome::Failed;
     while (!complete) {
         if (!session.ExchangeLocal(flag::SetUpdBlk, {1000, true, true}).ok())
             return UpdateOutcome::Failed;
@@ -120,6 +123,8 @@ UpdateOutcome RunRemoteUpdate(ModemSession& session, WakeEvent& wake, const Upda
             progress(100);
         return UpdateOutcome::Done;
     }
+    if (!session.BackUp(ChangeKind::Update).ok())
+        return UpdateOutcome::Failed;
     for (;;) {
         if (!session.SendUpdateBlocks().ok())
             return UpdateOutcome::Failed;

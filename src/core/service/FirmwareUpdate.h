@@ -52,6 +52,8 @@ inline constexpr int64_t kDialogBlockPauseMs = 100;
 // straight to that wait.
 UpdateOutcome RunLocalUpdate(ModemSession& session, WakeEvent& wake, const UpdateProgress& progress,
                              int64_t pauseMs = kDialogBlockPauseMs, const UpdateConfirming& confirming = {});
+// Both save the modem's profile (ModemSession::BackUp) before the first block they send; a backup that
+// fails ends them with Failed before anything was sent.
 // The remote update worker, to the session's remote target (Failed without one): GetUpdCtx, then
 // SetUpdBlk until 100 %, each a remote exchange. A GetUpdCtx that reports the whole image ends it at once.
 UpdateOutcome RunRemoteUpdate(ModemSession& session, WakeEvent& wake, const UpdateProgress& progress,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/profile/ProfileFields.h"
 #include "core/protocol/Answer.h"
 #include "core/protocol/Auth.h"
 #include "core/protocol/Commands.h"
@@ -247,7 +248,32 @@ LinkResult ModemSession::ReadProfile(Profile& out, const ExchangeOptions& option
     return r;
 }
 
+LinkResult ModemSession::BackUp(ChangeKind kind, const Profile* next, const ExchangeOptions& options) {
+    backupError_.clear();
+    if (!backups_)
+        return {LinkStatus::Done, 0};
+    Profile current;
+    const LinkResult read = ReadProfile(current, options);
+    // A read that failed is explained as any failed exchange is.
+    if (!read.ok())
+        return read;
+    const std::vector<std::string> fields =
+        next ? DifferentFields(current, *next) : std::vector<std::string>{};
+    const FileResult saved = backups_->Save(current, kind, fields, &lastBackup_);
+    if (!saved) {
+        backupError_ = "the backup could not be written to " + backups_->ModemFolder(current.MYID) + ": " +
+                       saved.Describe();
+        return {LinkStatus::BackupFailed, 0};
+    }
+    return read;
+}
+
 LinkResult ModemSession::WriteProfile(const Profile& profile, const ExchangeOptions& options) {
+    if (backups_) {
+        const LinkResult kept = BackUp(ChangeKind::Write, &profile, options);
+        if (!kept.ok())
+            return kept;
+    }
     ctx_->request.profile_out = &profile;
     const LinkResult r = Exchange(flag::SetProfile, options);
     ctx_->request.profile_out = nullptr;
@@ -259,6 +285,11 @@ LinkResult ModemSession::ReadHardwareInfo(const ExchangeOptions& options) {
 }
 
 LinkResult ModemSession::SetKey(const Key& newKey, const ExchangeOptions& options) {
+    if (backups_) {
+        const LinkResult kept = BackUp(ChangeKind::Password, nullptr, options);
+        if (!kept.ok())
+            return kept;
+    }
     ctx_->request.new_key = newKey;
     return Exchange(flag::SetKey, options);
 }
@@ -351,6 +382,8 @@ const char* LinkStatusName(LinkStatus status) {
             return "the remote password holds a character the modem cannot take";
         case LinkStatus::Cancelled:
             return "cancelled";
+        case LinkStatus::BackupFailed:
+            return "the modem's profile could not be backed up";
     }
     return "?";
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data/ProfileBackups.h"
 #include "core/protocol/ProtocolContext.h"
 #include "core/session/RemoteTarget.h"
 #include "core/session/StringCache.h"
@@ -39,6 +40,7 @@ enum class LinkStatus {
     LocalTarget,      // the remote ID is the local modem's own or a broadcast ID
     BadPassword,      // the remote password holds a character the modem's character set lacks
     Cancelled,        // Cancel() was called
+    BackupFailed,     // the modem's profile was read but could not be saved: nothing was changed
 };
 
 struct LinkResult {
@@ -179,6 +181,20 @@ class ModemSession {
     // messages after a login. Always the local modem.
     LinkResult PollUpdateContext();
 
+    // Backups: with a store set, WriteProfile and SetKey first read the modem's profile and save it there,
+    // and the firmware update workers call BackUp before their first block. A change whose backup failed
+    // (the read failed: its result; the file could not be written: BackupFailed) is not made. Null: no
+    // backups. The store outlives the session.
+    void SetBackups(ProfileBackups* backups) { backups_ = backups; }
+    ProfileBackups* Backups() const { return backups_; }
+    // Reads the profile of the modem requests go to and saves it as the backup before a change of that
+    // kind; next (for a write) names the fields the change touches. Done at once without a store.
+    LinkResult BackUp(ChangeKind kind, const Profile* next = nullptr, const ExchangeOptions& options = {});
+    // The file the last backup went to, and why the last one could not be written (empty when it was, or
+    // when the read before it failed).
+    const std::string& LastBackup() const { return lastBackup_; }
+    const std::string& BackupError() const { return backupError_; }
+
     // Waits for the modem to authenticate anew (after a restart) and logs in.
     bool WaitLogin(int64_t timeoutMs) { return port_->WaitLogin(timeoutMs); }
 
@@ -237,6 +253,9 @@ class ModemSession {
     uint8_t testPower_ = 0;
     int8_t testOffset_ = 0;
     bool switchOffOwed_ = false;
+    ProfileBackups* backups_ = nullptr;
+    std::string lastBackup_;
+    std::string backupError_;
 };
 
 // A short text of a result for messages and logs ("нет ответа", ...); the transport has usually shown

@@ -13,6 +13,7 @@
 
 #include "core/data/ProgramFolder.h"
 #include "gui/app/AppTexts.h"
+#include "gui/app/BackupCommands.h"
 #include "gui/app/CAboutDlg.h"
 #include "gui/app/CStartDialog.h"
 #include "gui/app/LinkCommands.h"
@@ -51,6 +52,9 @@ CTavik_SetupDlg::CTavik_SetupDlg(SetupEnvironment environment, QWidget* parent)
         guiOperator_ = new GuiOperator(this);
         person_ = guiOperator_;
     }
+    // Every change to a modem is preceded by a backup of its profile in the program folder.
+    if (!env_.programFolder.empty())
+        backups_ = std::make_unique<ProfileBackups>(env_.programFolder);
     LinkWorker::Environment link;
     link.device = env_.device;
     link.clock = env_.clock;
@@ -58,6 +62,9 @@ CTavik_SetupDlg::CTavik_SetupDlg(SetupEnvironment environment, QWidget* parent)
     link.trace = env_.trace;
     link.pause = env_.monitorWait;
     worker_ = std::make_unique<LinkWorker>(link);
+    if (backups_)
+        worker_->Post([backups = backups_.get()](ModemSession& session) { session.SetBackups(backups); },
+                      [] {});
     connect(worker_.get(), &LinkWorker::busyChanged, this, &CTavik_SetupDlg::OnBusyChanged);
     connect(worker_.get(), &LinkWorker::hardwareInfo, this, &CTavik_SetupDlg::ShowHardwareInfo);
     controllers_ = std::make_unique<ControllerList>(env_.programFolder + "/" + kControllerListFileName);
@@ -127,6 +134,8 @@ void CTavik_SetupDlg::BuildMenu() {
             &CTavik_SetupDlg::OnOpenCommand);
     connect(AddCommand(Menu::File, t::kSave, kSaveCommand, "saveAction", false), &QAction::triggered, this,
             &CTavik_SetupDlg::OnSaveCommand);
+    if (backups_)
+        backupRoom_ = new BackupCommands(*this, *backups_, this);
     menus_[std::size_t(Menu::File)]->addSeparator();
     connect(AddCommand(Menu::File, t::kExit, kExitCommand, "exitAction", false), &QAction::triggered, this,
             &QDialog::accept);
@@ -430,6 +439,9 @@ void CTavik_SetupDlg::Initialise() {
     profiles_->ShowPasswordState();
     controllers_->Load();
     const PortNames names = LoadSettings();
+    // Read before the worker's first change; the post below hands it over.
+    if (backups_)
+        backups_->SetKept(BackupsKept(settings_));
     worker_->Post(
         [resends = ResendCount(settings_)](ModemSession& session) { session.Port().SetResends(resends); },
         [] {});

@@ -40,6 +40,7 @@ namespace tavik::gui {
 class ControllerCommands;
 class CStartDialog;
 class CalibrationCommands;
+class BackupCommands;
 class CTab1_Main;
 class CTab2_Com;
 class CTab3_Air;
@@ -152,6 +153,8 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     RemoteCommands& Remote() { return *remote_; }
     ControllerCommands& Controllers() { return *controllers_commands_; }
     ServiceCommands& Service() { return *service_; }
+    // "Восстановить из резервной копии..."; null without a program folder.
+    BackupCommands* Backups() { return backupRoom_; }
     const Profile& CurrentProfile() const { return profile_; }
     const Settings& CurrentSettings() const { return settings_; }
     bool MonitorRunning() const;
@@ -207,6 +210,8 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     void Shutdown();
 
     SetupEnvironment env_;
+    // Made before the worker and gone after it: the session saves the backups on the worker's thread.
+    std::unique_ptr<ProfileBackups> backups_;
     std::unique_ptr<LinkWorker> worker_;
     std::unique_ptr<ControllerList> controllers_;
     Profile profile_{};
@@ -226,6 +231,7 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     QWidget* remoteLabel_ = nullptr;
     ServiceCommands* service_ = nullptr;
     CalibrationCommands* calibration_ = nullptr;
+    BackupCommands* backupRoom_ = nullptr;
 
     QTabWidget* tabs_ = nullptr;
     CTab1_Main* modemPage_ = nullptr;

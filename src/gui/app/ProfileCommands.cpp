@@ -5,6 +5,7 @@
 #include "core/transport/Operator.h"
 #include "core/transport/SerialTexts.h"
 #include "gui/app/AppTexts.h"
+#include "gui/app/BackupTexts.h"
 #include "gui/controls/ControlTag.h"
 #include "gui/controls/UiText.h"
 #include "gui/link/LinkWorker.h"
@@ -83,6 +84,9 @@ bool ProfileCommands::Write(std::function<void(const ProfileWrite&)> done) {
                         [this, done = std::move(done)](const ProfileWrite& write) {
                             if (write.outcome == ProfileWrite::Outcome::Invalid)
                                 host_.Person().ShowMessage(t::kProfileInvalid, "", MessageIcon::Error);
+                            if (write.result.status == LinkStatus::BackupFailed)
+                                host_.Person().ShowMessage(backup_text::kBackupFailed, "",
+                                                           MessageIcon::Error);
                             host_.Worker().StartMonitor();
                             if (done)
                                 done(write);
@@ -108,8 +112,13 @@ bool ProfileCommands::RequestPasswordChange(const QString& password) {
     worker.StopMonitor();
     // Whatever the modem said, the window holds the new password from now on: the next login asks for
     // it if the modem did not take it.
-    worker.SetKey(newKey, [this, newKey, password](LinkResult) {
+    worker.SetKey(newKey, [this, newKey, password](LinkResult result) {
         host_.Worker().StartMonitor();
+        // Without its backup the request never went out: the modem keeps its password.
+        if (result.status == LinkStatus::BackupFailed) {
+            host_.Person().ShowMessage(backup_text::kBackupFailed, "", MessageIcon::Error);
+            return;
+        }
         key_ = newKey;
         SetPasswordState(password);
     });

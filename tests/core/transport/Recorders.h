@@ -38,7 +38,17 @@ class ScriptedOperator final : public Operator {
         passwords.pop_front();
         return answer;
     }
-    bool AskYesNo(std::string_view, std::string_view, MessageIcon) override { return false; }
+    // Answers to yes/no questions in order; No once they run out.
+    std::deque<bool> answers;
+    std::vector<std::string> questions;
+    bool AskYesNo(std::string_view text, std::string_view, MessageIcon) override {
+        questions.emplace_back(text);
+        if (answers.empty())
+            return false;
+        const bool yes = answers.front();
+        answers.pop_front();
+        return yes;
+    }
 };
 
 class RecordingObserver final : public LinkObserver {

@@ -1,0 +1,185 @@
+// apply, profile restore and profile backups.
+#include <cstdio>
+#include <vector>
+
+#include "cli/CommandSession.h"
+#include "cli/Commands.h"
+#include "cli/ExitCode.h"
+#include "cli/JsonWriter.h"
+#include "cli/ProfilePlan.h"
+#include "cli/ProfileText.h"
+#include "core/access/ControllerList.h"
+#include "core/data/AtomicFile.h"
+#include "core/data/ProfileBackups.h"
+#include "core/data/ProfileFile.h"
+#include "core/data/ProgramFolder.h"
+#include "core/data/Settings.h"
+
+namespace tavik::cli {
+namespace {
+
+int Usage(CommandContext& c, const std::string& text) {
+    c.env.err << "tavikctl: " << text << "\n";
+    return exit_code::Usage;
+}
+
+std::string IdText(uint16_t id) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04X", unsigned(id));
+    return text;
+}
+
+// Which modem a plan is for, as the plan's heading and the confirmation name it.
+std::string ModemName(const CommandSession& session, const Profile& current) {
+    return session.IsRemote() ? "remote modem " + IdText(session.RemoteId())
+                              : "modem " + IdText(current.MYID);
+}
+
+// The plan, the confirmation and the checked write: shared by apply and restore once the desired record
+// is known.
+int CarryOut(CommandContext& c, CommandSession& session, const Profile& current, const Profile& desired,
+             const PlanOptions& o) {
+    const ProfilePlan plan = MakePlan(current, desired, session.IsRemote());
+    const std::string who = ModemName(session, current);
+    if (plan.fields.empty()) {
+        c.env.out << "Plan for " << who << ": nothing to change\n";
+        return exit_code::Done;
+    }
+    c.env.out << "Plan for " << who << ":\n";
+    PrintPlan(c.env.out, plan);
+    const auto problems = CheckChangedFields(current, desired);
+    for (const auto& p : problems)
+        c.env.err << "tavikctl: " << p << "\n";
+    if (!problems.empty())
+        return Usage(c, "the plan holds values the pages refuse; nothing was written");
+    if (o.dryRun)
+        return exit_code::Done;
+    if (!ConfirmPlan(c, plan, o.yes, who))
+        return exit_code::Usage;
+    std::vector<std::string> mismatches;
+    const int r = WriteAndCheck(session, plan, mismatches);
+    for (const auto& m : mismatches)
+        c.env.err << "tavikctl: " << m << "\n";
+    if (r != exit_code::Done) {
+        session.ReportFailure();
+        return r;
+    }
+    if (!session.Core().LastBackup().empty())
+        c.env.err << "tavikctl: the modem's former profile is kept in " << session.Core().LastBackup()
+                  << "\n";
+    c.env.out << "The modem holds the desired profile.\n";
+    return exit_code::Done;
+}
+
+}  // namespace
+
+int RunApply(CommandContext& c, const std::string& desiredFile, const PlanOptions& o) {
+    std::vector<uint8_t> bytes;
+    const FileResult read = ReadWholeFile(desiredFile, 1 << 20, bytes);
+    if (!read)
+        return Usage(c, "cannot read " + desiredFile + ": " + read.Describe());
+    const std::string text(bytes.begin(), bytes.end());
+    // The file is judged before the modem is asked anything: every line must make sense on any record.
+    {
+        Profile any, parsed;
+        std::string error;
+        if (!ParseProfileText(text, &any, parsed, error))
+            return Usage(c, desiredFile + ": " + error);
+    }
+    CommandSession session(c.env, c.options);
+    int r = session.Start();
+    Profile current;
+    if (r == exit_code::Done)
+        r = ReadModemProfile(session, current);
+    if (r != exit_code::Done) {
+        session.ReportFailure();
+        return r;
+    }
+    Profile desired;
+    std::string error;
+    if (!ParseProfileText(text, &current, desired, error))
+        return Usage(c, desiredFile + ": " + error);
+    return CarryOut(c, session, current, desired, o);
+}
+
+int RunProfileRestore(CommandContext& c, const std::string& file, const PlanOptions& o) {
+    std::vector<uint8_t> head;
+    const FileResult read = ReadFileHead(file, kProfileHostSize + 1, head);
+    if (!read)
+        return Usage(c, "cannot read the profile " + file + ": " + read.Describe());
+    // A backup is a whole record; anything else is not one, and half a record is never laid over a modem.
+    if (head.size() != kProfileHostSize)
+        return Usage(c, file + " is not a profile backup (" + std::to_string(head.size()) + " bytes, not " +
+                            std::to_string(kProfileHostSize) + "); nothing was written");
+    Profile saved;
+    if (!ProfileFromHost(head.data(), head.size(), saved))
+        return Usage(c, file + " is not a profile backup; nothing was written");
+
+    CommandSession session(c.env, c.options);
+    int r = session.Start();
+    Profile current;
+    if (r == exit_code::Done)
+        r = ReadModemProfile(session, current);
+    if (r != exit_code::Done) {
+        session.ReportFailure();
+        return r;
+    }
+    // Another modem's profile would give this one its address and its channel.
+    if (saved.MYID != current.MYID)
+        return Usage(c, file + " holds the profile of modem " + IdText(saved.MYID) + ", not of this modem (" +
+                            IdText(current.MYID) + "); nothing was written");
+    return CarryOut(c, session, current, saved, o);
+}
+
+int RunProfileBackups(CommandContext& c, const std::string& idText) {
+    FileResult folderError;
+    const auto folder = ProgramFolder::Open(c.options.dataDir, &folderError);
+    if (!folder)
+        return Usage(c, "cannot use the program folder: " + folderError.Describe());
+    const Settings settings = LoadSettingsFile(folder->SettingsFile(), folder->DefaultFirmwareFile());
+    const ProfileBackups backups(folder->Path(), BackupsKept(settings));
+    std::vector<uint16_t> ids;
+    if (!idText.empty()) {
+        const auto id = UsableId(idText);
+        if (!id)
+            return Usage(c, "--id " + idText + " is not a modem ID (1 to 4 hexadecimal digits)");
+        ids.push_back(*id);
+    } else {
+        ids = backups.Modems();
+    }
+    JsonWriter j;
+    j.BeginArray();
+    for (uint16_t id : ids) {
+        const auto list = backups.List(id);
+        if (!c.options.json && !list.empty())
+            c.env.out << IdText(id) << ":\n";
+        for (const auto& b : list) {
+            const char* change = b.kindKnown ? ChangeKindName(b.kind) : "?";
+            std::string fields;
+            for (const auto& f : b.fields)
+                fields += (fields.empty() ? "" : " ") + f;
+            if (c.options.json) {
+                j.BeginObject().Field("id", IdText(id)).Field("date", b.when).Field("change", change);
+                j.Key("fields").BeginArray();
+                for (const auto& f : b.fields)
+                    j.String(f);
+                j.EndArray().Field("file", b.path).EndObject();
+                continue;
+            }
+            std::string line = "  " + b.when + "  " + change;
+            line.resize(std::max<std::size_t>(line.size() + 2, 33), ' ');
+            line += fields.empty() ? "-" : fields;
+            c.env.out << line << "\n    " << b.path << "\n";
+        }
+    }
+    j.EndArray();
+    if (c.options.json)
+        c.env.out << j.Text();
+    else if (ids.empty() || (ids.size() == 1 && backups.List(ids[0]).empty()))
+        c.env.err << "tavikctl: no backups"
+                  << (idText.empty() ? std::string() : " of modem " + IdText(ids[0])) << " in "
+                  << folder->Path() << "\n";
+    return exit_code::Done;
+}
+
+}  // namespace tavik::cli

@@ -1,0 +1,100 @@
+#include "cli/ProfilePlan.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+#include "cli/ExitCode.h"
+#include "cli/ProfileText.h"
+#include "core/profile/ProfileFields.h"
+#include "core/protocol/Commands.h"
+
+namespace tavik::cli {
+namespace {
+
+std::string ValueWithUnit(const ProfileField& f, const Profile& p) {
+    std::string text = FieldValueText(f, p);
+    if (!f.unit.empty())
+        text += " " + std::string(f.unit);
+    return text;
+}
+
+}  // namespace
+
+ProfilePlan MakePlan(const Profile& current, const Profile& desired, bool remote) {
+    return {current, desired, DifferentFields(current, desired), remote};
+}
+
+bool FieldCutsLink(std::string_view name) {
+    static constexpr std::string_view kLinkFields[] = {
+        "TxFreq",     "WorkFreq",    "MYID",  "M2Code",        "Randomize",    "AirSpeed",   "Fec",
+        "Interleave", "TxPower",     "Gauss", "RadioCfgSpare", "RssiThr",      "TxFreqCorr", "RxFreqCorr",
+        "TxDelay",    "FltRepeater", "FltRx", "FltIdIsRcv",    "FltRetrMask0", "FltOr",      "FltAnd"};
+    // Filter slots are named "FltId[3]", "FltMask[3]".
+    if (name.rfind("FltId[", 0) == 0 || name.rfind("FltMask[", 0) == 0)
+        return true;
+    return std::find(std::begin(kLinkFields), std::end(kLinkFields), name) != std::end(kLinkFields);
+}
+
+std::vector<std::string> PlanLines(const ProfilePlan& plan) {
+    std::vector<std::string> lines;
+    for (const auto& name : plan.fields) {
+        std::string line = ChangeLine(*FindProfileField(name), plan.current, plan.desired);
+        if (plan.remote && FieldCutsLink(name))
+            line += "  [may cut the link]";
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void PrintPlan(std::ostream& out, const ProfilePlan& plan) {
+    for (const auto& line : PlanLines(plan))
+        out << "  " << line << "\n";
+    out.flush();
+}
+
+bool ConfirmPlan(CommandContext& c, const ProfilePlan& plan, bool yes, const std::string& what) {
+    if (yes)
+        return true;
+    if (c.env.terminal) {
+        char text[160];
+        std::snprintf(text, sizeof text, "write %zu change%s to %s?", plan.fields.size(),
+                      plan.fields.size() == 1 ? "" : "s", what.c_str());
+        if (c.env.person.AskYesNo(text, "", MessageIcon::Question))
+            return true;
+        c.env.err << "tavikctl: not confirmed; nothing was written\n";
+        return false;
+    }
+    c.env.err << "tavikctl: nothing was written: confirm the plan with --yes (or run on a terminal)\n";
+    return false;
+}
+
+int ReadModemProfile(CommandSession& session, Profile& profile) {
+    const int r = session.Exchange(flag::GetProfile);
+    if (r == exit_code::Done)
+        profile = session.Answer().profile_in;
+    return r;
+}
+
+int WriteAndCheck(CommandSession& session, const ProfilePlan& plan, std::vector<std::string>& mismatches) {
+    mismatches.clear();
+    int r = session.Outcome(session.Core().WriteProfile(plan.desired));
+    if (r != exit_code::Done)
+        return r;
+    Profile back;
+    r = ReadModemProfile(session, back);
+    if (r != exit_code::Done)
+        return r;
+    for (const auto& name : DifferentFields(plan.desired, back)) {
+        const ProfileField& f = *FindProfileField(name);
+        mismatches.push_back(name + ": the modem holds " + ValueWithUnit(f, back) + ", not " +
+                             ValueWithUnit(f, plan.desired));
+    }
+    if (mismatches.empty())
+        return exit_code::Done;
+    return session.Fail(exit_code::Refused, "the modem does not hold the desired profile after the write (" +
+                                                std::to_string(mismatches.size()) + " field" +
+                                                (mismatches.size() == 1 ? "" : "s") + " differ)");
+}
+
+}  // namespace tavik::cli
