@@ -28,7 +28,9 @@ for name in "${names[@]}"; do
   [ -s "$root/usr/share/doc/$name/copyright" ] || fail "$name has no copyright file"
   gzip -t "$root/usr/share/doc/$name/changelog.gz" || fail "$name has no changelog"
 done
-for page in tavikctl tavik-modem-sim; do
+[ "$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/tavik-setup" --version)" = "tavik-setup $version" ] ||
+  fail "tavik-setup --version"
+for page in tavikctl tavik-modem-sim tavik-setup; do
   zcat "$root/usr/share/man/man1/$page.1.gz" | grep -q '^\.TH' || fail "no manual page for $page"
 done
 

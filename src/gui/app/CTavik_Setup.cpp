@@ -13,6 +13,7 @@
 #include "gui/app/AppTexts.h"
 #include "gui/app/CTavik_SetupDlg.h"
 #include "gui/app/StderrTrace.h"
+#include "TavikVersion.h"
 
 namespace tavik::gui {
 
@@ -21,6 +22,8 @@ std::optional<CTavik_Setup::Options> CTavik_Setup::ParseOptions(const QStringLis
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Configurator of the Tavik-L2 radio modem"));
     parser.addHelpOption();
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Print the version and exit."));
+    parser.addOption(version);
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Open the modem on device PATH."),
                                   QStringLiteral("PATH"));
     const QCommandLineOption dataDir(QStringLiteral("data-dir"),
@@ -43,18 +46,26 @@ std::optional<CTavik_Setup::Options> CTavik_Setup::ParseOptions(const QStringLis
     parser.addOption(dataDir);
     parser.addOption(trace);
     *failed = false;
+    // Parsed before the application object exists, when the parser cannot know the program's name.
+    const auto helpText = [&parser] {
+        return parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("tavik-setup"));
+    };
     if (!parser.parse(arguments)) {
-        *message = parser.errorText() + QStringLiteral("\n\n") + parser.helpText();
+        *message = parser.errorText() + QStringLiteral("\n\n") + helpText();
         *failed = true;
         return std::nullopt;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        *message = parser.helpText();
+        *message = helpText();
+        return std::nullopt;
+    }
+    if (parser.isSet(version)) {
+        *message = QStringLiteral("tavik-setup %1\n").arg(QLatin1String(kTavikVersion));
         return std::nullopt;
     }
     if (!parser.positionalArguments().isEmpty()) {
         *message = QStringLiteral("unexpected argument: %1\n\n%2")
-                       .arg(parser.positionalArguments().constFirst(), parser.helpText());
+                       .arg(parser.positionalArguments().constFirst(), helpText());
         *failed = true;
         return std::nullopt;
     }
