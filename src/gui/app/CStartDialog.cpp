@@ -7,6 +7,7 @@
 
 #include "core/transport/WakeEvent.h"
 #include "gui/app/AppTexts.h"
+#include "gui/app/PortFailureText.h"
 #include "gui/controls/ControlTag.h"
 #include "gui/link/HandOver.h"
 #include "gui/link/LinkWorker.h"
@@ -56,8 +57,18 @@ CStartDialog::CStartDialog(LinkWorker& worker, const PortNames& names, int curre
     grid->addWidget(text, 1, 0, 1, 2);
     grid->addWidget(new QLabel(QString::fromUtf8(t::kPortNumber), this), 2, 0);
     grid->addWidget(list_, 2, 1);
-    grid->addWidget(button, 3, 0, 1, 2, Qt::AlignCenter);
+    failure_ = Tag(new QLabel(this), "portFailureText", 0);
+    failure_->setWordWrap(true);
+    failure_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    failure_->hide();
+    grid->addWidget(failure_, 3, 0, 1, 2);
+    grid->addWidget(button, 4, 0, 1, 2, Qt::AlignCenter);
     setMinimumWidth(380);
+}
+
+void CStartDialog::ShowPortFailure(const QString& text) {
+    failure_->setText(text);
+    failure_->setVisible(!text.isEmpty());
 }
 
 CStartDialog::~CStartDialog() {
@@ -112,7 +123,12 @@ CStartDialog::Outcome CStartDialog::RunSearch(const std::shared_ptr<Search>& sea
             if (chosen != port.PortNumber()) {
                 const bool opened = port.Open(chosen, CSerialPort::kDefaultBaud, CSerialPort::kDefaultParity,
                                               CSerialPort::kDefaultDataBits, CSerialPort::kDefaultStopBits);
-                PostQueued(dialog, [dialog, chosen, opened] { emit dialog->portOpened(chosen, opened); });
+                const OpenFailure why = opened ? OpenFailure{} : port.LastOpenFailure();
+                const std::string device = port.DeviceName();
+                PostQueued(dialog, [dialog, chosen, opened, why, device] {
+                    dialog->ShowPortFailure(PortFailureText(device, why));
+                    emit dialog->portOpened(chosen, opened);
+                });
             }
         }
         Profile record{};

@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QPushButton>
 #include <memory>
 #include <optional>
@@ -34,6 +35,8 @@ class CStartDialog : public QDialog {
 
     // Starts the search and shows the dialog, modal to its parent; finished() follows its end.
     void Start();
+    // Why the port could not be opened, under the dialog's text (empty: nothing shown).
+    void ShowPortFailure(const QString& text);
     int SearchResult() const;
     // The profile of the GetProfile answer the search ended on. A modem that answered but refused the
     // login is found too, yet it sent no profile.
@@ -65,6 +68,7 @@ class CStartDialog : public QDialog {
     Operator& person_;
     int currentPort_;
     QComboBox* list_;
+    QLabel* failure_ = nullptr;
     std::shared_ptr<Search> search_;
     std::optional<Profile> found_;
     bool searching_ = false;

@@ -1,8 +1,11 @@
 #include "gui/app/LinkCommands.h"
 
+#include "gui/app/PortFailureText.h"
+
 #include <QAction>
 
 #include "core/data/Settings.h"
+#include "core/transport/SerialTexts.h"
 #include "gui/app/AppTexts.h"
 #include "gui/app/CComDlg.h"
 #include "gui/app/CStartDialog.h"
@@ -100,10 +103,12 @@ void LinkCommands::Start(const PortNames& names) {
     host_.Worker().Post(
         [port, names = names_](ModemSession& session) {
             session.Port().SetPortNames(names);
-            return session.Port().Open(port, CSerialPort::kDefaultBaud, CSerialPort::kDefaultParity,
-                                       CSerialPort::kDefaultDataBits, CSerialPort::kDefaultStopBits);
+            return OpenOnWorker(session, port);
         },
-        [this](bool opened) { OnPortState(opened); });
+        [this](const PortOpen& open) {
+            NotePortOpen(open);
+            OnPortState(open.opened);
+        });
     // The start-up read follows the open in the worker's queue; the monitor is not running yet.
     host_.Worker().ReadProfile([this](const ProfileRead& read) { OnStartupRead(read); });
 }
@@ -120,6 +125,7 @@ void LinkCommands::OnStartupRead(const ProfileRead& read) {
         return;
     }
     auto* dialog = new CStartDialog(host_.Worker(), names_, currentPort_, host_.Person(), host_.Window());
+    dialog->ShowPortFailure(portFailure_);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     startDialog_ = dialog;
     connect(dialog, &CStartDialog::portOpened, this, [this](int port, bool opened) {
@@ -181,12 +187,26 @@ void LinkCommands::OnPortState(bool opened) {
 }
 
 void LinkCommands::OpenPort(int port, std::function<void(bool)> done) {
-    host_.Worker().Post(
-        [port](ModemSession& session) {
-            return session.Port().Open(port, CSerialPort::kDefaultBaud, CSerialPort::kDefaultParity,
-                                       CSerialPort::kDefaultDataBits, CSerialPort::kDefaultStopBits);
-        },
-        std::move(done));
+    host_.Worker().Post([port](ModemSession& session) { return OpenOnWorker(session, port); },
+                        [this, done = std::move(done)](const PortOpen& open) {
+                            NotePortOpen(open);
+                            done(open.opened);
+                        });
+}
+
+LinkCommands::PortOpen LinkCommands::OpenOnWorker(ModemSession& session, int port) {
+    PortOpen open;
+    open.opened = session.Port().Open(port, CSerialPort::kDefaultBaud, CSerialPort::kDefaultParity,
+                                      CSerialPort::kDefaultDataBits, CSerialPort::kDefaultStopBits);
+    if (!open.opened) {
+        open.why = session.Port().LastOpenFailure();
+        open.device = session.Port().DeviceName();
+    }
+    return open;
+}
+
+void LinkCommands::NotePortOpen(const PortOpen& open) {
+    portFailure_ = open.opened ? QString() : PortFailureText(open.device, open.why);
 }
 
 void LinkCommands::OnPortCommand() {
@@ -210,6 +230,11 @@ void LinkCommands::ChoosePort(int port) {
     currentPort_ = port;
     OpenPort(port, [this](bool opened) {
         OnPortState(opened);
+        if (!opened && !portFailure_.isEmpty()) {
+            // The operator chose this port: say why it cannot be used and what would help.
+            const QString text = QString::fromUtf8(serial_text::kPortNotFound) + QStringLiteral("\n\n") + portFailure_;
+            host_.Person().ShowMessage(text.toStdString(), "", MessageIcon::Error);
+        }
         if (!opened) {
             host_.Worker().StartMonitor();
             host_.SaveSettings();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "core/transport/OpenFailure.h"
 #include "core/transport/PortNames.h"
 #include "gui/link/LinkValues.h"
 #include "gui/link/WindowHost.h"
@@ -58,6 +59,15 @@ class LinkCommands : public QObject {
     void TakePort(int port);
     QString PortLabel() const;
     // Opens port on the worker and tells done on the UI thread whether it opened.
+    // What an open of a port on the worker came to.
+    struct PortOpen {
+        bool opened = false;
+        OpenFailure why;
+        std::string device;
+    };
+    static PortOpen OpenOnWorker(ModemSession& session, int port);
+    void NotePortOpen(const PortOpen& open);
+    // Opens port on the worker; done(opened) after the failure's explanation, if any, is noted.
     void OpenPort(int port, std::function<void(bool)> done);
 
     WindowHost& host_;
@@ -69,6 +79,8 @@ class LinkCommands : public QObject {
     int currentPort_ = 1;
     bool startupRunning_ = false;
     QPointer<CStartDialog> startDialog_;
+    // Why the last open of a port failed, for the operator; empty after one that succeeded.
+    QString portFailure_;
     // The device given by path at start: the number it has in the port lists, and whether that number
     // was lent to it for this run only (then it is never saved).
     int commandLinePort_ = 0;

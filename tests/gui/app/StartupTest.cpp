@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 
@@ -437,6 +439,51 @@ TEST_F(CommandLinePortTest, StartDialogPreselectsTheDeviceInUse) {
     EXPECT_EQ(h.device.opens.load(), opens);
     EXPECT_EQ(h.simDevice.Name(), kDevice);
     EXPECT_EQ(SavedSettings(h).comPort, 5);
+}
+
+}  // namespace
+}  // namespace tavik::gui::test
+
+namespace tavik::gui::test {
+namespace {
+
+// A port that cannot be opened says why: at start in the start dialog, and in a box when the operator
+// chose it.
+TEST(StartupTest, APortThatCannotBeOpenedSaysWhyInTheStartDialogAndWhenChosen) {
+    WindowHarness h(ModemWithBaudCode(2));
+    h.simDevice.RefuseOpen(true, OpenFailure{OpenFailure::Kind::Permission, EACCES, "dialout", false, ""});
+    CTavik_SetupDlg& window = h.Create();
+    CStartDialog* dialog = nullptr;
+    QObject::connect(&window, &CTavik_SetupDlg::startDialogOpened, [&](CStartDialog* d) { dialog = d; });
+    window.Initialise();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog != nullptr; }, 5000));
+    auto* why = dialog->findChild<QLabel*>(QStringLiteral("portFailureText"));
+    ASSERT_NE(why, nullptr);
+    EXPECT_TRUE(why->isVisible());
+    EXPECT_TRUE(why->text().contains(QStringLiteral("принадлежит группе dialout"))) << why->text().toStdString();
+    EXPECT_TRUE(why->text().contains(QStringLiteral("sudo usermod -aG dialout $USER")));
+    EXPECT_TRUE(why->text().contains(QStringLiteral("войдите в систему заново")));
+
+    QPointer<CStartDialog> watched(dialog);
+    QTest::mouseClick(FindControlAs<QPushButton>(dialog, CStartDialog::kContinueId), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watched.isNull() || !watched->isVisible(); }, 2000));
+    ASSERT_TRUE(h.Idle());
+
+    h.simDevice.RefuseOpen(true, OpenFailure{OpenFailure::Kind::Busy, EBUSY, "", false, "tavik-setup (PID 77)"});
+    h.person.shown.clear();
+    window.Link().ChoosePort(2);
+    ASSERT_TRUE(h.Idle());
+    ASSERT_EQ(h.person.shown.size(), 1u);
+    const std::string& text = h.person.shown[0].text;
+    EXPECT_EQ(text.rfind("Выбранный COM-порт не найден или занят.\n\n", 0), 0u) << text;
+    EXPECT_NE(text.find("занят программой tavik-setup (PID 77)."), std::string::npos) << text;
+
+    // A port that opens says nothing more.
+    h.simDevice.RefuseOpen(false);
+    h.person.shown.clear();
+    window.Link().ChoosePort(1);
+    ASSERT_TRUE(h.Idle());
+    EXPECT_TRUE(h.person.shown.empty());
 }
 
 }  // namespace
