@@ -31,6 +31,8 @@
 #include "gui/remote/ControllerCommands.h"
 #include "gui/remote/RemoteCommands.h"
 #include "gui/service/ServiceCommands.h"
+#include "gui/service/CTab5_Adv.h"
+#include "gui/service/CTab7_Ident.h"
 #include "gui/service/CalibrationCommands.h"
 
 namespace tavik::gui {
@@ -173,6 +175,19 @@ void CTavik_SetupDlg::BuildRooms() {
     calibration_ = new CalibrationCommands(*this, airPage_, this);
     connect(this, &CTavik_SetupDlg::serviceModeChanged, calibration_,
             &CalibrationCommands::OnServiceModeChanged);
+    // The two pages show one identification: what is typed on the Calibration page appears on the
+    // Identification page, and what the Identification page reads appears on both (editable only when
+    // read from the local modem).
+    CTab5_Adv& calibrationPage = calibration_->Page();
+    CTab7_Ident* identificationPage = service_->IdentificationPage();
+    connect(&calibrationPage, &CTab5_Adv::serialChanged, identificationPage, &CTab7_Ident::SetSerial);
+    connect(&calibrationPage, &CTab5_Adv::tunerCodeChanged, identificationPage, &CTab7_Ident::SetTunerCode);
+    connect(&calibrationPage, &CTab5_Adv::dateChanged, identificationPage, &CTab7_Ident::SetDate);
+    connect(service_, &ServiceCommands::identificationShown, this, [this](const QString& text) {
+        CTab5_Adv& page = calibration_->Page();
+        page.ShowIdentification(text);
+        page.SetIdentificationEditing(!RemoteMode());
+    });
     // This platform has no system menu to put the about box in.
     connect(AddCommand(Menu::Help, t::kAboutItem, kAboutCommand, "aboutAction", false), &QAction::triggered,
             this, &CTavik_SetupDlg::OnAboutCommand);

@@ -111,6 +111,21 @@ void CTab7_Ident::ShowIdentification(const QString& text) {
     }
 }
 
+void CTab7_Ident::SetSerial(const QString& text) {
+    serial_->setText(text);
+}
+
+void CTab7_Ident::SetTunerCode(const QString& text) {
+    tunerCode_->setText(text);
+}
+
+void CTab7_Ident::SetDate(const QDate& date) {
+    if (!date.isValid())
+        return;
+    date_->setDate(date);
+    dateText_->setText(date.toString(QLatin1String(kDateShown)));
+}
+
 void CTab7_Ident::ShowNotes(const std::array<QString, kNotes>& notes) {
     notes_ = notes;
     noteChoice_->setEnabled(true);

@@ -38,6 +38,10 @@ class CTab7_Ident : public QWidget {
     void ShowIdentification(const QString& text);
     // The seven notes as decoded from the cache; the chosen one is shown and the choice enabled.
     void ShowNotes(const std::array<QString, kNotes>& notes);
+    // The Calibration page's identification fields as they are edited there.
+    void SetSerial(const QString& text);
+    void SetTunerCode(const QString& text);
+    void SetDate(const QDate& date);
     // Back to the state of a fresh page (the string cache has been emptied).
     void ClearIdentification();
 

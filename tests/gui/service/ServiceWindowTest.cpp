@@ -18,6 +18,8 @@
 #include "gui/controls/ControlTag.h"
 #include "gui/pages/CTab3_Air.h"
 #include "gui/service/CTab5_Adv.h"
+#include "gui/service/CTab7_Ident.h"
+#include "gui/service/ServiceCommands.h"
 #include "gui/service/CTestModeDlg.h"
 #include "gui/service/CalibrationCommands.h"
 
@@ -266,6 +268,33 @@ TEST_F(ServiceWindow, IdentificationAndNotesAreWrittenAfterALocalReading) {
     noteWrite->click();
     ASSERT_TRUE(h.Idle());
     EXPECT_EQ(h.person.shown.size(), shown + 1);
+}
+
+// The Calibration and Identification pages show one identification: typed on the first, it appears on
+// the second; read on the Identification page, it appears on the Calibration page, editable there.
+TEST_F(ServiceWindow, CalibrationAndIdentificationPagesShowOneIdentification) {
+    Start();
+    CTab7_Ident* ident = W().Service().IdentificationPage();
+    W().Tabs()->setCurrentWidget(&Page());
+    PageControl<QPushButton>(Adv::kIdentReadId)->click();
+    ASSERT_TRUE(h.Idle());
+    PageControl<QLineEdit>(Adv::kSerialId)->setText(QStringLiteral("Т-0417"));
+    PageControl<QLineEdit>(Adv::kTunerCodeId)->setText(QStringLiteral("12"));
+    PageControl<QDateEdit>(Adv::kDateId)->setDate(QDate(2025, 3, 7));
+    EXPECT_EQ(FindControlAs<QLineEdit>(ident, CTab7_Ident::kSerialId)->text(), QStringLiteral("Т-0417"));
+    EXPECT_EQ(FindControlAs<QLineEdit>(ident, CTab7_Ident::kTunerCodeId)->text(), "12");
+    EXPECT_EQ(FindControlAs<QDateEdit>(ident, CTab7_Ident::kDateId)->date(), QDate(2025, 3, 7));
+    PageControl<QPushButton>(Adv::kIdentWriteId)->click();
+    ASSERT_TRUE(h.Idle());
+
+    W().ClearIdentification();
+    ASSERT_TRUE(h.Idle());
+    EXPECT_FALSE(PageControl<QPushButton>(Adv::kIdentWriteId)->isEnabled());
+    PageControl<QLineEdit>(Adv::kSerialId)->clear();
+    ASSERT_TRUE(W().Service().ReadIdentification());
+    ASSERT_TRUE(h.Idle());
+    EXPECT_EQ(PageControl<QLineEdit>(Adv::kSerialId)->text(), QStringLiteral("Т-0417"));
+    EXPECT_TRUE(PageControl<QPushButton>(Adv::kIdentWriteId)->isEnabled()) << "a local reading allows editing";
 }
 
 TEST_F(ServiceWindow, TransmitterIsSwitchedOffWhenServiceModeEnds) {
