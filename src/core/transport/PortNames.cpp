@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <map>
 
 namespace tavik {
 namespace {
@@ -25,6 +26,17 @@ bool AdapterLess(const std::string& a, const std::string& b) {
         return std::make_pair(path.substr(0, digits), std::stol("0" + path.substr(digits)));
     };
     return split(a) < split(b);
+}
+
+// The device a stable name stands for now ("/dev/ttyUSB0"), or empty when it does not resolve.
+std::string Resolved(const std::string& path) {
+    std::error_code error;
+    const auto target = std::filesystem::canonical(path, error);
+    return error ? std::string() : target.string();
+}
+
+bool IsStableName(const std::string& path) {
+    return path.find("/serial/by-id/") != std::string::npos;
 }
 
 }  // namespace
@@ -56,7 +68,12 @@ std::string PortNames::DisplayName(int port) const {
 #ifdef _WIN32
     return SettingsKey(port);
 #else
-    return SettingsKey(port) + " (" + LinuxPath(port) + ")";
+    const std::string path = LinuxPath(port);
+    if (!IsStableName(path))
+        return SettingsKey(port) + " (" + path + ")";
+    const std::string stable = std::filesystem::path(path).filename().string();
+    const std::string now = Resolved(path);
+    return SettingsKey(port) + " (" + (now.empty() ? stable : now + ", " + stable) + ")";
 #endif
 }
 
@@ -84,6 +101,18 @@ std::vector<std::string> PortNames::FindAdapters(const std::string& devDir) {
             found.push_back(entry.path().string());
     }
     std::sort(found.begin(), found.end(), AdapterLess);
+    // The stable names, by the device each stands for now.
+    std::map<std::string, std::string> stable;
+    for (const auto& entry : std::filesystem::directory_iterator(devDir + "/serial/by-id", error)) {
+        const std::string target = Resolved(entry.path().string());
+        if (!target.empty())
+            stable.emplace(target, entry.path().string());
+    }
+    for (std::string& adapter : found) {
+        const auto it = stable.find(Resolved(adapter));
+        if (it != stable.end())
+            adapter = it->second;
+    }
     return found;
 }
 
@@ -91,6 +120,16 @@ bool PortNames::AssignAdapters(const std::vector<std::string>& adapters,
                                const std::function<bool(const std::string&)>& deviceExists) {
     bool changed = false;
     for (const std::string& adapter : adapters) {
+        if (IsStableName(adapter)) {
+            // Remembered by its kernel name before: the number stays, the name becomes the stable one.
+            const std::string now = Resolved(adapter);
+            for (auto& [port, path] : map_) {
+                if (!now.empty() && path != adapter && !IsStableName(path) && Resolved(path) == now) {
+                    path = adapter;
+                    changed = true;
+                }
+            }
+        }
         const bool known =
             std::any_of(map_.begin(), map_.end(), [&](const auto& entry) { return entry.second == adapter; });
         if (known)

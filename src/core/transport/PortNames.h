@@ -32,18 +32,24 @@ class PortNames {
     // The mapped path, else /dev/ttyS<n-1>.
     std::string LinuxPath(int port) const;
     static std::string DefaultLinuxPath(int port);
-    // What the port lists show: "COM3 (/dev/ttyUSB0)" on Linux, "COM3" on Windows. The number always
-    // follows the first three characters, so a chosen entry reads back with PortFromDisplayName.
+    // What the port lists show: "COM3 (/dev/ttyUSB0)" on Linux, "COM3" on Windows; a port remembered by
+    // its stable name shows both, "COM3 (/dev/ttyUSB0, usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0)", or
+    // the stable name alone while the adapter is unplugged. The number always follows the first three
+    // characters, so a chosen entry reads back with PortFromDisplayName.
     std::string DisplayName(int port) const;
     static int PortFromDisplayName(std::string_view text);
     // Key of a port in the "Ports" section: "COM<n>".
     static std::string SettingsKey(int port);
 
-    // /dev/ttyUSB* and /dev/ttyACM* present under devDir, in name order (ttyUSB2 before ttyUSB10).
+    // /dev/ttyUSB* and /dev/ttyACM* present under devDir, in name order (ttyUSB2 before ttyUSB10), each
+    // by its stable name under devDir/serial/by-id where the system gives it one: that name stays with the
+    // adapter when it is plugged in again, in another socket or after another adapter, where ttyUSB0 may
+    // become ttyUSB1.
     static std::vector<std::string> FindAdapters(const std::string& devDir = "/dev");
     // Gives every adapter that has no number yet the lowest number that is neither mapped nor the default
-    // path of an existing device. True when the map changed (the caller saves it). Adapters that find no
-    // free number stay without one (they can still be opened by path).
+    // path of an existing device. A number mapped to the kernel name an adapter found by its stable name
+    // has now takes the stable name instead (it keeps its number). True when the map changed (the caller
+    // saves it). Adapters that find no free number stay without one (they can still be opened by path).
     bool AssignAdapters(const std::vector<std::string>& adapters,
                         const std::function<bool(const std::string&)>& deviceExists);
 

@@ -65,5 +65,44 @@ TEST(PortNamesTest, FindAdaptersListsOnlyUsbAndAcmInNumberOrder) {
     EXPECT_EQ(found[2], (dir / "ttyUSB10").string());
 }
 
+// An adapter the system gives a stable name is remembered by it: plugged in again as another ttyUSB, it
+// keeps its number, and the lists show both names.
+TEST(PortNamesTest, AdaptersAreRememberedByTheirStableNames) {
+    namespace fs = std::filesystem;
+    const fs::path dev = fs::temp_directory_path() / ("tavik-byid-" + std::to_string(::getpid()));
+    const fs::path byId = dev / "serial" / "by-id";
+    fs::create_directories(byId);
+    const std::string ftdi = (byId / "usb-FTDI_FT232R_A50285BI-if00-port0").string();
+    const auto plug = [&](const char* tty) {
+        for (const char* name : {"ttyUSB0", "ttyUSB1", "ttyACM0"})
+            fs::remove(dev / name);
+        std::ofstream(dev / tty).put('x');
+        std::ofstream(dev / "ttyACM0").put('x');  // an adapter without a stable name
+        fs::remove(ftdi);
+        fs::create_symlink(fs::path("../..") / tty, ftdi);
+    };
+    const auto nothingElse = [](const std::string&) { return false; };
+
+    plug("ttyUSB0");
+    // Known from an earlier start by its kernel name: the number stays, the name becomes the stable one.
+    PortNames names(PortMap{{3, (dev / "ttyUSB0").string()}});
+    const auto found = PortNames::FindAdapters(dev.string());
+    EXPECT_EQ(found, (std::vector<std::string>{(dev / "ttyACM0").string(), ftdi}));
+    EXPECT_TRUE(names.AssignAdapters(found, nothingElse));
+    EXPECT_EQ(names.Map(), (PortMap{{1, (dev / "ttyACM0").string()}, {3, ftdi}}));
+    EXPECT_EQ(names.DisplayName(3), "COM3 (" + (dev / "ttyUSB0").string() + ", usb-FTDI_FT232R_A50285BI-if00-port0)");
+
+    // Plugged in again, now as ttyUSB1: the same number, nothing to save.
+    plug("ttyUSB1");
+    EXPECT_FALSE(names.AssignAdapters(PortNames::FindAdapters(dev.string()), nothingElse));
+    EXPECT_EQ(names.DeviceName(3), ftdi);
+    EXPECT_EQ(names.DisplayName(3), "COM3 (" + (dev / "ttyUSB1").string() + ", usb-FTDI_FT232R_A50285BI-if00-port0)");
+
+    // Unplugged: the stable name alone.
+    fs::remove(ftdi);
+    EXPECT_EQ(names.DisplayName(3), "COM3 (usb-FTDI_FT232R_A50285BI-if00-port0)");
+    fs::remove_all(dev);
+}
+
 }  // namespace
 }  // namespace tavik
