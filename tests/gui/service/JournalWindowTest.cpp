@@ -189,9 +189,16 @@ TEST_F(BusyAir, FollowingStopsWithinOneWait) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->Model().rowCount() >= 30; }, kWaitMs));
     bool ended = false;
     QObject::connect(dialog, &CHistoryDlg::followingEnded, [&] { ended = true; });
-    const int asked = h.trace.Requests("GetAirJ");
+    // Counted as the dialog has heard the operator (its own handler of the box runs first): the reader
+    // runs free until then, so a count taken before the click would race it.
+    int asked = -1;
+    QObject::connect(follow, &QCheckBox::toggled, [&](bool on) {
+        if (!on)
+            asked = h.trace.Requests("GetAirJ");
+    });
     follow->setChecked(false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kWaitMs));
+    ASSERT_GE(asked, 0);
     EXPECT_LE(h.trace.Requests("GetAirJ"), asked + 1) << "at most the request in flight";
     EXPECT_FALSE(follow->isChecked());
     EXPECT_FALSE(dialog->Following());
