@@ -38,25 +38,22 @@ bool PosixSerialDevice::Open(const std::string& name) {
     Close();
     const int fd = ::open(name.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        openError_ = errno;
-        failure_ = DescribeOpenFailure(name, openError_);
+        failure_ = DescribeOpenFailure(name, errno);
         return false;
     }
     // Only a terminal device is a serial port: a mistyped path to a file must not be written to.
     if (!::isatty(fd)) {
-        openError_ = ENOTTY;
-        failure_ = DescribeOpenFailure(name, openError_);
+        failure_ = DescribeOpenFailure(name, ENOTTY);
         ::close(fd);
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ioctl(fd, TIOCEXCL) != 0) {
-        openError_ = errno == EWOULDBLOCK ? EBUSY : errno;
+        const int error = errno == EWOULDBLOCK ? EBUSY : errno;
         ::close(fd);
-        failure_ = DescribeOpenFailure(name, openError_);
+        failure_ = DescribeOpenFailure(name, error);
         return false;
     }
     fd_ = fd;
-    openError_ = 0;
     failure_ = {};
     steps_ = {};
     lineErrors_ = 0;

@@ -40,15 +40,13 @@ class PosixSerialDevice final : public SerialDevice {
     Wait WaitReadable(int64_t timeoutMs) override;
 
     const ConfigureSteps& LastConfigure() const { return steps_; }
-    // errno of the last Open that failed, 0 after a successful one.
-    int LastOpenError() const { return openError_; }
+    // Why the last Open failed (its errno included); Kind::None after a successful one.
     OpenFailure LastOpenFailure() const override { return failure_; }
 
   private:
     bool LineErrorsSinceLastQuery();
 
     int fd_ = -1;
-    int openError_ = 0;
     OpenFailure failure_;
     ConfigureSteps steps_;
     // Line error counters (frame, overrun, parity, break, buffer overrun) at the last query.
