@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""The guides' check finds the faults it is there for, on a small tree of its own: a message without a
+row, a message without an English translation, a missing picture, an English guide that shows a Russian
+window, and a message the program shows that the check's list does not know."""
+import os
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_guides  # noqa: E402
+
+SERIAL = '''namespace tavik::serial_text {
+inline constexpr char kNoAnswer[] = "Радиомодем не отвечает.";
+inline constexpr char kLinkErrorCaption[] = "Ошибка связи";
+// printf format: the ID in four upper-case hexadecimal digits.
+inline constexpr char kAlreadyLocalFormat[] = "Радиомодем с ID=%04X уже подключен "
+                                              "локально!";
+}
+'''
+APP = '''namespace tavik::gui::app_text {
+inline constexpr char kProfileInvalid[] = "Профиль заполнен неверно!";
+inline constexpr char kJournalEmpty[] = "Журнал работы пуст";
+inline constexpr char kOpen[] = "Открыть...";
+}
+'''
+PORT_FAILURE = '''QString PortFailureText() {
+    return QStringLiteral("%1 занят программой %2.").arg(path, holder);
+}
+'''
+COMMANDS = '''namespace t = app_text;
+void Commands::Write() {
+    person.ShowMessage(t::kProfileInvalid, "", MessageIcon::Error);
+}
+'''
+TS = '''<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context><name>x</name>
+<message><source>Радиомодем не отвечает.</source><translation>The radio modem does not answer.</translation></message>
+<message><source>Радиомодем с ID=%04X уже подключен локально!</source><translation>The radio modem ID=%04X is already connected locally!</translation></message>
+<message><source>Профиль заполнен неверно!</source><translation>The profile is filled in wrongly!</translation></message>
+<message><source>%1 занят программой %2.</source><translation>%1 is in use by %2.</translation></message>
+</context>
+</TS>
+'''
+RU = '''# Руководство
+
+![Окно](../screenshots/main.png)
+
+## Сообщения программы
+
+| сообщение | что значит |
+|---|---|
+| Радиомодем не отвечает. | нет ответа |
+| Радиомодем с ID=… уже подключен локально! | свой адрес |
+| Профиль заполнен неверно! | ошибка |
+| /dev/ttyUSB0 занят программой ModemManager (PID 812). | порт занят |
+'''
+EN = '''# Guide
+
+![Window](../screenshots/en/main.png)
+
+## Messages
+
+| message | meaning |
+|---|---|
+| The radio modem does not answer. | no answer |
+| The radio modem ID=0203 is already connected locally! | own address |
+| The profile is filled in wrongly! | error |
+| … is in use by …. | busy |
+'''
+LISTED = {"src/gui/app/AppTexts.h": ["kProfileInvalid"]}
+
+
+def edit(text, old, new):
+    assert old in text, old
+    return text.replace(old, new)
+
+
+# Each case: a name, the change to the sound tree, and the words that the one problem reported must hold.
+CASES = [
+    ("sound tree", {}, None),
+    ("row left out of the Russian table",
+     {"docs/guide/ru.md": lambda t: edit(t, "| Профиль заполнен неверно! | ошибка |\n", "")},
+     "ru.md: the messages table has no row for 'Профиль заполнен неверно!'"),
+    ("message only mentioned in the text, not as a row",
+     {"docs/guide/en.md": lambda t: edit(t, "| The radio modem does not answer. | no answer |\n",
+                                         "") + "\nThe radio modem does not answer.\n"},
+     "en.md: the messages table has no row for 'The radio modem does not answer.'"),
+    ("message without a translation",
+     {"translations/tavik-setup_en.ts": lambda t: edit(t, "<translation>%1 is in use by %2.</translation>",
+                                                       '<translation type="unfinished"></translation>')},
+     "no translation of '%1 занят программой %2.'"),
+    ("picture that does not exist",
+     {"docs/guide/ru.md": lambda t: edit(t, "main.png", "mian.png")},
+     "ru.md: the picture ../screenshots/mian.png does not exist"),
+    ("English guide showing a Russian window",
+     {"docs/guide/en.md": lambda t: edit(t, "../screenshots/en/main.png", "../screenshots/main.png")},
+     "en.md: the picture ../screenshots/main.png is not one of docs/screenshots/en/"),
+    ("message shown by the program but not listed",
+     {"src/gui/app/Commands.cpp": lambda t: t + 'void Commands::Read() {\n    person.ShowMessage(\n'
+                                               '        t::kJournalEmpty, "", MessageIcon::Warning);\n}\n'},
+     "src/gui/app/Commands.cpp:6 shows src/gui/app/AppTexts.h kJournalEmpty"),
+]
+
+
+class CheckGuidesTest(unittest.TestCase):
+    def build(self, root, changes):
+        files = {
+            "src/core/transport/SerialTexts.h": SERIAL,
+            "src/gui/app/AppTexts.h": APP,
+            "src/gui/app/PortFailureText.cpp": PORT_FAILURE,
+            "src/gui/app/Commands.cpp": COMMANDS,
+            "translations/tavik-setup_en.ts": TS,
+            "docs/guide/ru.md": RU,
+            "docs/guide/en.md": EN,
+            "docs/screenshots/main.png": "",
+            "docs/screenshots/en/main.png": "",
+        }
+        for rel, change in changes.items():
+            files[rel] = change(files[rel])
+        for rel, text in files.items():
+            path = os.path.join(root, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+
+    def test_cases(self):
+        for name, changes, expected in CASES:
+            with self.subTest(name), tempfile.TemporaryDirectory() as root:
+                self.build(root, changes)
+                problems = check_guides.check(root, LISTED)
+                if expected is None:
+                    self.assertEqual(problems, [])
+                else:
+                    self.assertEqual(len(problems), 1, problems)
+                    self.assertIn(expected, problems[0])
+
+
+if __name__ == "__main__":
+    unittest.main()
