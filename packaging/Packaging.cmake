@@ -71,6 +71,28 @@ if(TAVIK_GUI)
     install(FILES ${pkg}/icons/tavik-setup-${size}.png DESTINATION share/icons/hicolor/${size}x${size}/apps
             RENAME tavik-setup.png COMPONENT setup)
   endforeach()
+  # The operator's guides and the pictures they show, side by side in one folder: the copies installed
+  # link "screenshots/NAME.png" where the tree's guides link "../screenshots/NAME.png".
+  set(guide_doc share/doc/tavik-setup/guide)
+  foreach(language ru en)
+    set(guide ${PROJECT_SOURCE_DIR}/docs/guide/${language}.md)
+    if(NOT EXISTS ${guide})
+      continue()
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${guide})
+    file(READ ${guide} text)
+    string(REGEX MATCHALL "\\]\\(\\.\\./screenshots/[^) ]+\\.png" links "${text}")
+    string(REPLACE "](../screenshots/" "](screenshots/" text "${text}")
+    file(WRITE ${pkgdocs}/guide/${language}.md "${text}")
+    install(FILES ${pkgdocs}/guide/${language}.md DESTINATION ${guide_doc} COMPONENT setup)
+    list(REMOVE_DUPLICATES links)
+    foreach(link ${links})
+      string(REPLACE "](../screenshots/" "" picture "${link}")
+      get_filename_component(folder "${picture}" DIRECTORY)
+      install(FILES ${PROJECT_SOURCE_DIR}/docs/screenshots/${picture}
+              DESTINATION ${guide_doc}/screenshots/${folder} COMPONENT setup)
+    endforeach()
+  endforeach()
   # The window's translations, when it has any.
   install(DIRECTORY ${CMAKE_BINARY_DIR}/translations/ DESTINATION share/tavik-setup/translations
           COMPONENT setup OPTIONAL FILES_MATCHING PATTERN "*.qm")

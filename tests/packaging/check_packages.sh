@@ -55,6 +55,15 @@ if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net --pedantic "$metainfo" >"$scratch/as.log" 2>&1 || { cat "$scratch/as.log" >&2; fail "metainfo"; }
 fi
 
+# The operator's guides, each with the pictures it shows beside it.
+guides=$root/usr/share/doc/tavik-setup/guide
+[ -s "$guides/ru.md" ] || fail "no Russian guide"
+for guide in "$guides"/*.md; do
+  links=$(grep -o '](screenshots/[^) ]*\.png' "$guide" | sed 's/^](//' | sort -u)
+  [ -n "$links" ] || fail "$guide shows no pictures"
+  for link in $links; do [ -s "$guides/$link" ] || fail "$guide: $link is not installed"; done
+done
+
 depends=$(dpkg-deb -f "$scratch"/dist/tavik-setup_*.deb Depends)
 case "$depends" in *libqt6widgets6*) ;; *) fail "tavik-setup depends: $depends" ;; esac
 case "$depends" in *"tavik-common (= $version)"*) ;; *) fail "tavik-setup without tavik-common" ;; esac
