@@ -637,7 +637,13 @@ int Run(const QString& dir) {
         shooter.Shoot(page, "page-port");
     }
     {
-        gui::CFilterDlg dialog(profile);
+        // Two slots in use, so that the picture shows what the rows of a base station and a repeater hold.
+        Profile filtered = profile;
+        FilterRows rows = RowsFromProfile(filtered);
+        rows[0] = FilterRow{.Id = 0x0203, .Kind = 1, .Logic = 2, .Rx = 1};
+        rows[1] = FilterRow{.Id = 0x0204, .Kind = 2, .Logic = 0, .RetrMask0 = 1, .Rx = 1, .Mask = 0x05};
+        RowsToProfile(rows, filtered);
+        gui::CFilterDlg dialog(filtered);
         shooter.Shoot(dialog, "filters-dialog");
     }
     {
