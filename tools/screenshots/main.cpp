@@ -65,6 +65,7 @@
 #include "gui/service/ServiceCommands.h"
 #include "sim/ModemLine.h"
 #include "sim/SimSerialDevice.h"
+#include "gui/controls/UiText.h"
 
 namespace {
 
@@ -609,7 +610,7 @@ int Run(const QString& dir) {
     }
     {
         gui::CPassDlg dialog;
-        dialog.SetCaption(QString::fromUtf8(serial_text::kAuthCaption));
+        dialog.SetCaption(gui::T(serial_text::kAuthCaption));
         shooter.Shoot(dialog, "password-dialog");
     }
     {
@@ -673,7 +674,22 @@ int Run(const QString& dir) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavik-setup"));
-    tavik::gui::CTavik_Setup::InstallToolkitTranslations();
-    const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs/screenshots");
+    // tavik-screenshots [--lang ru|en] [DIR]
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    tavik::gui::UiLanguage language = tavik::gui::UiLanguage::Russian;
+    if (arguments.size() >= 2 && arguments[0] == QStringLiteral("--lang")) {
+        const auto chosen = tavik::gui::ParseUiLanguage(arguments[1]);
+        if (!chosen) {
+            std::fprintf(stderr, "tavik-screenshots: --lang takes ru or en\n");
+            return 2;
+        }
+        language = *chosen;
+        arguments = arguments.mid(2);
+    }
+    if (!tavik::gui::CTavik_Setup::InstallLanguage(language)) {
+        std::fprintf(stderr, "tavik-screenshots: the translation could not be loaded\n");
+        return 1;
+    }
+    const QString dir = arguments.isEmpty() ? QStringLiteral("docs/screenshots") : arguments[0];
     return Run(dir);
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <initializer_list>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -17,6 +18,21 @@
 
 namespace tavik {
 namespace {
+
+// format with each "%s" replaced by the next of values, in order.
+std::string FillIn(std::string_view format, std::initializer_list<std::string> values) {
+    std::string out;
+    auto value = values.begin();
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format.compare(i, 2, "%s") == 0 && value != values.end()) {
+            out += *value++;
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
 
 constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kPortsSection = "Ports";
@@ -266,12 +282,10 @@ SettingsLoad LoadSettingsForUpdate(const std::string& path, const std::string& d
         aside = path + ".unreadable-" + stamp + "-" + std::to_string(n);
     if (std::rename(path.c_str(), aside.c_str()) == 0) {
         load.setAside = aside;
-        load.notice = "Файл настроек " + path + " не удалось прочитать (" + load.read.Describe() +
-                      "). Он сохранен как " + aside + ", настройки начаты заново.";
+        load.notice = FillIn(settings_text::kSetAsideFormat, {path, load.read.Describe(), aside});
     } else {
         load.readOnly = true;
-        load.notice = "Файл настроек " + path + " не удалось прочитать (" + load.read.Describe() +
-                      "). Настройки этого сеанса не будут в него записаны.";
+        load.notice = FillIn(settings_text::kReadOnlyFormat, {path, load.read.Describe()});
     }
     return load;
 }

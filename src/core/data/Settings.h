@@ -74,6 +74,14 @@ Settings LoadSettingsFile(const std::string& path, const std::string& defaultUpd
 // The same reading over the file's bytes.
 Settings SettingsFromBytes(const uint8_t* data, std::size_t size, const std::string& defaultUpdateFile);
 
+namespace settings_text {
+// printf-style texts of SettingsLoad::notice: the file, the reason, and the name it was set aside under.
+inline constexpr char kSetAsideFormat[] =
+    "Файл настроек %s не удалось прочитать (%s). Он сохранен как %s, настройки начаты заново.";
+inline constexpr char kReadOnlyFormat[] =
+    "Файл настроек %s не удалось прочитать (%s). Настройки этого сеанса не будут в него записаны.";
+}  // namespace settings_text
+
 // What a program that saves its settings later reads at start. A file that is there but cannot be read
 // (too large, not a file, an I/O error) is first renamed to "<path>.unreadable-YYYYMMDD-HHMMSS" beside it,
 // so that no later save replaces what the operator had; setAside names that file, and notice is the text

@@ -8,7 +8,7 @@ std::string OperatingTimeText(uint32_t runTime) {
     const uint64_t minutes = uint64_t(runTime) * 30 / 60;
     const uint64_t hours = minutes / 60;
     char text[64];
-    std::snprintf(text, sizeof text, "%lluч. %lluм.", static_cast<unsigned long long>(hours),
+    std::snprintf(text, sizeof text, kOperatingTimeFormat, static_cast<unsigned long long>(hours),
                   static_cast<unsigned long long>(minutes - hours * 60));
     return text;
 }

@@ -6,7 +6,8 @@
 
 namespace tavik {
 
-// run_time in 30-second units as "%iч. %iм.".
+// run_time in 30-second units as hours and minutes, filled into kOperatingTimeFormat.
+inline constexpr char kOperatingTimeFormat[] = "%lluч. %lluм.";
 std::string OperatingTimeText(uint32_t runTime);
 
 struct Rgb {

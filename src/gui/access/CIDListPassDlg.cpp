@@ -9,6 +9,7 @@
 #include "gui/access/AccessTexts.h"
 #include "gui/access/PasswordEdit.h"
 #include "gui/controls/ControlTag.h"
+#include "gui/controls/UiText.h"
 
 namespace tavik::gui {
 
@@ -17,23 +18,23 @@ namespace t = access_text;
 CIDListPassDlg::CIDListPassDlg(bool listProtected, Operator& person, QWidget* parent)
     : QDialog(parent), person_(person) {
     Tag(this, "idListPassDialog", 167);
-    setWindowTitle(QString::fromUtf8(t::kListPassCaption));
-    remove_ = Tag(new QRadioButton(QString::fromUtf8(t::kRemovePassword), this), "removeRadio", kRemoveId);
-    change_ = Tag(new QRadioButton(QString::fromUtf8(t::kChangePassword), this), "changeRadio", kChangeId);
+    setWindowTitle(T(t::kListPassCaption));
+    remove_ = Tag(new QRadioButton(T(t::kRemovePassword), this), "removeRadio", kRemoveId);
+    change_ = Tag(new QRadioButton(T(t::kChangePassword), this), "changeRadio", kChangeId);
     new_ = Tag(new PasswordEdit(this), "newEdit", kNewId);
     confirm_ = Tag(new PasswordEdit(this), "confirmEdit", kConfirmId);
     auto* buttons = new QDialogButtonBox(this);
     auto* ok =
-        Tag(buttons->addButton(QString::fromUtf8(t::kOk), QDialogButtonBox::AcceptRole), "okButton", kOkId);
-    Tag(buttons->addButton(QString::fromUtf8(t::kCancel), QDialogButtonBox::RejectRole), "cancelButton",
+        Tag(buttons->addButton(T(t::kOk), QDialogButtonBox::AcceptRole), "okButton", kOkId);
+    Tag(buttons->addButton(T(t::kCancel), QDialogButtonBox::RejectRole), "cancelButton",
         kCancelId);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &CIDListPassDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CIDListPassDlg::reject);
 
     auto* form = new QFormLayout;
-    form->addRow(QString::fromUtf8(t::kNewPassword), new_);
-    form->addRow(QString::fromUtf8(t::kConfirmPassword), confirm_);
+    form->addRow(T(t::kNewPassword), new_);
+    form->addRow(T(t::kConfirmPassword), confirm_);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(remove_);
     layout->addWidget(change_);

@@ -10,6 +10,7 @@
 #include "gui/access/AccessTexts.h"
 #include "gui/access/PasswordEdit.h"
 #include "gui/controls/ControlTag.h"
+#include "gui/controls/UiText.h"
 
 namespace tavik::gui {
 
@@ -19,14 +20,14 @@ CPassChangeDlg::CPassChangeDlg(const QString& currentPassword, QWidget* parent)
     : QDialog(parent), known_(currentPassword) {
     setObjectName(QStringLiteral("passChangeDialog"));
     setProperty(kControlIdProperty, 145);
-    setWindowTitle(QString::fromUtf8(t::kChangeCaption));
+    setWindowTitle(T(t::kChangeCaption));
     warn_ = [](QWidget* owner, const QString& text) {
         QMessageBox::warning(owner, t::ApplicationCaption(), text);
     };
 
     current_ = Tag(new PasswordEdit(this), "currentPasswordEdit", kCurrentId);
-    remove_ = Tag(new QRadioButton(QString::fromUtf8(t::kRemovePassword), this), "removeRadio", kRemoveId);
-    change_ = Tag(new QRadioButton(QString::fromUtf8(t::kChangePassword), this), "changeRadio", kChangeId);
+    remove_ = Tag(new QRadioButton(T(t::kRemovePassword), this), "removeRadio", kRemoveId);
+    change_ = Tag(new QRadioButton(T(t::kChangePassword), this), "changeRadio", kChangeId);
     auto* group = new QButtonGroup(this);
     group->addButton(remove_);
     group->addButton(change_);
@@ -35,21 +36,21 @@ CPassChangeDlg::CPassChangeDlg(const QString& currentPassword, QWidget* parent)
 
     auto* buttons = new QDialogButtonBox(this);
     auto* ok =
-        Tag(buttons->addButton(QString::fromUtf8(t::kOk), QDialogButtonBox::AcceptRole), "okButton", 1);
-    Tag(buttons->addButton(QString::fromUtf8(t::kCancel), QDialogButtonBox::RejectRole), "cancelButton", 2);
+        Tag(buttons->addButton(T(t::kOk), QDialogButtonBox::AcceptRole), "okButton", 1);
+    Tag(buttons->addButton(T(t::kCancel), QDialogButtonBox::RejectRole), "cancelButton", 2);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &CPassChangeDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CPassChangeDlg::reject);
     connect(remove_, &QRadioButton::toggled, this, &CPassChangeDlg::UpdateNewEdits);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(new QLabel(QString::fromUtf8(t::kCurrentPassword), this), 0, 0);
+    grid->addWidget(new QLabel(T(t::kCurrentPassword), this), 0, 0);
     grid->addWidget(current_, 0, 1);
     grid->addWidget(remove_, 1, 0, 1, 2);
     grid->addWidget(change_, 2, 0, 1, 2);
-    grid->addWidget(new QLabel(QString::fromUtf8(t::kNewPassword), this), 3, 0);
+    grid->addWidget(new QLabel(T(t::kNewPassword), this), 3, 0);
     grid->addWidget(new_, 3, 1);
-    grid->addWidget(new QLabel(QString::fromUtf8(t::kConfirmPassword), this), 4, 0);
+    grid->addWidget(new QLabel(T(t::kConfirmPassword), this), 4, 0);
     grid->addWidget(confirm_, 4, 1);
     grid->addWidget(buttons, 5, 0, 1, 2);
 
@@ -71,12 +72,12 @@ void CPassChangeDlg::UpdateNewEdits() {
 void CPassChangeDlg::accept() {
     choice_ = remove_->isChecked() ? kRemove : kChange;
     if (current_->text() != known_) {
-        warn_(this, QString::fromUtf8(t::kWrongCurrent));
+        warn_(this, T(t::kWrongCurrent));
         return;
     }
     newPassword_ = new_->text();
     if (choice_ == kChange && confirm_->text() != newPassword_) {
-        warn_(this, QString::fromUtf8(t::kMismatch));
+        warn_(this, T(t::kMismatch));
         return;
     }
     QDialog::accept();

@@ -8,6 +8,7 @@
 #include "gui/access/AccessTexts.h"
 #include "gui/access/PasswordEdit.h"
 #include "gui/controls/ControlTag.h"
+#include "gui/controls/UiText.h"
 
 namespace tavik::gui {
 
@@ -16,18 +17,18 @@ namespace t = access_text;
 CPassDlg::CPassDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("passDialog"));
     setProperty(kControlIdProperty, 140);
-    setWindowTitle(QString::fromUtf8(t::kPassCaption));
+    setWindowTitle(T(t::kPassCaption));
     edit_ = Tag(new PasswordEdit(this), "passwordEdit", kPasswordId);
     auto* buttons = new QDialogButtonBox(this);
     auto* ok =
-        Tag(buttons->addButton(QString::fromUtf8(t::kOk), QDialogButtonBox::AcceptRole), "okButton", 1);
-    Tag(buttons->addButton(QString::fromUtf8(t::kCancel), QDialogButtonBox::RejectRole), "cancelButton", 2);
+        Tag(buttons->addButton(T(t::kOk), QDialogButtonBox::AcceptRole), "okButton", 1);
+    Tag(buttons->addButton(T(t::kCancel), QDialogButtonBox::RejectRole), "cancelButton", 2);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &CPassDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CPassDlg::reject);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QString::fromUtf8(t::kEnterPassword), this));
+    layout->addWidget(new QLabel(T(t::kEnterPassword), this));
     layout->addWidget(edit_);
     layout->addWidget(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(240, 0)));

@@ -1,11 +1,12 @@
 #include "gui/access/ControllerSave.h"
 
 #include "gui/access/AccessTexts.h"
+#include "gui/controls/UiText.h"
 
 namespace tavik::gui {
 
 QString ControllerSaveFailureText(const ControllerList& list, const FileResult& result) {
-    return QString::fromUtf8(access_text::kListSaveFailedFormat)
+    return T(access_text::kListSaveFailedFormat)
         .arg(QString::fromStdString(list.file_path()), QString::fromStdString(result.Describe()));
 }
 

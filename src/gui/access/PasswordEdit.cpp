@@ -1,4 +1,5 @@
 #include "gui/access/PasswordEdit.h"
+#include "gui/controls/UiText.h"
 
 #include <QToolTip>
 
@@ -35,7 +36,7 @@ PasswordEdit::PasswordEdit(QWidget* parent) : QLineEdit(parent), validator_(new 
 }
 
 QString PasswordEdit::RefusalMessage(const QString& character) {
-    return QString::asprintf(serial_text::kPasswordCharacterFormat, character.toUtf8().constData());
+    return TFormat(serial_text::kPasswordCharacterFormat, character.toUtf8().constData());
 }
 
 void PasswordEdit::OnRejected() {

@@ -80,4 +80,19 @@ inline constexpr char kComLabel[] = "COM-порт:";
 inline constexpr char kComOk[] = "ОК";
 inline constexpr char kCancel[] = "Отмена";
 
+// Why the port did not open (Qt arguments: %1 the device, %2 its group or the program holding it).
+inline constexpr char kPortMissing[] =
+    "Устройство %1 не найдено: адаптер не подключен или система дала ему другое имя.";
+inline constexpr char kPortNoAccess[] = "Нет доступа к %1.";
+inline constexpr char kPortNewLogin[] =
+    "Нет доступа к %1: пользователь добавлен в группу %2 после входа в систему. Выйдите из системы и "
+    "войдите заново.";
+inline constexpr char kPortGroup[] =
+    "Нет доступа к %1: устройство принадлежит группе %2. Добавьте пользователя в эту группу командой\n"
+    "    sudo usermod -aG %2 $USER\nи войдите в систему заново (новая группа действует с нового входа).";
+inline constexpr char kPortBusy[] = "%1 занят другой программой.";
+inline constexpr char kPortHeldBy[] = "%1 занят программой %2.";
+inline constexpr char kPortNotSerial[] = "%1 не является последовательным портом.";
+inline constexpr char kPortOther[] = "%1 не открывается: %2.";
+
 }  // namespace tavik::gui::app_text

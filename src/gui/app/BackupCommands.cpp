@@ -1,4 +1,5 @@
 #include "gui/app/BackupCommands.h"
+#include "gui/controls/UiText.h"
 
 #include <QAction>
 #include <cstdio>
@@ -61,10 +62,8 @@ void BackupCommands::Finish(bool written) {
 void BackupCommands::Choose(const Profile& current) {
     const uint16_t id = current.MYID;
     std::vector<ProfileBackup> list = backups_.List(id);
-    char text[200];
     if (list.empty()) {
-        std::snprintf(text, sizeof text, t::kNone, unsigned(id));
-        host_.Person().ShowMessage(text, "", MessageIcon::Information);
+        host_.Person().ShowMessage(TFormat(t::kNone, unsigned(id)).toStdString(), "", MessageIcon::Information);
         Finish(false);
         return;
     }
@@ -84,8 +83,8 @@ void BackupCommands::Choose(const Profile& current) {
         Finish(false);
         return;
     }
-    std::snprintf(text, sizeof text, t::kConfirm, chosen->when.c_str());
-    if (!host_.Person().AskYesNo(text, "", MessageIcon::Question)) {
+    const std::string question = TFormat(t::kConfirm, chosen->when.c_str()).toStdString();
+    if (!host_.Person().AskYesNo(question, "", MessageIcon::Question)) {
         Finish(false);
         return;
     }

@@ -9,6 +9,7 @@
 
 #include "gui/app/AppTexts.h"
 #include "gui/controls/ControlTag.h"
+#include "gui/controls/UiText.h"
 
 namespace tavik::gui {
 
@@ -41,12 +42,12 @@ QIcon CAboutDlg::ProgramIcon() {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     Tag(this, "aboutDialog", 100);
-    setWindowTitle(QString::fromUtf8(t::kAboutCaption));
+    setWindowTitle(T(t::kAboutCaption));
     auto* icon = new QLabel(this);
     icon->setPixmap(ProgramIcon().pixmap(32, 32));
-    auto* text = Tag(new QLabel(QString::fromUtf8(t::kAboutText), this), "aboutText", 0);
+    auto* text = Tag(new QLabel(T(t::kAboutText), this), "aboutText", 0);
     auto* buttons = new QDialogButtonBox(this);
-    Tag(buttons->addButton(QString::fromUtf8(t::kOk), QDialogButtonBox::AcceptRole), "okButton", 1)
+    Tag(buttons->addButton(T(t::kOk), QDialogButtonBox::AcceptRole), "okButton", 1)
         ->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto* row = new QHBoxLayout;

@@ -7,6 +7,7 @@
 
 #include "gui/app/AppTexts.h"
 #include "gui/controls/ControlTag.h"
+#include "gui/controls/UiText.h"
 
 namespace tavik::gui {
 
@@ -14,7 +15,7 @@ namespace t = app_text;
 
 CComDlg::CComDlg(const PortNames& names, const QString& current, QWidget* parent) : QDialog(parent) {
     Tag(this, "comDialog", 143);
-    setWindowTitle(QString::fromUtf8(t::kComCaption));
+    setWindowTitle(T(t::kComCaption));
     list_ = Tag(new QComboBox(this), "portList", kPortListId);
     for (int port = 1; port <= PortNames::kMaxPort; ++port) {
         list_->addItem(QString::fromStdString(names.DisplayName(port)), port);
@@ -25,14 +26,14 @@ CComDlg::CComDlg(const PortNames& names, const QString& current, QWidget* parent
         list_->setCurrentIndex(index);
 
     auto* buttons = new QDialogButtonBox(this);
-    Tag(buttons->addButton(QString::fromUtf8(t::kComOk), QDialogButtonBox::AcceptRole), "okButton", 1)
+    Tag(buttons->addButton(T(t::kComOk), QDialogButtonBox::AcceptRole), "okButton", 1)
         ->setDefault(true);
-    Tag(buttons->addButton(QString::fromUtf8(t::kCancel), QDialogButtonBox::RejectRole), "cancelButton", 2);
+    Tag(buttons->addButton(T(t::kCancel), QDialogButtonBox::RejectRole), "cancelButton", 2);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(Tag(new QLabel(QString::fromUtf8(t::kComLabel), this), "portLabel", kPortLabelId), 0, 0);
+    grid->addWidget(Tag(new QLabel(T(t::kComLabel), this), "portLabel", kPortLabelId), 0, 0);
     grid->addWidget(list_, 0, 1);
     grid->addWidget(buttons, 1, 0, 1, 2);
 }

@@ -40,29 +40,27 @@ CRestoreBackupDlg::CRestoreBackupDlg(uint16_t id, std::vector<ProfileBackup> bac
                                      QWidget* parent)
     : QDialog(parent), backups_(std::move(backups)) {
     Tag(this, "restoreBackupDialog", 2100);
-    setWindowTitle(U(t::kCaption));
-    char label[160];
-    std::snprintf(label, sizeof label, t::kModemLabel, unsigned(id));
+    setWindowTitle(T(t::kCaption));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(U(label), this));
+    layout->addWidget(new QLabel(TFormat(t::kModemLabel, unsigned(id)), this));
 
     list_ = Tag(new QTreeWidget(this), "backupList", kListId);
     list_->setRootIsDecorated(false);
-    list_->setHeaderLabels({U(t::kDateColumn), U(t::kChangeColumn), U(t::kFieldsColumn)});
+    list_->setHeaderLabels({T(t::kDateColumn), T(t::kChangeColumn), T(t::kFieldsColumn)});
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     for (const ProfileBackup& b : backups_) {
         Profile saved = current;
         QString fields;
         if (b.path.empty() || !LoadProfileFile(b.path, saved)) {
-            fields = U(t::kChangeUnknown);
+            fields = T(t::kChangeUnknown);
         } else {
             for (const auto& name : DifferentFields(saved, current))
                 fields +=
                     (fields.isEmpty() ? QString() : QStringLiteral(", ")) + QString::fromStdString(name);
             if (fields.isEmpty())
-                fields = U(t::kSame);
+                fields = T(t::kSame);
         }
-        auto* item = new QTreeWidgetItem(list_, {U(b.when), U(ChangeText(b)), fields});
+        auto* item = new QTreeWidgetItem(list_, {U(b.when), T(ChangeText(b)), fields});
         item->setToolTip(2, fields);
     }
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -71,8 +69,8 @@ CRestoreBackupDlg::CRestoreBackupDlg(uint16_t id, std::vector<ProfileBackup> bac
 
     auto* buttons = new QDialogButtonBox(this);
     restore_ =
-        Tag(buttons->addButton(U(t::kRestore), QDialogButtonBox::AcceptRole), "restoreButton", kRestoreId);
-    Tag(buttons->addButton(U(t::kCancel), QDialogButtonBox::RejectRole), "cancelButton", kCancelId);
+        Tag(buttons->addButton(T(t::kRestore), QDialogButtonBox::AcceptRole), "restoreButton", kRestoreId);
+    Tag(buttons->addButton(T(t::kCancel), QDialogButtonBox::RejectRole), "cancelButton", kCancelId);
     layout->addWidget(buttons);
     restore_->setEnabled(false);
     connect(list_, &QTreeWidget::itemSelectionChanged, this,

@@ -11,6 +11,7 @@
 #include "gui/controls/ControlTag.h"
 #include "gui/link/HandOver.h"
 #include "gui/link/LinkWorker.h"
+#include "gui/controls/UiText.h"
 
 namespace tavik::gui {
 
@@ -38,24 +39,24 @@ CStartDialog::CStartDialog(LinkWorker& worker, const PortNames& names, int curre
       currentPort_(currentPort),
       search_(std::make_shared<Search>()) {
     Tag(this, "startDialog", 130);
-    setWindowTitle(QString::fromUtf8(t::kStartCaption));
+    setWindowTitle(T(t::kStartCaption));
     setWindowModality(Qt::WindowModal);
 
-    auto* attention = new QLabel(QString::fromUtf8(t::kAttention), this);
+    auto* attention = new QLabel(T(t::kAttention), this);
     attention->setAlignment(Qt::AlignCenter);
-    auto* text = Tag(new QLabel(QString::fromUtf8(t::kNotDetected), this), "notDetectedText", kTextId);
+    auto* text = Tag(new QLabel(T(t::kNotDetected), this), "notDetectedText", kTextId);
     text->setWordWrap(true);
     list_ = Tag(new QComboBox(this), "portList", kPortListId);
     for (int n = 1; n <= PortNames::kMaxPort; ++n)
         list_->addItem(QString::fromStdString(names.DisplayName(n)));
     auto* button =
-        Tag(new QPushButton(QString::fromUtf8(t::kContinueWithout), this), "continueButton", kContinueId);
+        Tag(new QPushButton(T(t::kContinueWithout), this), "continueButton", kContinueId);
     connect(button, &QPushButton::clicked, this, &CStartDialog::GiveUp);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(attention, 0, 0, 1, 2);
     grid->addWidget(text, 1, 0, 1, 2);
-    grid->addWidget(new QLabel(QString::fromUtf8(t::kPortNumber), this), 2, 0);
+    grid->addWidget(new QLabel(T(t::kPortNumber), this), 2, 0);
     grid->addWidget(list_, 2, 1);
     failure_ = Tag(new QLabel(this), "portFailureText", 0);
     failure_->setWordWrap(true);

@@ -4,7 +4,6 @@
 #include <QCommandLineParser>
 #include <QLibraryInfo>
 #include <QMessageBox>
-#include <QTranslator>
 #include <cstdio>
 
 #include "core/access/ControllerList.h"
@@ -14,6 +13,7 @@
 #include "gui/app/CTavik_SetupDlg.h"
 #include "gui/app/StderrTrace.h"
 #include "TavikVersion.h"
+#include "gui/controls/UiText.h"
 
 namespace tavik::gui {
 
@@ -42,6 +42,12 @@ std::optional<CTavik_Setup::Options> CTavik_Setup::ParseOptions(const QStringLis
         QStringLiteral("service"),
         QStringLiteral("Start in service mode (the calibration page; Shift+F11 toggles it in the window)."));
     parser.addOption(service);
+    const QCommandLineOption lang(
+        QStringLiteral("lang"),
+        QStringLiteral("The interface's language: ru or en (default: English for an English locale, "
+                       "Russian otherwise)."),
+        QStringLiteral("LANG"));
+    parser.addOption(lang);
     parser.addOption(port);
     parser.addOption(dataDir);
     parser.addOption(trace);
@@ -86,6 +92,14 @@ std::optional<CTavik_Setup::Options> CTavik_Setup::ParseOptions(const QStringLis
         }
     }
     options.service = parser.isSet(service);
+    if (parser.isSet(lang)) {
+        options.language = ParseUiLanguage(parser.value(lang));
+        if (!options.language) {
+            *message = QStringLiteral("--lang takes ru or en, got \"%1\"\n").arg(parser.value(lang));
+            *failed = true;
+            return std::nullopt;
+        }
+    }
     return options;
 }
 
@@ -94,14 +108,11 @@ bool CTavik_Setup::DisplayAvailable() {
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-bool CTavik_Setup::InstallToolkitTranslations() {
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
-    }
-    QCoreApplication::installTranslator(translator);
-    return true;
+bool CTavik_Setup::InstallLanguage(UiLanguage language) {
+    // Installed, the program is <prefix>/bin/tavik-setup and its translations <prefix>/share/...
+    const QString installed =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tavik-setup/translations");
+    return LoadLanguage(language, {installed});
 }
 
 int CTavik_Setup::Run(int argc, char** argv) {
@@ -127,14 +138,17 @@ int CTavik_Setup::Run(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavik-setup"));
     // No display name: the window system would add it to every caption, and the captions are the
-    // operators' own. Standard dialogs speak Russian like the rest; without the toolkit's texts they
-    // stay in English and work all the same.
-    (void)InstallToolkitTranslations();
+    // operators' own. Standard dialogs speak the window's language; without the toolkit's Russian texts
+    // they stay in English and work all the same.
+    const UiLanguage language = options->language.value_or(LanguageOfLocale(QLocale::system()));
+    if (!InstallLanguage(language))
+        std::fputs("tavik-setup: the English translation was not found; the window stays in Russian.\n",
+                   stderr);
 
     FileResult folderError;
     const std::optional<ProgramFolder> folder = ProgramFolder::Open(options->dataDir, &folderError);
     if (!folder) {
-        QMessageBox::critical(nullptr, QString::fromUtf8(app_text::kAppTitle),
+        QMessageBox::critical(nullptr, T(app_text::kAppTitle),
                               QStringLiteral("%1\n%2").arg(QString::fromStdString(options->dataDir),
                                                            QString::fromStdString(folderError.Describe())));
         return 1;

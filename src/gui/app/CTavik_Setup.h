@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "gui/controls/UiText.h"
+
 namespace tavik::gui {
 
 class CTavik_Setup {
@@ -18,15 +20,17 @@ class CTavik_Setup {
         // --remote ID: the connection dialog with this remote modem once the start-up read is over.
         std::optional<uint16_t> remoteId;
         bool service = false;  // --service: service mode from the start
+        // --lang ru|en: the interface's language; without it, the user's locale chooses.
+        std::optional<UiLanguage> language;
     };
 
     // Empty with a message (help, version or an error) to print when the program should not start.
     static std::optional<Options> ParseOptions(const QStringList& arguments, QString* message, bool* failed);
     // True when a window system can be reached (a display, or a platform chosen explicitly).
     static bool DisplayAvailable();
-    // Loads the toolkit's own Russian texts (standard dialogs and buttons) into the running application.
-    // False when they are not installed; the dialogs then stay in English.
-    static bool InstallToolkitTranslations();
+    // Installs the interface's language into the running application: ours from the package's folder
+    // (or the copy built in) and the toolkit's own for its standard dialogs. False when ours is missing.
+    static bool InstallLanguage(UiLanguage language);
 
     int Run(int argc, char** argv);
 

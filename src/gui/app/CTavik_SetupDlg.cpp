@@ -82,7 +82,7 @@ CTavik_SetupDlg::~CTavik_SetupDlg() {
 
 void CTavik_SetupDlg::BuildWindow() {
     Tag(this, "mainWindow", 102);
-    setWindowTitle(U(t::kMainCaption));
+    setWindowTitle(T(t::kMainCaption));
     setWindowIcon(CAboutDlg::ProgramIcon());
     setWindowFlags(windowFlags() | Qt::WindowMinimizeButtonHint);
 
@@ -98,12 +98,12 @@ void CTavik_SetupDlg::BuildWindow() {
     const char* captions[] = {t::kTabModem, t::kTabAir, t::kTabPort, t::kTabStatistics,
                               t::kTabIdentification};
     for (std::size_t i = 0; i < tabPages_.size(); ++i)
-        tabs_->addTab(tabPages_[i], U(captions[i]));
+        tabs_->addTab(tabPages_[i], T(captions[i]));
     connect(tabs_, &QTabWidget::currentChanged, this, &CTavik_SetupDlg::OnTabChanged);
 
     statusBar_ = new StatusBar(this);
-    statusBar_->SetPart(StatusBar::kVersion, U(t::kVersionShort));
-    auto* mark = new QLabel(U(t::kServiceModeMark), statusBar_);
+    statusBar_->SetPart(StatusBar::kVersion, T(t::kVersionShort));
+    auto* mark = new QLabel(T(t::kServiceModeMark), statusBar_);
     mark->setObjectName(QStringLiteral("serviceModeMark"));
     QFont markFont = mark->font();
     markFont.setBold(true);
@@ -131,7 +131,7 @@ void CTavik_SetupDlg::BuildMenu() {
     auto* bar = Tag(new QMenuBar(this), "menuBar", 132);
     layout()->setMenuBar(bar);
     for (const char* title : {t::kFileMenu, t::kSettingsMenu, t::kServiceMenu, t::kHelpMenu})
-        menus_.push_back(bar->addMenu(U(title)));
+        menus_.push_back(bar->addMenu(T(title)));
     connect(AddCommand(Menu::File, t::kOpen, kOpenCommand, "openAction", false), &QAction::triggered, this,
             &CTavik_SetupDlg::OnOpenCommand);
     connect(AddCommand(Menu::File, t::kSave, kSaveCommand, "saveAction", false), &QAction::triggered, this,
@@ -216,7 +216,7 @@ void CTavik_SetupDlg::BuildRemoteRooms() {
             link_, &LinkCommands::startupFinished, this,
             [this] { remote_->OpenConnectionWhenFree(*env_.remoteId); }, Qt::SingleShotConnection);
     }
-    auto* remoteLabel = Tag(new QLabel(U(t::kRemoteLabel), this), "remoteLabel", kRemoteLabelId);
+    auto* remoteLabel = Tag(new QLabel(T(t::kRemoteLabel), this), "remoteLabel", kRemoteLabelId);
     QFont labelFont = remoteLabel->font();
     labelFont.setBold(true);
     labelFont.setPixelSize(16);
@@ -227,7 +227,7 @@ void CTavik_SetupDlg::BuildRemoteRooms() {
 }
 
 QAction* CTavik_SetupDlg::AddCommand(Menu menu, const char* text, int id, const char* name, bool needsModem) {
-    QAction* action = menus_[std::size_t(menu)]->addAction(U(text));
+    QAction* action = menus_[std::size_t(menu)]->addAction(T(text));
     action->setObjectName(QLatin1String(name));
     action->setProperty(kControlIdProperty, id);
     actions_.push_back(action);

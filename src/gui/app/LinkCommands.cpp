@@ -80,10 +80,10 @@ LinkCommands::LinkCommands(WindowHost& host, ProfileCommands& profiles, std::str
                 };
                 host_.SetStatus(
                     StatusBar::kLink,
-                    U(t::kVersionFormat).arg(two(major), two(minor), two(profileMajor), two(profileMinor)));
+                    T(t::kVersionFormat).arg(two(major), two(minor), two(profileMajor), two(profileMinor)));
             });
     connect(&worker, &LinkWorker::authorisationFailed, this,
-            [this] { host_.SetStatus(StatusBar::kLink, U(t::kAuthFailed)); });
+            [this] { host_.SetStatus(StatusBar::kLink, T(t::kAuthFailed)); });
 }
 
 void LinkCommands::Start(const PortNames& names) {
@@ -180,9 +180,9 @@ QString LinkCommands::PortLabel() const {
 }
 
 void LinkCommands::OnPortState(bool opened) {
-    const QString format = U(opened ? t::kPortOkFormat : t::kPortErrorFormat);
+    const QString format = T(opened ? t::kPortOkFormat : t::kPortErrorFormat);
     host_.SetStatus(StatusBar::kPort, QString(format).replace(QStringLiteral("COM%1"), PortLabel()));
-    host_.SetStatus(StatusBar::kLink, U(t::kNoLink));
+    host_.SetStatus(StatusBar::kLink, T(t::kNoLink));
     host_.SaveSettings();
 }
 
@@ -232,7 +232,7 @@ void LinkCommands::ChoosePort(int port) {
         OnPortState(opened);
         if (!opened && !portFailure_.isEmpty()) {
             // The operator chose this port: say why it cannot be used and what would help.
-            const QString text = QString::fromUtf8(serial_text::kPortNotFound) + QStringLiteral("\n\n") + portFailure_;
+            const QString text = T(serial_text::kPortNotFound) + QStringLiteral("\n\n") + portFailure_;
             host_.Person().ShowMessage(text.toStdString(), "", MessageIcon::Error);
         }
         if (!opened) {

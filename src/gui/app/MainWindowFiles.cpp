@@ -7,6 +7,7 @@
 #include "gui/app/AppTexts.h"
 #include "gui/app/CTavik_SetupDlg.h"
 #include "gui/pages/ProfilePage.h"
+#include "gui/controls/UiText.h"
 
 namespace tavik::gui {
 
@@ -17,11 +18,11 @@ namespace {
 QString ChooseWithDialog(QWidget* parent, bool save) {
     QFileDialog dialog(parent);
     dialog.setNameFilter(QString());
-    dialog.setNameFilters(QString::fromUtf8(t::kProfileFilter).split(QStringLiteral(";;")));
+    dialog.setNameFilters(T(t::kProfileFilter).split(QStringLiteral(";;")));
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setDefaultSuffix(QStringLiteral("tvk"));
-    dialog.selectFile(QString::fromUtf8(t::kProfilePattern));
+    dialog.selectFile(T(t::kProfilePattern));
     if (save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -35,7 +36,7 @@ QString ChooseWithDialog(QWidget* parent, bool save) {
 }
 
 std::string FailureText(const char* what, const QString& path, const FileResult& result) {
-    return (QString::fromUtf8(what) + QStringLiteral("\n") + path + QStringLiteral("\n") +
+    return (T(what) + QStringLiteral("\n") + path + QStringLiteral("\n") +
             QString::fromStdString(result.Describe()))
         .toStdString();
 }

@@ -17,8 +17,8 @@ namespace t = app_text;
 
 ProfileCommands::ProfileCommands(WindowHost& host, QObject* parent) : QObject(parent), host_(host) {
     QWidget* window = host_.Window();
-    read_ = Tag(new QPushButton(U(t::kReadProfile), window), "readButton", kReadId);
-    write_ = Tag(new QPushButton(U(t::kWriteProfile), window), "writeButton", kWriteId);
+    read_ = Tag(new QPushButton(T(t::kReadProfile), window), "readButton", kReadId);
+    write_ = Tag(new QPushButton(T(t::kWriteProfile), window), "writeButton", kWriteId);
     for (QPushButton* b : {read_, write_}) {
         // Enter in a field must not press a button of the window behind the operator's back.
         b->setAutoDefault(false);
@@ -101,7 +101,7 @@ bool ProfileCommands::RequestPasswordChange(const QString& password) {
     const auto cp1251 = Utf8ToCp1251(password.toStdString(), &bad);
     if (!cp1251) {
         host_.Person().ShowMessage(
-            QString::asprintf(serial_text::kPasswordCharacterFormat, bad.c_str()).toStdString(), "",
+            TFormat(serial_text::kPasswordCharacterFormat, bad.c_str()).toStdString(), "",
             MessageIcon::Error);
         return false;
     }

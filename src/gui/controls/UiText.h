@@ -1,9 +1,15 @@
 #pragma once
-// The windows' texts are UTF-8 in the texts headers; these turn them into Qt strings and lists.
+// The windows' texts are UTF-8 in the texts headers, in Russian, the operators' own language. T gives a
+// window text in the interface's language: the original, or its translation once LoadLanguage installed
+// one. U only converts: it is for data (the modem's strings, file names, the controller list, numbers),
+// which never change with the language.
 
 #include <QComboBox>
 #include <QString>
+#include <QLocale>
+#include <QStringList>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,12 +25,40 @@ inline QString U(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// The interface's languages. Russian is the original and needs no translation.
+enum class UiLanguage { Russian, English };
+
+// "ru" or "en"; nullopt for anything else.
+std::optional<UiLanguage> ParseUiLanguage(const QString& name);
+// English when the user's locale speaks English, Russian otherwise (the C and POSIX locales included).
+UiLanguage LanguageOfLocale(const QLocale& locale);
+
+// Installs the interface's language: our translation (from folders, the first that holds it, then the one
+// built into the program) and the toolkit's own texts for its standard dialogs and menus. False when our
+// translation could not be found; the window then stays in Russian.
+bool LoadLanguage(UiLanguage language, const QStringList& folders = {});
+// Takes the installed translation away again (the tests switch languages within one process).
+void UnloadLanguage();
+UiLanguage CurrentLanguage();
+
+// A window text in the interface's language.
+QString T(const char* text);
+// The same for a text that came from the core as it is shown: a text of the catalogue as it stands, one the
+// core filled in from a known format (the values it put in are kept), or lines of either joined by line
+// breaks. Anything else is shown unchanged.
+QString T(std::string_view text);
+inline QString T(const std::string& text) {
+    return T(std::string_view(text));
+}
+// format in the interface's language, filled in like printf.
+QString TFormat(const char* format, ...);
+
 // A drop-down list holding the given items in order.
 template <std::size_t N>
 QComboBox* MakeList(const char* const (&items)[N], QWidget* parent) {
     auto* box = new QComboBox(parent);
     for (const char* item : items)
-        box->addItem(U(item));
+        box->addItem(T(item));
     return box;
 }
 

@@ -1,4 +1,5 @@
 #include "gui/link/GuiOperator.h"
+#include "gui/controls/UiText.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -50,7 +51,7 @@ class ArrowWhileAsking {
 
 QString Caption(std::string_view caption) {
     return caption.empty() ? access_text::ApplicationCaption()
-                           : QString::fromUtf8(caption.data(), qsizetype(caption.size()));
+                           : T(caption);
 }
 
 }  // namespace
@@ -82,7 +83,7 @@ QWidget* GuiOperator::Parent(MessageOwner owner) const {
 
 void GuiOperator::ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,
                               MessageOwner owner) {
-    const QString body = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    const QString body = T(text);
     OnUiThread([&] {
         ArrowWhileAsking arrow;
         QMessageBox box(BoxIcon(icon), Caption(caption), body, QMessageBox::Ok, Parent(owner));
@@ -105,7 +106,7 @@ std::optional<std::string> GuiOperator::AskPassword(std::string_view caption) {
 }
 
 bool GuiOperator::AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) {
-    const QString body = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    const QString body = T(text);
     return OnUiThread([&] {
         ArrowWhileAsking arrow;
         QMessageBox box(BoxIcon(icon), Caption(caption), body, QMessageBox::Yes | QMessageBox::No,

@@ -31,7 +31,7 @@ QGridLayout* Column(QGroupBox* group, int rowHeight) {
 CFilterDlg::CFilterDlg(const Profile& record, QWidget* parent) : QDialog(parent), record_(record) {
     setObjectName(QStringLiteral("filterDialog"));
     setProperty(kControlIdProperty, int(kDialogId));
-    setWindowTitle(U(t::kCaption));
+    setWindowTitle(T(t::kCaption));
     BuildControls();
 
     for (FilterRowWidgets* row : rows_)
@@ -44,11 +44,11 @@ void CFilterDlg::BuildControls() {
         rows_[std::size_t(slot)] = new FilterRowWidgets(slot, this);
     const int rowHeight = rows_[0]->KindList()->sizeHint().height();
 
-    auto* filterGroup = new QGroupBox(U(t::kFilterColumn), this);
-    auto* idGroup = new QGroupBox(U(t::kIdColumn), this);
-    auto* maskGroup = new QGroupBox(U(t::kMaskColumn), this);
-    auto* rxGroup = new QGroupBox(U(t::kRxColumn), this);
-    auto* retrGroup = new QGroupBox(U(t::kRetrMask0Column), this);
+    auto* filterGroup = new QGroupBox(T(t::kFilterColumn), this);
+    auto* idGroup = new QGroupBox(T(t::kIdColumn), this);
+    auto* maskGroup = new QGroupBox(T(t::kMaskColumn), this);
+    auto* rxGroup = new QGroupBox(T(t::kRxColumn), this);
+    auto* retrGroup = new QGroupBox(T(t::kRetrMask0Column), this);
     QGridLayout* filterGrid = Column(filterGroup, rowHeight);
     QGridLayout* idGrid = Column(idGroup, rowHeight);
     QGridLayout* maskGrid = Column(maskGroup, rowHeight);
@@ -57,7 +57,7 @@ void CFilterDlg::BuildControls() {
 
     // Row 0 of every column is its header line: the mask bit numbers, blank elsewhere, so that the
     // slots stand side by side in all five columns.
-    auto* maskHeader = new QLabel(U(t::kMaskHeader), maskGroup);
+    auto* maskHeader = new QLabel(T(t::kMaskHeader), maskGroup);
     maskGrid->addWidget(maskHeader, 0, 0, 1, 8);
     const int headerHeight = maskHeader->sizeHint().height();
     for (QGridLayout* grid : {filterGrid, idGrid, rxGrid, retrGrid})
@@ -84,9 +84,9 @@ void CFilterDlg::BuildControls() {
         retrGrid->addWidget(row->RetrMask0Box(), line, 0, Qt::AlignCenter);
     }
 
-    ok_ = Tag(new QPushButton(U(t::kOk), this), "okButton", kOkId);
-    cancel_ = Tag(new QPushButton(U(t::kCancel), this), "cancelButton", kCancelId);
-    resetAll_ = Tag(new QPushButton(U(t::kResetAll), this), "resetAllButton", kResetAllId);
+    ok_ = Tag(new QPushButton(T(t::kOk), this), "okButton", kOkId);
+    cancel_ = Tag(new QPushButton(T(t::kCancel), this), "cancelButton", kCancelId);
+    resetAll_ = Tag(new QPushButton(T(t::kResetAll), this), "resetAllButton", kResetAllId);
     ok_->setDefault(true);
     resetAll_->setAutoDefault(false);
     connect(ok_, &QPushButton::clicked, this, &CFilterDlg::accept);

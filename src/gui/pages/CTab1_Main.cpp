@@ -26,7 +26,7 @@ QLabel* Label(const QString& text, const char* name, int id, QWidget* parent) {
     return Tag(new QLabel(text, parent), name, id);
 }
 QLabel* Label(const char* text, const char* name, int id, QWidget* parent) {
-    return Label(U(text), name, id, parent);
+    return Label(T(text), name, id, parent);
 }
 
 CRangeEdit* CountEdit(const char* name, int id, QWidget* parent) {
@@ -119,25 +119,25 @@ CTab1_Main::CTab1_Main(QWidget* parent) : ProfilePage(parent) {
 
 void CTab1_Main::BuildControls() {
     // Addresses.
-    auto* addressGroup = new QGroupBox(U(t::kAddressGroup), this);
+    auto* addressGroup = new QGroupBox(T(t::kAddressGroup), this);
     myId_ = AddressEdit("myIdEdit", kMyIdId, addressGroup);
     myId_->EnableIdCheck();
     myId_->setToolTip(DescriptionText(t::kTip1004));
     txId_ = AddressEdit("txIdEdit", kTxIdId, addressGroup);
     txId_->setToolTip(DescriptionText(t::kTip1006));
     auto* addressGrid = new QGridLayout(addressGroup);
-    addressGrid->addWidget(new QLabel(U(t::kMyId), addressGroup), 0, 0);
+    addressGrid->addWidget(new QLabel(T(t::kMyId), addressGroup), 0, 0);
     addressGrid->addWidget(myId_, 0, 1);
-    addressGrid->addWidget(new QLabel(U(t::kTxId), addressGroup), 1, 0);
+    addressGrid->addWidget(new QLabel(T(t::kTxId), addressGroup), 1, 0);
     addressGrid->addWidget(txId_, 1, 1);
     addressGrid->setColumnStretch(2, 1);
 
     // Link protocol: packet length for both modes, then one group per mode.
-    auto* protocolGroup = new QGroupBox(U(t::kProtocolGroup), this);
+    auto* protocolGroup = new QGroupBox(T(t::kProtocolGroup), this);
     pacLen_ = CountEdit("pacLenEdit", kPacLenId, protocolGroup);
     pacLen_->setToolTip(DescriptionText(t::kTip1036));
 
-    pointGroup_ = Tag(new QGroupBox(U(t::kPointGroup), protocolGroup), "pointGroup", kPointGroupId);
+    pointGroup_ = Tag(new QGroupBox(T(t::kPointGroup), protocolGroup), "pointGroup", kPointGroupId);
     withConnection_ = Tag(new QRadioButton(FieldLabelText("Connectionless", 0), pointGroup_),
                           "withConnectionRadio", kWithConnectionId);
     withoutConnection_ = Tag(new QRadioButton(FieldLabelText("Connectionless", 1), pointGroup_),
@@ -176,7 +176,7 @@ void CTab1_Main::BuildControls() {
     pointGrid->setColumnStretch(3, 1);
 
     broadcastGroup_ =
-        Tag(new QGroupBox(U(t::kBroadcastGroup), protocolGroup), "broadcastGroup", kBroadcastGroupId);
+        Tag(new QGroupBox(T(t::kBroadcastGroup), protocolGroup), "broadcastGroup", kBroadcastGroupId);
     bcastPauseLabel_ = Label(t::kBcastPause, "bcastPauseLabel", kBcastPauseLabelId, broadcastGroup_);
     bcastPause_ = CountEdit("bcastPauseEdit", kBcastPauseId, broadcastGroup_);
     bcastPause_->setToolTip(DescriptionText(t::kTip1016));
@@ -194,7 +194,7 @@ void CTab1_Main::BuildControls() {
 
     auto* protocolLayout = new QVBoxLayout(protocolGroup);
     auto* pacLenRow = new QHBoxLayout;
-    pacLenRow->addWidget(new QLabel(U(t::kPacLen), protocolGroup));
+    pacLenRow->addWidget(new QLabel(T(t::kPacLen), protocolGroup));
     pacLenRow->addWidget(pacLen_);
     pacLenRow->addWidget(new QLabel(FieldUnit("PacLen"), protocolGroup));
     pacLenRow->addStretch();
@@ -203,10 +203,10 @@ void CTab1_Main::BuildControls() {
     protocolLayout->addWidget(broadcastGroup_);
 
     // Repeater: the "Активен" box stays outside the groups it switches.
-    auto* relayGroup = new QGroupBox(U(t::kRelayGroup), this);
-    relayActive_ = Tag(new QCheckBox(U(t::kRelayActive), relayGroup), "relayActiveBox", kRelayActiveId);
+    auto* relayGroup = new QGroupBox(T(t::kRelayGroup), this);
+    relayActive_ = Tag(new QCheckBox(T(t::kRelayActive), relayGroup), "relayActiveBox", kRelayActiveId);
     relayParamsGroup_ =
-        Tag(new QGroupBox(U(t::kRelayParamsGroup), relayGroup), "relayParamsGroup", kRelayParamsGroupId);
+        Tag(new QGroupBox(T(t::kRelayParamsGroup), relayGroup), "relayParamsGroup", kRelayParamsGroupId);
     relayNumLabel_ = Label(t::kRelayNum, "relayNumLabel", kRelayNumLabelId, relayParamsGroup_);
     relayNum_ = Tag(MakeFieldList("RelayNum", relayParamsGroup_), "relayNumList", kRelayNumId);
     relayNum_->setToolTip(DescriptionText(t::kTip1033));
@@ -227,14 +227,14 @@ void CTab1_Main::BuildControls() {
     paramsGrid->addWidget(relayHoldUnit_, 1, 2);
     paramsGrid->setColumnStretch(3, 1);
 
-    fecGroup_ = Tag(new QGroupBox(U(t::kFecGroup), relayGroup), "fecGroup", kFecGroupId);
+    fecGroup_ = Tag(new QGroupBox(T(t::kFecGroup), relayGroup), "fecGroup", kFecGroupId);
     relayFecChange_ =
-        Tag(new QCheckBox(U(t::kRelayFecChange), fecGroup_), "relayFecChangeBox", kRelayFecChangeId);
+        Tag(new QCheckBox(T(t::kRelayFecChange), fecGroup_), "relayFecChangeBox", kRelayFecChangeId);
     relayFecChange_->setToolTip(DescriptionText(t::kTip1048));
     relayFec_ = Tag(MakeFieldList("RelayFec", fecGroup_), "relayFecList", kRelayFecId);
     relayFec_->setToolTip(DescriptionText(t::kTip1037));
     relayInterleave_ =
-        Tag(new QCheckBox(U(t::kRelayInterleave), fecGroup_), "relayInterleaveBox", kRelayInterleaveId);
+        Tag(new QCheckBox(T(t::kRelayInterleave), fecGroup_), "relayInterleaveBox", kRelayInterleaveId);
     relayInterleave_->setToolTip(DescriptionText(t::kTip1043));
     auto* fecGrid = new QGridLayout(fecGroup_);
     fecGrid->addWidget(relayFecChange_, 0, 0);
@@ -248,8 +248,8 @@ void CTab1_Main::BuildControls() {
     relayLayout->addWidget(fecGroup_);
 
     // Concatenation of received data.
-    auto* concatGroup = new QGroupBox(U(t::kConcatGroup), this);
-    concatEnable_ = Tag(new QCheckBox(U(t::kConcatEnable), concatGroup), "concatEnableBox", kConcatEnableId);
+    auto* concatGroup = new QGroupBox(T(t::kConcatGroup), this);
+    concatEnable_ = Tag(new QCheckBox(T(t::kConcatEnable), concatGroup), "concatEnableBox", kConcatEnableId);
     concatTimeLabel_ = Label(t::kConcatTime, "concatTimeLabel", kConcatTimeLabelId, concatGroup);
     concatTime_ = Tag(new CAutoEdit(concatGroup), "concatTimeEdit", kConcatTimeId);
     concatTime_->SetAllowedChars(QStringLiteral("0123456789"));
@@ -277,19 +277,19 @@ void CTab1_Main::BuildControls() {
     concatGrid->addWidget(concatToPort_, 4, 0, 1, 4);
     concatGrid->setColumnStretch(3, 1);
 
-    filters_ = Tag(new CClrButton(U(t::kFilters), this), "filtersButton", kFiltersId);
+    filters_ = Tag(new CClrButton(T(t::kFilters), this), "filtersButton", kFiltersId);
     filters_->setAutoDefault(false);
     filters_->setMinimumHeight(28);
 
     // Password.
-    auto* authGroup = new QGroupBox(U(t::kAuthGroup), this);
+    auto* authGroup = new QGroupBox(T(t::kAuthGroup), this);
     passwordIcon_ = Tag(new QLabel(authGroup), "passwordIcon", kPasswordIconId);
     passwordIcon_->setFixedSize(32, 32);
     // The template keeps the state text hidden: the icon and the button's caption say it.
     passwordText_ = Label(t::kPasswordAbsent, "passwordText", kPasswordTextId, authGroup);
     passwordText_->hide();
     passwordButton_ =
-        Tag(new QPushButton(U(t::kSetPassword), authGroup), "passwordButton", kPasswordButtonId);
+        Tag(new QPushButton(T(t::kSetPassword), authGroup), "passwordButton", kPasswordButtonId);
     passwordButton_->setAutoDefault(false);
     auto* authLayout = new QHBoxLayout(authGroup);
     authLayout->addWidget(passwordIcon_);
@@ -435,8 +435,8 @@ void CTab1_Main::UpdateFiltersColour() {
 void CTab1_Main::SetPasswordState(const QString& password) {
     password_ = password;
     const bool set = !password.isEmpty();
-    passwordText_->setText(U(set ? t::kPasswordSet : t::kPasswordAbsent));
-    passwordButton_->setText(U(set ? t::kChangePassword : t::kSetPassword));
+    passwordText_->setText(T(set ? t::kPasswordSet : t::kPasswordAbsent));
+    passwordButton_->setText(T(set ? t::kChangePassword : t::kSetPassword));
     passwordIcon_->setPixmap(PadlockPicture(set));
     passwordIcon_->setProperty("iconResource", int(set ? kPasswordSetIcon : kPasswordAbsentIcon));
 }

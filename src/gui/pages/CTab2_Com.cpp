@@ -23,7 +23,7 @@ QRadioButton* Radio(const QString& caption, const char* name, int id, QWidget* p
     return Tag(new QRadioButton(caption, parent), name, id);
 }
 QRadioButton* Radio(const char* caption, const char* name, int id, QWidget* parent) {
-    return Radio(U(caption), name, id, parent);
+    return Radio(T(caption), name, id, parent);
 }
 
 CRangeEdit* RangeEdit(int minimum, int maximum, int length, const char* name, int id, QWidget* parent) {
@@ -89,7 +89,7 @@ CTab2_Com::CTab2_Com(QWidget* parent) : ProfilePage(parent) {
 
 void CTab2_Com::BuildControls() {
     // Port parameters.
-    auto* portGroup = new QGroupBox(U(t::kPortGroup), this);
+    auto* portGroup = new QGroupBox(T(t::kPortGroup), this);
     baud_ = Tag(MakeFieldList("BaudCode", portGroup), "baudList", kBaudId);
     parity_ = Tag(MakeList(kParityListTexts, portGroup), "parityList", kParityId);
     dataBits_ = Tag(MakeFieldList("DataBits", portGroup), "dataBitsList", kDataBitsId);
@@ -99,17 +99,17 @@ void CTab2_Com::BuildControls() {
     dataBits_->setToolTip(DescriptionText(t::kTip1021));
     stopBits_->setToolTip(DescriptionText(t::kTip1019));
     auto* portGrid = new QGridLayout(portGroup);
-    portGrid->addWidget(new QLabel(U(t::kBaud), portGroup), 0, 0);
+    portGrid->addWidget(new QLabel(T(t::kBaud), portGroup), 0, 0);
     portGrid->addWidget(baud_, 0, 1);
-    portGrid->addWidget(new QLabel(U(t::kParity), portGroup), 1, 0);
+    portGrid->addWidget(new QLabel(T(t::kParity), portGroup), 1, 0);
     portGrid->addWidget(parity_, 1, 1);
-    portGrid->addWidget(new QLabel(U(t::kDataBits), portGroup), 2, 0);
+    portGrid->addWidget(new QLabel(T(t::kDataBits), portGroup), 2, 0);
     portGrid->addWidget(dataBits_, 2, 1);
-    portGrid->addWidget(new QLabel(U(t::kStopBits), portGroup), 3, 0);
+    portGrid->addWidget(new QLabel(T(t::kStopBits), portGroup), 3, 0);
     portGrid->addWidget(stopBits_, 3, 1);
 
     // Port mode: interface, DCD, turnaround, RS485 timing, packet modes, buffer.
-    auto* modeGroup = new QGroupBox(U(t::kModeGroup), this);
+    auto* modeGroup = new QGroupBox(T(t::kModeGroup), this);
     rs232_ = Radio(FieldLabelText("Rs485", 0), "rs232Radio", kRs232Id, modeGroup);
     rs485_ = Radio(FieldLabelText("Rs485", 1), "rs485Radio", kRs485Id, modeGroup);
     rs232_->setToolTip(DescriptionText(t::kTip1003));
@@ -118,10 +118,10 @@ void CTab2_Com::BuildControls() {
     interfaceButtons->addButton(rs232_);
     interfaceButtons->addButton(rs485_);
     rtsCheck_ = Tag(new QCheckBox(FieldLabelText("NoRtsCheck", 0), modeGroup), "rtsCheckBox", kRtsCheckId);
-    terminator_ = Tag(new QCheckBox(U(t::kTerminator), modeGroup), "terminatorBox", kTerminatorId);
+    terminator_ = Tag(new QCheckBox(T(t::kTerminator), modeGroup), "terminatorBox", kTerminatorId);
     terminator_->setToolTip(DescriptionText(t::kTip1005));
 
-    dcdGroup_ = Tag(new QGroupBox(U(t::kDcd), modeGroup), "dcdGroup", kDcdGroupId);
+    dcdGroup_ = Tag(new QGroupBox(T(t::kDcd), modeGroup), "dcdGroup", kDcdGroupId);
     dcdAir_ = Radio(FieldLabelText("DcdMode", 0), "dcdAirRadio", kDcdAirId, dcdGroup_);
     dcd232_ = Radio(FieldLabelText("DcdMode", 1), "dcd232Radio", kDcd232Id, dcdGroup_);
     dcdInactive_ = Radio(FieldLabelText("DcdMode", 2), "dcdInactiveRadio", kDcdInactiveId, dcdGroup_);
@@ -133,8 +133,8 @@ void CTab2_Com::BuildControls() {
     dcdLayout->addWidget(dcd232_);
     dcdLayout->addWidget(dcdInactive_);
 
-    turnGroup_ = Tag(new QGroupBox(U(t::kTurnGroup), modeGroup), "turnGroup", kTurnGroupId);
-    turnActive_ = Tag(new QCheckBox(U(t::kTurnActive), turnGroup_), "turnActiveBox", kTurnActiveId);
+    turnGroup_ = Tag(new QGroupBox(T(t::kTurnGroup), modeGroup), "turnGroup", kTurnGroupId);
+    turnActive_ = Tag(new QCheckBox(T(t::kTurnActive), turnGroup_), "turnActiveBox", kTurnActiveId);
     turnTime_ = RangeEdit(1, 63, 2, "turnTimeEdit", kTurnTimeId, turnGroup_);
     turn100us_ = Radio(FieldLabelText("TurnTimeMs", 0), "turn100usRadio", kTurn100usId, turnGroup_);
     turn1ms_ = Radio(FieldLabelText("TurnTimeMs", 1), "turn1msRadio", kTurn1msId, turnGroup_);
@@ -188,11 +188,11 @@ void CTab2_Com::BuildControls() {
     timing->addWidget(txOff1ms_, 2, 3);
     modeGrid->addLayout(timing, 3, 0, 1, 2);
     auto* lists = new QGridLayout;
-    lists->addWidget(new QLabel(U(t::kToModem), modeGroup), 0, 0);
+    lists->addWidget(new QLabel(T(t::kToModem), modeGroup), 0, 0);
     lists->addWidget(toModem_, 0, 1);
-    lists->addWidget(new QLabel(U(t::kFromModem), modeGroup), 1, 0);
+    lists->addWidget(new QLabel(T(t::kFromModem), modeGroup), 1, 0);
     lists->addWidget(fromModem_, 1, 1);
-    lists->addWidget(new QLabel(U(t::kTxBuf), modeGroup), 2, 0);
+    lists->addWidget(new QLabel(T(t::kTxBuf), modeGroup), 2, 0);
     auto* bufRow = new QHBoxLayout;
     bufRow->addWidget(txBuf_);
     bufRow->addWidget(new QLabel(FieldUnit("TxBufCode"), modeGroup));
@@ -200,7 +200,7 @@ void CTab2_Com::BuildControls() {
     modeGrid->addLayout(lists, 4, 0, 1, 2);
 
     // Packet rule.
-    auto* packetGroup = new QGroupBox(U(t::kPacketGroup), this);
+    auto* packetGroup = new QGroupBox(T(t::kPacketGroup), this);
     timeoutRule_ = Radio(t::kTimeout, "timeoutRuleRadio", kTimeoutRuleId, packetGroup);
     charRule_ = Radio(t::kByChar, "charRuleRadio", kCharRuleId, packetGroup);
     ruleGroup_ = new QButtonGroup(this);

@@ -103,7 +103,7 @@ void CTab3_Air::PlaceBar() {
 
 void CTab3_Air::BuildControls() {
     // Radio channel.
-    auto* airGroup = new QGroupBox(U(t::kAirGroup), this);
+    auto* airGroup = new QGroupBox(T(t::kAirGroup), this);
     frequency_ = Tag(new CAutoEdit(airGroup), "frequencyEdit", kFrequencyId);
     frequency_->SetAllowedChars(QStringLiteral("0123456789"));
     frequency_->setMaxLength(6);
@@ -117,27 +117,27 @@ void CTab3_Air::BuildControls() {
     speed_->setToolTip(DescriptionText(t::kTip1027));
     txDelay_ = ReadOnlyEdit("txDelayEdit", kTxDelayId, 5, airGroup);
     txDelaySpin_ = Tag(new SpinButton(airGroup), "txDelaySpin", kTxDelaySpinId);
-    gauss_ = Tag(new QCheckBox(U(t::kGauss), airGroup), "gaussBox", kGaussId);
+    gauss_ = Tag(new QCheckBox(T(t::kGauss), airGroup), "gaussBox", kGaussId);
 
     auto* airGrid = new QGridLayout(airGroup);
-    airGrid->addWidget(new QLabel(U(t::kFrequency), airGroup), 0, 0);
+    airGrid->addWidget(new QLabel(T(t::kFrequency), airGroup), 0, 0);
     airGrid->addLayout(Row({frequency_, frequencySpin_}, 0), 0, 1);
     airGrid->addWidget(new QLabel(FieldUnit("WorkFreq"), airGroup), 0, 2);
     airGrid->addWidget(bandLabel_, 1, 1, 1, 3);
-    airGrid->addWidget(new QLabel(U(t::kPower), airGroup), 2, 0);
+    airGrid->addWidget(new QLabel(T(t::kPower), airGroup), 2, 0);
     airGrid->addWidget(power_, 2, 1);
     airGrid->addWidget(new QLabel(FieldUnit("TxPower"), airGroup), 2, 2);
-    airGrid->addWidget(new QLabel(U(t::kSpeed), airGroup), 3, 0);
+    airGrid->addWidget(new QLabel(T(t::kSpeed), airGroup), 3, 0);
     airGrid->addWidget(speed_, 3, 1);
     airGrid->addWidget(new QLabel(FieldUnit("AirSpeed"), airGroup), 3, 2);
-    airGrid->addWidget(new QLabel(U(t::kTxDelay), airGroup), 4, 0);
+    airGrid->addWidget(new QLabel(T(t::kTxDelay), airGroup), 4, 0);
     airGrid->addLayout(Row({txDelay_, txDelaySpin_}, 0), 4, 1);
     airGrid->addWidget(new QLabel(FieldUnit("TxDelay"), airGroup), 4, 2);
     airGrid->addWidget(gauss_, 5, 0, 1, 3);
     airGrid->setColumnStretch(3, 1);
 
     // Coding.
-    auto* codingGroup = new QGroupBox(U(t::kCodingGroup), this);
+    auto* codingGroup = new QGroupBox(T(t::kCodingGroup), this);
     m2Code_ = Tag(new CRangeEdit(codingGroup), "m2CodeEdit", kM2CodeId);
     m2Code_->SetRange(0, 15);
     m2Code_->setMaxLength(2);
@@ -146,23 +146,23 @@ void CTab3_Air::BuildControls() {
     randomize_ = Tag(MakeFieldList("Randomize", codingGroup), "randomizeList", kRandomizeId);
     fec_ = Tag(MakeFieldList("Fec", codingGroup), "fecList", kFecId);
     fec_->setToolTip(DescriptionText(t::kTip1034));
-    interleave_ = Tag(new QCheckBox(U(t::kInterleave), codingGroup), "interleaveBox", kInterleaveId);
+    interleave_ = Tag(new QCheckBox(T(t::kInterleave), codingGroup), "interleaveBox", kInterleaveId);
     interleave_->setToolTip(DescriptionText(t::kTip1040));
 
     auto* codingGrid = new QGridLayout(codingGroup);
-    codingGrid->addWidget(new QLabel(U(t::kM2Code), codingGroup), 0, 0);
+    codingGrid->addWidget(new QLabel(T(t::kM2Code), codingGroup), 0, 0);
     codingGrid->addWidget(m2Code_, 0, 1);
-    codingGrid->addWidget(new QLabel(U(t::kRandomize), codingGroup), 1, 0);
+    codingGrid->addWidget(new QLabel(T(t::kRandomize), codingGroup), 1, 0);
     codingGrid->addWidget(randomize_, 1, 1);
-    codingGrid->addWidget(new QLabel(U(t::kFec), codingGroup), 2, 0);
+    codingGrid->addWidget(new QLabel(T(t::kFec), codingGroup), 2, 0);
     codingGrid->addWidget(fec_, 2, 1);
     codingGrid->addWidget(interleave_, 3, 0, 1, 2);
     codingGrid->setColumnStretch(2, 1);
     codingGrid->setRowStretch(4, 1);
 
     // Received signal: the bar is drawn by the page itself, in the space left of the level it shows.
-    auto* rssiGroup = new QGroupBox(U(t::kRssiGroup), this);
-    rssiEnable_ = Tag(new QCheckBox(U(t::kRssiEnable), rssiGroup), "rssiEnableBox", kRssiEnableId);
+    auto* rssiGroup = new QGroupBox(T(t::kRssiGroup), this);
+    rssiEnable_ = Tag(new QCheckBox(T(t::kRssiEnable), rssiGroup), "rssiEnableBox", kRssiEnableId);
     rssiEnable_->hide();  // a control of the template without a function
     barArea_ = new QWidget(rssiGroup);
     barArea_->setObjectName(QStringLiteral("barArea"));
@@ -203,7 +203,7 @@ void CTab3_Air::ApplyBandLimits(int minimum, int maximum) {
         frequency_->setText(QString::number(minimum));
     if (value > maximum)
         frequency_->setText(QString::number(maximum));
-    bandLabel_->setText(QString::asprintf(t::kBandFormat, minimum / 1000, maximum / 1000));
+    bandLabel_->setText(TFormat(t::kBandFormat, minimum / 1000, maximum / 1000));
 }
 
 void CTab3_Air::SetBand(int band) {

@@ -16,7 +16,7 @@ namespace tavik::gui {
 inline QStringList FieldListItems(std::string_view field) {
     QStringList items;
     for (const std::string& text : ListTexts(Field(field)))
-        items << U(text);
+        items << T(text);
     return items;
 }
 
@@ -31,18 +31,18 @@ inline QComboBox* MakeFieldList(std::string_view field, QWidget* parent) {
 inline QComboBox* MakeList(std::span<const std::string_view> items, QWidget* parent) {
     auto* box = new QComboBox(parent);
     for (std::string_view item : items)
-        box->addItem(U(item));
+        box->addItem(T(item));
     return box;
 }
 
 // The label of a field's code: the caption of the button that stands for it.
 inline QString FieldLabelText(std::string_view field, uint32_t code) {
-    return U(CodeLabel(Field(field), code));
+    return T(CodeLabel(Field(field), code));
 }
 
 // The unit shown after a field's value.
 inline QString FieldUnit(std::string_view field) {
-    return U(Field(field).unit);
+    return T(Field(field).unit);
 }
 
 }  // namespace tavik::gui

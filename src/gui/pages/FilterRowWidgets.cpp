@@ -27,7 +27,7 @@ W* RowTag(W* widget, const char* name, int slot, int controlId) {
 template <std::size_t N>
 void AddItems(QComboBox* box, const std::array<std::string_view, N>& items) {
     for (std::string_view item : items)
-        box->addItem(U(item));
+        box->addItem(T(item));
 }
 
 }  // namespace
@@ -101,10 +101,10 @@ void FilterRowWidgets::RebuildLogicItems() {
         return;
     int selected = logic_->currentIndex();
     logic_->clear();
-    logic_->insertItem(0, U(kFilterLogicLabels[0]));
-    logic_->insertItem(1, U(kFilterLogicLabels[1]));
+    logic_->insertItem(0, T(kFilterLogicLabels[0]));
+    logic_->insertItem(1, T(kFilterLogicLabels[1]));
     if (kind == 2)
-        logic_->insertItem(2, U(kFilterLogicLabels[2]));
+        logic_->insertItem(2, T(kFilterLogicLabels[2]));
     if (kind == 3 && selected == 2)
         selected = 1;
     logic_->setCurrentIndex(selected);

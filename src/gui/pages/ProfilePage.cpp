@@ -1,9 +1,10 @@
 #include "gui/pages/ProfilePage.h"
+#include "gui/controls/UiText.h"
 
 namespace tavik::gui {
 
 QString DescriptionText(const char* description) {
-    QString text = QString::fromUtf8(description);
+    QString text = T(description);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
 }

@@ -61,7 +61,7 @@ int CRemoteConfigNewDlg::TimeoutTenths(const QString& text) {
 CRemoteConfigNewDlg::CRemoteConfigNewDlg(Context context, const RemoteTarget& initial, QWidget* parent)
     : QDialog(parent), c_(std::move(context)), target_(initial) {
     Tag(this, "remoteConfigDialog", 159);
-    setWindowTitle(U(t::kConnectCaption));
+    setWindowTitle(T(t::kConnectCaption));
     BuildControls();
 
     // Initial values.
@@ -102,16 +102,16 @@ CRemoteConfigNewDlg::CRemoteConfigNewDlg(Context context, const RemoteTarget& in
 }
 
 void CRemoteConfigNewDlg::BuildControls() {
-    newGroup_ = new QGroupBox(U(t::kNewConnection), this);
+    newGroup_ = new QGroupBox(T(t::kNewConnection), this);
     idEdit_ = Tag(new CAutoEdit(newGroup_), "idEdit", kIdEditId);
     idEdit_->SetAllowedChars(QStringLiteral("0123456789ABCDEFabcdef"));
     idEdit_->SetUpperCase(true);
     idEdit_->setMaxLength(4);
-    nameLabel_ = Tag(new QLabel(U(t::kName), newGroup_), "nameLabel", kNameLabelId);
+    nameLabel_ = Tag(new QLabel(T(t::kName), newGroup_), "nameLabel", kNameLabelId);
     names_ = Tag(new QComboBox(newGroup_), "nameCombo", kNameComboId);
     names_->setMinimumWidth(140);
     password_ = Tag(new PasswordEdit(newGroup_), "passwordEdit", kPasswordEditId);
-    noPassword_ = Tag(new QCheckBox(U(t::kNoPassword), newGroup_), "noPasswordCheck", kNoPasswordId);
+    noPassword_ = Tag(new QCheckBox(T(t::kNoPassword), newGroup_), "noPasswordCheck", kNoPasswordId);
     retries_ = Tag(new QComboBox(newGroup_), "retriesCombo", kRetriesId);
     for (int n = kMinRetries; n <= kMaxRetries; ++n)
         retries_->addItem(QString::number(n));
@@ -121,24 +121,24 @@ void CRemoteConfigNewDlg::BuildControls() {
     spin_ = Tag(new SpinButton(newGroup_), "timeoutSpin", kTimeoutSpinId);
 
     auto* grid = new QGridLayout(newGroup_);
-    grid->addWidget(new QLabel(U(t::kId), newGroup_), 0, 0);
+    grid->addWidget(new QLabel(T(t::kId), newGroup_), 0, 0);
     grid->addWidget(idEdit_, 0, 1);
     grid->addWidget(nameLabel_, 0, 2);
     grid->addWidget(names_, 0, 3, 1, 2);
-    grid->addWidget(new QLabel(U(t::kPassword), newGroup_), 1, 0);
+    grid->addWidget(new QLabel(T(t::kPassword), newGroup_), 1, 0);
     grid->addWidget(password_, 1, 1, 1, 2);
     grid->addWidget(noPassword_, 1, 3, 1, 2);
-    grid->addWidget(new QLabel(U(t::kAttempts), newGroup_), 2, 0, 1, 2);
+    grid->addWidget(new QLabel(T(t::kAttempts), newGroup_), 2, 0, 1, 2);
     grid->addWidget(retries_, 2, 2);
-    grid->addWidget(new QLabel(U(t::kAnswerTimeout), newGroup_), 3, 0, 1, 2);
+    grid->addWidget(new QLabel(T(t::kAnswerTimeout), newGroup_), 3, 0, 1, 2);
     auto* timeoutRow = new QHBoxLayout;
     timeoutRow->addWidget(timeout_);
     timeoutRow->addWidget(spin_);
-    timeoutRow->addWidget(new QLabel(U(t::kSeconds), newGroup_));
+    timeoutRow->addWidget(new QLabel(T(t::kSeconds), newGroup_));
     timeoutRow->addStretch();
     grid->addLayout(timeoutRow, 3, 2, 1, 3);
 
-    sessionGroup_ = Tag(new QGroupBox(U(t::kLastConnection), this), "sessionGroup", kSessionGroupId);
+    sessionGroup_ = Tag(new QGroupBox(T(t::kLastConnection), this), "sessionGroup", kSessionGroupId);
     const char* labels[3] = {t::kId, t::kAttemptsLeft, t::kStatus};
     const char* labelNames[3] = {"peerLabel", "countLabel", "stateLabel"};
     const char* valueNames[3] = {"peerValue", "countValue", "stateValue"};
@@ -146,7 +146,7 @@ void CRemoteConfigNewDlg::BuildControls() {
     const int valueIds[3] = {kPeerValueId, kCountValueId, kStateValueId};
     auto* session = new QGridLayout(sessionGroup_);
     for (int i = 0; i < 3; ++i) {
-        sessionLabels_[i] = Tag(new QLabel(U(labels[i]), sessionGroup_), labelNames[i], labelIds[i]);
+        sessionLabels_[i] = Tag(new QLabel(T(labels[i]), sessionGroup_), labelNames[i], labelIds[i]);
         sessionValues_[i] = Tag(new QLabel(sessionGroup_), valueNames[i], valueIds[i]);
         sessionValues_[i]->setMinimumWidth(100);
         session->addWidget(sessionLabels_[i], i, 0);
@@ -154,14 +154,14 @@ void CRemoteConfigNewDlg::BuildControls() {
         sessionLabels_[i]->hide();
         sessionValues_[i]->hide();
     }
-    noSession_ = Tag(new QLabel(U(t::kNoSession), sessionGroup_), "noSessionText", kNoSessionId);
+    noSession_ = Tag(new QLabel(T(t::kNoSession), sessionGroup_), "noSessionText", kNoSessionId);
     noSession_->setEnabled(false);
     session->addWidget(noSession_, 3, 0, 1, 2);
 
-    arrow_ = Tag(new QPushButton(U(t::kArrowOpen), this), "arrowButton", kArrowId);
+    arrow_ = Tag(new QPushButton(T(t::kArrowOpen), this), "arrowButton", kArrowId);
     arrow_->hide();
-    connect_ = Tag(new QPushButton(U(t::kConnect), this), "connectButton", kConnectId);
-    exit_ = Tag(new QPushButton(U(t::kExit), this), "exitButton", kExitId);
+    connect_ = Tag(new QPushButton(T(t::kConnect), this), "connectButton", kConnectId);
+    exit_ = Tag(new QPushButton(T(t::kExit), this), "exitButton", kExitId);
     // Enter connects, from any field.
     connect_->setDefault(true);
     exit_->setAutoDefault(false);
@@ -212,7 +212,7 @@ void CRemoteConfigNewDlg::ShowLastSession(quint16 peer, quint8 count, quint8 sta
     }
     sessionValues_[0]->setText(QStringLiteral("%1").arg(peer, 4, 16, QLatin1Char('0')).toUpper());
     sessionValues_[1]->setText(QString::number(count));
-    sessionValues_[2]->setText(U(t::ConnectStateText(state)));
+    sessionValues_[2]->setText(T(t::ConnectStateText(state)));
 }
 
 void CRemoteConfigNewDlg::OnIdChanged() {
@@ -250,7 +250,7 @@ void CRemoteConfigNewDlg::OnSpin(int direction) {
 
 void CRemoteConfigNewDlg::OnArrow() {
     arrowOpen_ = !arrowOpen_;
-    arrow_->setText(U(arrowOpen_ ? t::kArrowClosed : t::kArrowOpen));
+    arrow_->setText(T(arrowOpen_ ? t::kArrowClosed : t::kArrowOpen));
 }
 
 RemoteTarget CRemoteConfigNewDlg::TakeValues() const {
@@ -269,7 +269,7 @@ void CRemoteConfigNewDlg::LockFields(bool locked) {
     password_->setEnabled(!locked && !noPassword_->isChecked());
     for (QLabel* value : sessionValues_)
         value->setEnabled(locked);
-    sessionGroup_->setTitle(U(locked ? t::kCurrentConnection : t::kLastConnection));
+    sessionGroup_->setTitle(T(locked ? t::kCurrentConnection : t::kLastConnection));
 }
 
 void CRemoteConfigNewDlg::OnConnect() {

@@ -34,7 +34,7 @@ void CRemoteInfoDlg::Finish(const QPointer<CRemoteInfoDlg>& dialog) {
 CRemoteInfoDlg::CRemoteInfoDlg(LinkWorker& worker, QWidget* parent, bool autoClose)
     : QDialog(parent), autoClose_(autoClose) {
     Tag(this, "remoteInfoDialog", 161);
-    setWindowTitle(U(t::kProgressCaption));
+    setWindowTitle(T(t::kProgressCaption));
     // No close box: only the job or the "OK" of a failed session close the window.
     setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
                    ~(Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint));
@@ -44,16 +44,16 @@ CRemoteInfoDlg::CRemoteInfoDlg(LinkWorker& worker, QWidget* parent, bool autoClo
     stateValue_ = Tag(new QLabel(this), "stateValue", kStateId);
     for (QLabel* value : {peerValue_, countValue_, stateValue_})
         value->setMinimumWidth(110);
-    ok_ = Tag(new QPushButton(U(t::kOk), this), "okButton", kOkId);
+    ok_ = Tag(new QPushButton(T(t::kOk), this), "okButton", kOkId);
     ok_->hide();
     connect(ok_, &QPushButton::clicked, this, &CRemoteInfoDlg::CloseNow);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(U(t::kId), this), 0, 0);
+    grid->addWidget(new QLabel(T(t::kId), this), 0, 0);
     grid->addWidget(peerValue_, 0, 1);
-    grid->addWidget(new QLabel(U(t::kAttemptsLeft), this), 1, 0);
+    grid->addWidget(new QLabel(T(t::kAttemptsLeft), this), 1, 0);
     grid->addWidget(countValue_, 1, 1);
-    grid->addWidget(new QLabel(U(t::kStatus), this), 2, 0);
+    grid->addWidget(new QLabel(T(t::kStatus), this), 2, 0);
     grid->addWidget(stateValue_, 2, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
@@ -80,7 +80,7 @@ void CRemoteInfoDlg::Refresh() {
         return;
     peerValue_->setText(QStringLiteral("%1").arg(peer_, 4, 16, QLatin1Char('0')).toUpper());
     countValue_->setText(QString::number(count_));
-    stateValue_->setText(U(t::ProgressStateText(state_)));
+    stateValue_->setText(T(t::ProgressStateText(state_)));
     ok_->setVisible(state_ != 1 && state_ != 2);
     if (state_ == 2 && autoClose_) {
         emit closedByItself();

@@ -61,8 +61,8 @@ RemoteCommands::RemoteCommands(WindowHost& host, ControllerCommands& controllers
     connect(action_, &QAction::triggered, this, [this] { OpenConnection(); });
 
     QWidget* window = host_.Window();
-    reboot_ = Tag(new QPushButton(U(t::kReboot), window), "rebootButton", kRebootId);
-    disconnect_ = Tag(new QPushButton(U(t::kDisconnect), window), "disconnectButton", kDisconnectId);
+    reboot_ = Tag(new QPushButton(T(t::kReboot), window), "rebootButton", kRebootId);
+    disconnect_ = Tag(new QPushButton(T(t::kDisconnect), window), "disconnectButton", kDisconnectId);
     for (QPushButton* b : {reboot_, disconnect_}) {
         b->setAutoDefault(false);
         b->hide();
@@ -145,7 +145,7 @@ void RemoteCommands::Enter(const RemoteTarget& target, const Profile& profile, c
     host_.ShowHardwareInfo(hardware);
     const auto two = [](uint8_t v) { return QStringLiteral("%1").arg(int(v), 2, 10, QLatin1Char('0')); };
     const auto& v = hardware.fw_ver;
-    host_.SetStatus(kLinkStatusPart, U(t::kVersionFormat).arg(two(v[0]), two(v[1]), two(v[2]), two(v[3])));
+    host_.SetStatus(kLinkStatusPart, T(t::kVersionFormat).arg(two(v[0]), two(v[1]), two(v[2]), two(v[3])));
     emit passwordState(QString::fromStdString(target_.password));
     emit modeChanged(true);
 }
@@ -215,7 +215,7 @@ bool RemoteCommands::AskAboutLinkCut(const Profile& held, const Profile& written
     const std::vector<std::string> changes = LinkCuttingChanges(held, written);
     if (changes.empty())
         return true;
-    const QString question = U(t::kLinkCutQuestionFormat).arg(Lines(changes));
+    const QString question = T(t::kLinkCutQuestionFormat).arg(Lines(changes));
     return host_.Person().AskYesNo(question.toStdString(), "", MessageIcon::Warning);
 }
 
@@ -292,14 +292,14 @@ void RemoteCommands::CheckWrite(const Profile& written) {
             }
             if (!o.profile) {
                 ReportFailure(o);
-                host_.Person().ShowMessage(U(t::kReadBackFailedFormat).arg(IdText(next.id)).toStdString(), "",
+                host_.Person().ShowMessage(T(t::kReadBackFailedFormat).arg(IdText(next.id)).toStdString(), "",
                                            MessageIcon::Error);
                 emit writeChecked(false);
                 return;
             }
             const std::vector<std::string> differ = DifferentFields(written, *o.profile);
             if (!differ.empty()) {
-                host_.Person().ShowMessage(U(t::kReadBackDiffersFormat).arg(Lines(differ)).toStdString(), "",
+                host_.Person().ShowMessage(T(t::kReadBackDiffersFormat).arg(Lines(differ)).toStdString(), "",
                                            MessageIcon::Error);
             }
             emit writeChecked(differ.empty());
@@ -311,7 +311,7 @@ bool RemoteCommands::ChangePassword(const QString& password) {
     const auto cp1251 = Utf8ToCp1251(password.toStdString(), &bad);
     if (!cp1251) {
         host_.Person().ShowMessage(
-            QString::asprintf(serial_text::kPasswordCharacterFormat, bad.c_str()).toStdString(), "",
+            TFormat(serial_text::kPasswordCharacterFormat, bad.c_str()).toStdString(), "",
             MessageIcon::Error);
         return false;
     }

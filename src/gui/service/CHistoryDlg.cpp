@@ -49,7 +49,7 @@ CHistoryDlg::CHistoryDlg(LinkWorker& worker, Operator& person, bool remoteMode, 
       remoteJobs_(remoteJobs ? std::move(remoteJobs) : PlainRemoteJobs(worker)),
       options_(std::move(options)) {
     Tag(this, "journalDialog", kDialogId);
-    setWindowTitle(U(t::kJournalCaption));
+    setWindowTitle(T(t::kJournalCaption));
     resize(720, 480);
     model_ = new JournalModel(this);
     list_ = Tag(new QTableView(this), "journalList", kListId);
@@ -72,12 +72,12 @@ CHistoryDlg::CHistoryDlg(LinkWorker& worker, Operator& person, bool remoteMode, 
     for (int c = 0; c < JournalModel::kColumns; ++c)
         list_->setColumnWidth(c, kColumnWidths[c] + 16);
 
-    readAll_ = Tag(new QPushButton(U(t::kReadAll), this), "readAllButton", kReadAllId);
-    follow_ = Tag(new QCheckBox(U(t::kFollow), this), "followCheck", kFollowId);
-    toFile_ = Tag(new QCheckBox(U(t::kToFile), this), "toFileCheck", kToFileId);
-    saveCsv_ = Tag(new QPushButton(U(t::kSaveCsv), this), "saveCsvButton", kSaveCsvId);
+    readAll_ = Tag(new QPushButton(T(t::kReadAll), this), "readAllButton", kReadAllId);
+    follow_ = Tag(new QCheckBox(T(t::kFollow), this), "followCheck", kFollowId);
+    toFile_ = Tag(new QCheckBox(T(t::kToFile), this), "toFileCheck", kToFileId);
+    saveCsv_ = Tag(new QPushButton(T(t::kSaveCsv), this), "saveCsvButton", kSaveCsvId);
     counts_ = Tag(new QLabel(this), "countsLabel", kCountsId);
-    close_ = Tag(new QPushButton(U(t::kClose), this), "closeButton", kCloseId);
+    close_ = Tag(new QPushButton(T(t::kClose), this), "closeButton", kCloseId);
     close_->setDefault(true);
     close_->setMinimumWidth(90);
     for (QPushButton* b : {readAll_, saveCsv_})
@@ -114,7 +114,7 @@ CHistoryDlg::CHistoryDlg(LinkWorker& worker, Operator& person, bool remoteMode, 
     connect(saveCsv_, &QPushButton::clicked, this, [this] {
         const QString path = options_.chooseCsvFile
                                  ? options_.chooseCsvFile(this)
-                                 : QFileDialog::getSaveFileName(this, QString(), QString(), U(t::kCsvFilter));
+                                 : QFileDialog::getSaveFileName(this, QString(), QString(), T(t::kCsvFilter));
         if (!path.isEmpty())
             SaveCsv(path);
     });
@@ -312,8 +312,8 @@ void CHistoryDlg::SaveCsv(const QString& path) {
 
 void CHistoryDlg::ShowCounts() {
     const int rows = model_->rowCount();
-    counts_->setText(ringUsed_ ? U(t::kCountsFormat).arg(rows).arg(*ringUsed_)
-                               : U(t::kCountsUnknown).arg(rows));
+    counts_->setText(ringUsed_ ? T(t::kCountsFormat).arg(rows).arg(*ringUsed_)
+                               : T(t::kCountsUnknown).arg(rows));
 }
 
 void CHistoryDlg::RequestClose() {

@@ -134,7 +134,7 @@ CTab5_Adv::CTab5_Adv(QWidget* parent) : ProfilePage(parent) {
     for (int i = 0; i < 4; ++i) {
         ownBytes_[std::size_t(i)]->SetAllowedChars(QStringLiteral("01"));
         ownBytes_[std::size_t(i)]->setMaxLength(8);
-        ownBytes_[std::size_t(i)]->setText(U(t::kOwnPatternDefaults[i]));
+        ownBytes_[std::size_t(i)]->setText(T(t::kOwnPatternDefaults[i]));
         ownBytes_[std::size_t(i)]->setEnabled(false);
     }
     patterns_[0]->setChecked(true);
@@ -142,7 +142,7 @@ CTab5_Adv::CTab5_Adv(QWidget* parent) : ProfilePage(parent) {
     workingFrequency_->setMaxLength(6);
     workingFrequency_->setEnabled(false);
     calibrate_->setEnabled(false);
-    temperature_->setText(U(t::kInitialTemperature));
+    temperature_->setText(T(t::kInitialTemperature));
     ResetEditing();
 
     connect(transmitter_, &QCheckBox::clicked, this, [this] { RunTransmitter(); });
@@ -160,7 +160,7 @@ CTab5_Adv::CTab5_Adv(QWidget* parent) : ProfilePage(parent) {
             if (hooks_.bandChosen)
                 hooks_.bandChosen(i + 1);
             if (hooks_.showRange)
-                hooks_.showRange(U(t::kRangeStatus[i]));
+                hooks_.showRange(T(t::kRangeStatus[i]));
         });
     }
     connect(calibrate_, &QPushButton::clicked, this, [this] {
@@ -245,21 +245,21 @@ bool CTab5_Adv::KeypadKey(QObject* watched, QEvent* event) {
 
 void CTab5_Adv::BuildControls() {
     // Identification.
-    auto* identGroup = new QGroupBox(U(t::kIdentGroup), this);
+    auto* identGroup = new QGroupBox(T(t::kIdentGroup), this);
     serial_ = SmallEdit("serialEdit", kSerialId, 10, identGroup, false);
     tunerCode_ = SmallEdit("tunerCodeEdit", kTunerCodeId, 10, identGroup, false);
     date_ = Tag(new QDateEdit(identGroup), "dateEdit", kDateId);
     date_->setCalendarPopup(true);
     date_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     date_->setDate(QDate::currentDate());
-    identRead_ = Tag(new QPushButton(U(t::kRead), identGroup), "identReadButton", kIdentReadId);
-    identWrite_ = Tag(new QPushButton(U(t::kWrite), identGroup), "identWriteButton", kIdentWriteId);
+    identRead_ = Tag(new QPushButton(T(t::kRead), identGroup), "identReadButton", kIdentReadId);
+    identWrite_ = Tag(new QPushButton(T(t::kWrite), identGroup), "identWriteButton", kIdentWriteId);
     auto* identGrid = new QGridLayout(identGroup);
-    identGrid->addWidget(new QLabel(U(t::kSerial), identGroup), 0, 0);
+    identGrid->addWidget(new QLabel(T(t::kSerial), identGroup), 0, 0);
     identGrid->addWidget(serial_, 0, 1);
-    identGrid->addWidget(new QLabel(U(t::kTunerCode), identGroup), 1, 0);
+    identGrid->addWidget(new QLabel(T(t::kTunerCode), identGroup), 1, 0);
     identGrid->addWidget(tunerCode_, 1, 1);
-    identGrid->addWidget(new QLabel(U(t::kDate), identGroup), 2, 0);
+    identGrid->addWidget(new QLabel(T(t::kDate), identGroup), 2, 0);
     identGrid->addWidget(date_, 2, 1);
     auto* identButtons = new QHBoxLayout;
     identButtons->addStretch();
@@ -268,24 +268,24 @@ void CTab5_Adv::BuildControls() {
     identGrid->addLayout(identButtons, 3, 0, 1, 2);
 
     // Frequency range and temperature.
-    auto* rangeBox = new QGroupBox(U(t::kRangeGroup), this);
+    auto* rangeBox = new QGroupBox(T(t::kRangeGroup), this);
     auto* rangeLayout = new QVBoxLayout(rangeBox);
     rangeGroup_ = new QButtonGroup(this);
     static const char* const kRangeNames[] = {"range1Radio", "range2Radio", "range3Radio", "range4Radio"};
     for (int i = 0; i < 4; ++i) {
         ranges_[std::size_t(i)] =
-            Tag(new QRadioButton(U(t::kRanges[i]), rangeBox), kRangeNames[i], kRangeIds[i]);
+            Tag(new QRadioButton(T(t::kRanges[i]), rangeBox), kRangeNames[i], kRangeIds[i]);
         rangeGroup_->addButton(ranges_[std::size_t(i)], i);
         rangeLayout->addWidget(ranges_[std::size_t(i)]);
     }
-    auto* tempBox = new QGroupBox(U(t::kTemperatureGroup), this);
+    auto* tempBox = new QGroupBox(T(t::kTemperatureGroup), this);
     temperature_ = Tag(new CColorEdit(tempBox), "temperatureBox", kTemperatureId);
     temperature_->setReadOnly(true);
     temperature_->setAlignment(Qt::AlignCenter);
     temperature_->setFont(BigFont());
     temperature_->setFixedWidth(QFontMetrics(BigFont()).horizontalAdvance(QStringLiteral("-500")) + 8);
-    auto* degree = Tag(new QLabel(U(t::kDegree), tempBox), "degreeLabel", kDegreeId);
-    auto* celsius = Tag(new QLabel(U(t::kCelsius), tempBox), "celsiusLabel", kCelsiusId);
+    auto* degree = Tag(new QLabel(T(t::kDegree), tempBox), "degreeLabel", kDegreeId);
+    auto* celsius = Tag(new QLabel(T(t::kCelsius), tempBox), "celsiusLabel", kCelsiusId);
     // The degree sign is the big font's face at half its height, raised: a 40-pixel "o" would stand as
     // tall as the digits.
     QFont smallBig = BigFont();
@@ -304,15 +304,15 @@ void CTab5_Adv::BuildControls() {
     rangeTemp->addWidget(tempBox, 1);
 
     // Calibration: transmitter, pattern, power rows, frequency, phase and gain.
-    auto* calibGroup = new QGroupBox(U(t::kCalibrationGroup), this);
-    transmitter_ = Tag(new QCheckBox(U(t::kTransmitterOn), calibGroup), "transmitterBox", kTransmitterId);
-    auto* patternBox = new QGroupBox(U(t::kPatternGroup), calibGroup);
+    auto* calibGroup = new QGroupBox(T(t::kCalibrationGroup), this);
+    transmitter_ = Tag(new QCheckBox(T(t::kTransmitterOn), calibGroup), "transmitterBox", kTransmitterId);
+    auto* patternBox = new QGroupBox(T(t::kPatternGroup), calibGroup);
     auto* patternGrid = new QGridLayout(patternBox);
     auto* patternGroup = new QButtonGroup(this);
     static const char* const kPatternNames[] = {"zerosRadio", "onesRadio", "alternatingRadio"};
     for (int i = 0; i < 3; ++i) {
         patterns_[std::size_t(i)] =
-            Tag(new QRadioButton(U(t::kPatterns[i]), patternBox), kPatternNames[i], kPatternIds[i]);
+            Tag(new QRadioButton(T(t::kPatterns[i]), patternBox), kPatternNames[i], kPatternIds[i]);
         patternGrid->addWidget(patterns_[std::size_t(i)], i, 0, 1, 2);
     }
     patterns_[3] = Tag(new QRadioButton(patternBox), "ownPatternRadio", kOwnPatternId);
@@ -327,7 +327,7 @@ void CTab5_Adv::BuildControls() {
     for (QRadioButton* r : patterns_)
         patternGroup->addButton(r);
 
-    auto* powerBox = new QGroupBox(U(t::kPowerGroup), calibGroup);
+    auto* powerBox = new QGroupBox(T(t::kPowerGroup), calibGroup);
     auto* powerGrid = new QGridLayout(powerBox);
     powerGrid->setVerticalSpacing(2);
     powerGroup_ = new QButtonGroup(this);
@@ -340,22 +340,22 @@ void CTab5_Adv::BuildControls() {
         powerSpins_[k] = Tag(new SpinButton(powerBox), spin.constData(), kFirstPowerSpinId + i);
         powerRadios_[k] = Tag(new QRadioButton(powerBox), radio.constData(), kFirstPowerRadioId + i);
         powerGroup_->addButton(powerRadios_[k], i);
-        powerGrid->addWidget(new QLabel(U(t::kPowerLabels[i]), powerBox), i, 0);
+        powerGrid->addWidget(new QLabel(T(t::kPowerLabels[i]), powerBox), i, 0);
         powerGrid->addWidget(powerEdits_[k], i, 1);
         powerGrid->addWidget(powerSpins_[k], i, 2);
         powerGrid->addWidget(powerRadios_[k], i, 3);
     }
 
-    auto* freqBox = new QGroupBox(U(t::kFrequencyGroup), calibGroup);
+    auto* freqBox = new QGroupBox(T(t::kFrequencyGroup), calibGroup);
     workingFrequency_ = SmallEdit("workingFrequencyEdit", kWorkingFrequencyId, 6, freqBox, false);
     offset_ = SmallEdit("offsetEdit", kOffsetId, 4, freqBox);
     offsetSpin_ = Tag(new SpinButton(freqBox), "offsetSpin", kOffsetSpinId);
     auto* freqRow = new QHBoxLayout(freqBox);
-    freqRow->addWidget(new QLabel(U(t::kWorking), freqBox));
+    freqRow->addWidget(new QLabel(T(t::kWorking), freqBox));
     freqRow->addWidget(workingFrequency_);
-    freqRow->addWidget(new QLabel(U(t::kKhz), freqBox));
+    freqRow->addWidget(new QLabel(T(t::kKhz), freqBox));
     freqRow->addStretch();
-    freqRow->addWidget(new QLabel(U(t::kOffset), freqBox));
+    freqRow->addWidget(new QLabel(T(t::kOffset), freqBox));
     freqRow->addWidget(offset_);
     freqRow->addWidget(offsetSpin_);
 
@@ -365,24 +365,24 @@ void CTab5_Adv::BuildControls() {
     calibGrid->addWidget(powerBox, 0, 1, 2, 1);
     calibGrid->addWidget(freqBox, 2, 0, 1, 2);
 
-    calibrate_ = Tag(new QPushButton(U(t::kCalibrate), this), "calibrateButton", kCalibrateId);
+    calibrate_ = Tag(new QPushButton(T(t::kCalibrate), this), "calibrateButton", kCalibrateId);
     phase_ = SmallEdit("phaseEdit", kPhaseId, 2, this);
     gain_ = SmallEdit("gainEdit", kGainId, 2, this);
     auto* calibRow = new QHBoxLayout;
     calibRow->addWidget(calibrate_);
     calibRow->addStretch();
-    calibRow->addWidget(new QLabel(U(t::kPhase), this));
+    calibRow->addWidget(new QLabel(T(t::kPhase), this));
     calibRow->addWidget(phase_);
-    calibRow->addWidget(new QLabel(U(t::kGain), this));
+    calibRow->addWidget(new QLabel(T(t::kGain), this));
     calibRow->addWidget(gain_);
 
     // Repair notes.
-    auto* notesGroup = new QGroupBox(U(t::kNotesGroup), this);
+    auto* notesGroup = new QGroupBox(T(t::kNotesGroup), this);
     noteList_ = Tag(new QComboBox(notesGroup), "noteList", kNoteListId);
     for (int i = 1; i <= 7; ++i)
         noteList_->addItem(QString::number(i));
-    noteRead_ = Tag(new QPushButton(U(t::kRead), notesGroup), "noteReadButton", kNoteReadId);
-    noteWrite_ = Tag(new QPushButton(U(t::kWrite), notesGroup), "noteWriteButton", kNoteWriteId);
+    noteRead_ = Tag(new QPushButton(T(t::kRead), notesGroup), "noteReadButton", kNoteReadId);
+    noteWrite_ = Tag(new QPushButton(T(t::kWrite), notesGroup), "noteWriteButton", kNoteWriteId);
     noteText_ = Tag(new LimitedTextEdit(kNoteLimit, notesGroup), "noteText", kNoteTextId);
     noteText_->setFixedHeight(noteText_->fontMetrics().lineSpacing() * 4 + 12);
     auto* noteColumn = new QVBoxLayout;
@@ -463,7 +463,7 @@ void CTab5_Adv::ChooseRangeFor(int khz) {
 void CTab5_Adv::ShowRange(int index) {
     ranges_[std::size_t(index)]->setChecked(true);
     if (hooks_.showRange)
-        hooks_.showRange(U(t::kRangeStatus[index]));
+        hooks_.showRange(T(t::kRangeStatus[index]));
 }
 
 void CTab5_Adv::ShowHardwareInfo(const AnswerSet& answers) {

@@ -39,7 +39,7 @@ CTab6_Stat::CTab6_Stat(QWidget* parent) : QWidget(parent) {
     int row = 0;
     const auto line = [&](const char* caption, QLabel* value, QWidget* beside = nullptr,
                           QWidget* after = nullptr) {
-        grid->addWidget(new QLabel(U(caption), this), row, 0, Qt::AlignRight);
+        grid->addWidget(new QLabel(T(caption), this), row, 0, Qt::AlignRight);
         grid->addWidget(value, row, 1);
         if (beside)
             grid->addWidget(beside, row, 2);
@@ -85,14 +85,14 @@ QLabel* CTab6_Stat::Value(int id, const char* name) {
 }
 
 void CTab6_Stat::ShowHardwareInfo(const AnswerSet& a) {
-    runTime_->setText(U(OperatingTimeText(a.run_time)));
+    runTime_->setText(T(OperatingTimeText(a.run_time)));
     powerOns_->setText(QString::number(a.power_on_count));
     resets_->setText(QString::number(a.reset_count));
     authErrors_->setText(QString::number(a.auth_error_count));
-    memory_->setText(U((a.hw_status & 0x04) ? t::kMemoryError : t::kMemoryOk));
-    temperature_->setText(U(t::kTemperatureFormat).arg(int(a.temperature)));
+    memory_->setText(T((a.hw_status & 0x04) ? t::kMemoryError : t::kMemoryOk));
+    temperature_->setText(T(t::kTemperatureFormat).arg(int(a.temperature)));
     tempCorrection_->setText(QString::number(int(a.temp_correction)));
-    lock_->setText(U((a.hw_status & 0x08) ? t::kLockNo : t::kLockYes));
+    lock_->setText(T((a.hw_status & 0x08) ? t::kLockNo : t::kLockYes));
     temperatureRaw_->setText(QString::number(a.temperature_raw, 16).toUpper());
 
     // The indicator follows the number the label shows, so the two can never disagree.

@@ -37,7 +37,7 @@ QDate ReadDate(const QString& text) {
 
 CTab7_Ident::CTab7_Ident(QWidget* parent) : QWidget(parent) {
     Tag(this, "identificationPage", kDialogId);
-    auto* identGroup = new QGroupBox(U(t::kIdentGroup), this);
+    auto* identGroup = new QGroupBox(T(t::kIdentGroup), this);
     auto* identGrid = new QGridLayout(identGroup);
     serial_ = Tag(new QLineEdit(identGroup), "serialEdit", kSerialId);
     tunerCode_ = Tag(new QLineEdit(identGroup), "tunerCodeEdit", kTunerCodeId);
@@ -45,24 +45,24 @@ CTab7_Ident::CTab7_Ident(QWidget* parent) : QWidget(parent) {
     date_ = Tag(new QDateEdit(identGroup), "datePicker", kDateId);
     date_->setDisplayFormat(QLatin1String(kDateShown));
     date_->hide();
-    readIdent_ = Tag(new QPushButton(U(t::kRead), identGroup), "readIdentButton", kReadIdentId);
+    readIdent_ = Tag(new QPushButton(T(t::kRead), identGroup), "readIdentButton", kReadIdentId);
     readIdent_->setAutoDefault(false);
     int row = 0;
     for (auto [caption, edit] : {std::pair{t::kSerial, serial_}, std::pair{t::kTunerCode, tunerCode_},
                                  std::pair{t::kDate, dateText_}}) {
         edit->setFixedWidth(110);
-        identGrid->addWidget(new QLabel(U(caption), identGroup), row, 0, Qt::AlignRight);
+        identGrid->addWidget(new QLabel(T(caption), identGroup), row, 0, Qt::AlignRight);
         identGrid->addWidget(edit, row++, 1);
     }
     identGrid->addWidget(readIdent_, row, 1);
 
-    auto* notesGroup = new QGroupBox(U(t::kNotesGroup), this);
+    auto* notesGroup = new QGroupBox(T(t::kNotesGroup), this);
     auto* notesRow = new QHBoxLayout(notesGroup);
     auto* left = new QVBoxLayout;
     noteChoice_ = Tag(new QComboBox(notesGroup), "noteChoice", kNoteChoiceId);
     for (int i = 1; i <= kNotes; ++i)
         noteChoice_->addItem(QString::number(i));
-    readNotes_ = Tag(new QPushButton(U(t::kRead), notesGroup), "readNotesButton", kReadNotesId);
+    readNotes_ = Tag(new QPushButton(T(t::kRead), notesGroup), "readNotesButton", kReadNotesId);
     readNotes_->setAutoDefault(false);
     left->addWidget(noteChoice_);
     left->addWidget(readNotes_);

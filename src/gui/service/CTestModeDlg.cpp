@@ -42,17 +42,17 @@ CTestModeDlg::CTestModeDlg(LinkWorker& worker, const CTab5_Adv& calibration, Ope
       person_(person),
       clock_(worker.GetClock()) {
     Tag(this, "testModeDialog", kDialogId);
-    setWindowTitle(U(t::kTestCaption));
-    warning_ = Tag(new QLabel(U(t::kWarning), this), "warningLabel", kWarningId);
+    setWindowTitle(T(t::kTestCaption));
+    warning_ = Tag(new QLabel(T(t::kWarning), this), "warningLabel", kWarningId);
     warning_->setWordWrap(true);
     warning_->setFont(BoldFont());
-    powerLabel_ = Tag(new QLabel(U(t::kOutputPower), this), "powerLabel", kPowerLabelId);
+    powerLabel_ = Tag(new QLabel(T(t::kOutputPower), this), "powerLabel", kPowerLabelId);
     powerLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     level_ = Tag(new QComboBox(this), "levelList", kLevelId);
     for (std::string_view v : kTxPowerValues)
         level_->addItem(U(v));
-    watt_ = Tag(new QLabel(U(t::kWatt), this), "wattLabel", kWattId);
-    switch_ = Tag(new QPushButton(U(t::kSwitchOn), this), "switchButton", kSwitchId);
+    watt_ = Tag(new QLabel(T(t::kWatt), this), "wattLabel", kWattId);
+    switch_ = Tag(new QPushButton(T(t::kSwitchOn), this), "switchButton", kSwitchId);
     switch_->setAutoDefault(false);
     seconds_ = Tag(new QLabel(this), "countdownLabel", kCountdownId);
     seconds_->setFont(BoldFont());
@@ -112,7 +112,7 @@ CTestModeDlg::~CTestModeDlg() {
 
 void CTestModeDlg::ShowIdle() {
     seconds_->clear();
-    switch_->setText(U(t::kSwitchOn));
+    switch_->setText(T(t::kSwitchOn));
     switch_->setEnabled(true);
     for (QWidget* w :
          {static_cast<QWidget*>(level_), static_cast<QWidget*>(powerLabel_), static_cast<QWidget*>(watt_)})
@@ -148,7 +148,7 @@ void CTestModeDlg::Toggle() {
     countdown_->stop();
     timeOut_->stop();
     if (on_) {
-        switch_->setText(U(t::kSwitchOff));
+        switch_->setText(T(t::kSwitchOff));
         for (QWidget* w : {static_cast<QWidget*>(level_), static_cast<QWidget*>(powerLabel_),
                            static_cast<QWidget*>(watt_)})
             w->setEnabled(false);
@@ -174,7 +174,7 @@ void CTestModeDlg::CountdownTick() {
     int64_t elapsed = SecondOfDay(clock_) - startSecond_;
     if (elapsed < 0)
         elapsed += 86400;  // past midnight
-    seconds_->setText(U(t::kSecondsFormat).arg(15 - elapsed));
+    seconds_->setText(T(t::kSecondsFormat).arg(15 - elapsed));
 }
 
 void CTestModeDlg::TimeOut() {

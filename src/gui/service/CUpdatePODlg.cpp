@@ -37,10 +37,10 @@ CUpdatePODlg::CUpdatePODlg(LinkWorker& worker, Operator& person, const QString& 
                            Options options)
     : QDialog(parent), worker_(worker), person_(person), filePath_(filePath), options_(std::move(options)) {
     Tag(this, "updateDialog", kDialogId);
-    setWindowTitle(U(t::kUpdateCaption));
+    setWindowTitle(T(t::kUpdateCaption));
     const QFont bold = BoldFont(font());
     const auto value = [&](const char* name, int id) {
-        auto* label = Tag(new QLabel(U(t::kUnknown), this), name, id);
+        auto* label = Tag(new QLabel(T(t::kUnknown), this), name, id);
         label->setFont(bold);
         label->setMinimumWidth(200);
         return label;
@@ -48,16 +48,16 @@ CUpdatePODlg::CUpdatePODlg(LinkWorker& worker, Operator& person, const QString& 
     modemVersion_ = value("modemVersionLabel", kModemVersionId);
     file_ = value("fileLabel", kFileId);
     fileVersion_ = value("fileVersionLabel", kFileVersionId);
-    choose_ = Tag(new QPushButton(U(t::kChoose), this), "chooseButton", kChooseId);
-    update_ = Tag(new QPushButton(U(t::kUpdateButton), this), "updateButton", kUpdateId);
+    choose_ = Tag(new QPushButton(T(t::kChoose), this), "chooseButton", kChooseId);
+    update_ = Tag(new QPushButton(T(t::kUpdateButton), this), "updateButton", kUpdateId);
     progress_ = Tag(new QProgressBar(this), "progressBar", kProgressId);
     progress_->setRange(0, 100);
     progress_->setValue(0);
     progress_->setTextVisible(false);
-    updating_ = Tag(new QLabel(U(t::kUpdating), this), "updatingLabel", kUpdatingId);
+    updating_ = Tag(new QLabel(T(t::kUpdating), this), "updatingLabel", kUpdatingId);
     updating_->setAlignment(Qt::AlignCenter);
     updating_->setFont(bold);
-    close_ = Tag(new QPushButton(U(t::kClose), this), "closeButton", kCloseId);
+    close_ = Tag(new QPushButton(T(t::kClose), this), "closeButton", kCloseId);
     close_->setDefault(true);
     for (QPushButton* b : {choose_, update_})
         b->setAutoDefault(false);
@@ -65,7 +65,7 @@ CUpdatePODlg::CUpdatePODlg(LinkWorker& worker, Operator& person, const QString& 
 
     auto* grid = new QGridLayout;
     const auto caption = [this](const char* text) {
-        auto* label = new QLabel(U(text), this);
+        auto* label = new QLabel(T(text), this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return label;
     };

@@ -25,18 +25,18 @@ CUpdatePORemoteDlg::CUpdatePORemoteDlg(LinkWorker& worker, Operator& person, con
                                        QWidget* parent, Options options)
     : QDialog(parent), worker_(worker), person_(person), filePath_(filePath), options_(std::move(options)) {
     Tag(this, "remoteUpdateDialog", kDialogId);
-    setWindowTitle(U(t::kRemoteUpdateCaption));
+    setWindowTitle(T(t::kRemoteUpdateCaption));
     QFont bold = font();
     bold.setBold(true);
     bold.setPixelSize(14);
     const auto value = [&](const char* name, int id) {
-        auto* label = Tag(new QLabel(U(t::kUnknown), this), name, id);
+        auto* label = Tag(new QLabel(T(t::kUnknown), this), name, id);
         label->setFont(bold);
         label->setMinimumWidth(200);
         return label;
     };
     const auto caption = [this](const char* text, const char* name = "", int id = 0) {
-        auto* label = new QLabel(U(text), this);
+        auto* label = new QLabel(T(text), this);
         if (id != 0)
             Tag(label, name, id);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -45,8 +45,8 @@ CUpdatePORemoteDlg::CUpdatePORemoteDlg(LinkWorker& worker, Operator& person, con
     modemVersion_ = value("modemVersionLabel", kModemVersionId);
     file_ = value("fileLabel", kFileId);
     fileVersion_ = value("fileVersionLabel", kFileVersionId);
-    choose_ = Tag(new QPushButton(U(t::kChoose), this), "chooseButton", kChooseId);
-    update_ = Tag(new QPushButton(U(t::kUpdateButton), this), "updateButton", kUpdateId);
+    choose_ = Tag(new QPushButton(T(t::kChoose), this), "chooseButton", kChooseId);
+    update_ = Tag(new QPushButton(T(t::kUpdateButton), this), "updateButton", kUpdateId);
     progress_ = Tag(new QProgressBar(this), "progressBar", kProgressId);
     progress_->setRange(0, 100);
     progress_->setValue(0);
@@ -54,12 +54,12 @@ CUpdatePORemoteDlg::CUpdatePORemoteDlg(LinkWorker& worker, Operator& person, con
     percent_ = Tag(new QLabel(this), "percentLabel", kPercentId);
     percent_->setMinimumWidth(40);
     // Never shown here: a remote modem's restart is not waited for.
-    updating_ = Tag(new QLabel(U(t::kUpdatingRemote), this), "updatingLabel", kUpdatingId);
+    updating_ = Tag(new QLabel(T(t::kUpdatingRemote), this), "updatingLabel", kUpdatingId);
     updating_->hide();
     idValue_ = Tag(new QLabel(this), "idValue", kIdValueId);
     triesValue_ = Tag(new QLabel(this), "triesValue", kTriesValueId);
     stateValue_ = Tag(new QLabel(this), "stateValue", kStateValueId);
-    close_ = Tag(new QPushButton(U(t::kClose), this), "closeButton", kCloseId);
+    close_ = Tag(new QPushButton(T(t::kClose), this), "closeButton", kCloseId);
     close_->setDefault(true);
     for (QPushButton* b : {choose_, update_})
         b->setAutoDefault(false);
@@ -172,7 +172,7 @@ void CUpdatePORemoteDlg::StartUpdate() {
                     if (!self)
                         return;
                     self->progress_->setValue(percent);
-                    self->percent_->setText(U(service_text::kPercentFormat).arg(percent));
+                    self->percent_->setText(T(service_text::kPercentFormat).arg(percent));
                 });
             };
             // Each request waits for its answer over the air; none waits in between.
@@ -207,7 +207,7 @@ void CUpdatePORemoteDlg::OnUpdateEnd(int outcome) {
             SetState(State::Failed);
             update_->setEnabled(imageValid_);
             choose_->setEnabled(true);
-            update_->setText(U(t::kRetry));
+            update_->setText(T(t::kRetry));
             EnableStatus(false);
             return;
     }
@@ -216,7 +216,7 @@ void CUpdatePORemoteDlg::OnUpdateEnd(int outcome) {
 void CUpdatePORemoteDlg::ShowProgress(quint16 peerId, quint8 count, quint8 state) {
     idValue_->setText(QStringLiteral("%1").arg(peerId, 4, 16, QLatin1Char('0')).toUpper());
     triesValue_->setText(QString::number(count));
-    stateValue_->setText(U(RemoteStateText(state)));
+    stateValue_->setText(T(RemoteStateText(state)));
 }
 
 void CUpdatePORemoteDlg::EnableStatus(bool enabled) {

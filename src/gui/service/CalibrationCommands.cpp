@@ -47,7 +47,7 @@ CalibrationCommands::CalibrationCommands(WindowHost& host, CTab3_Air* air, QObje
     // The states of creation, now through the window's gates.
     host_.SetAvailable(page_->findChild<QWidget*>(QStringLiteral("calibrateButton")), false);
     page_->ResetEditing();
-    host_.AddPage(page_, U(t::kTabCaption), true);
+    host_.AddPage(page_, T(t::kTabCaption), true);
 
     connect(host_.AddCommand(WindowHost::Menu::Service, t::kTestModeItem, kTestModeCommand, "testModeAction",
                              true),
@@ -106,7 +106,7 @@ std::optional<std::string> CalibrationCommands::ForModem(const QString& text) {
     std::string bad;
     std::optional<std::string> converted = Utf8ToCp1251(text.toStdString(), &bad);
     if (!converted)
-        host_.Person().ShowMessage(U(t::kNotStorable).arg(QString::fromStdString(bad)).toStdString(), "",
+        host_.Person().ShowMessage(T(t::kNotStorable).arg(QString::fromStdString(bad)).toStdString(), "",
                                    MessageIcon::Warning);
     return converted;
 }

@@ -59,7 +59,7 @@ QVariant JournalModel::headerData(int section, Qt::Orientation orientation, int 
                                                    t::kColumnSize, t::kColumnData,    t::kColumnMask,
                                                    t::kColumnTime, t::kColumnRssi};
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < kColumns)
-        return U(headings[section]);
+        return T(headings[section]);
     if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
         return int(Qt::AlignLeft | Qt::AlignVCenter);
     return {};

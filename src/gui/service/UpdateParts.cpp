@@ -28,13 +28,13 @@ bool ShowLoadedImage(const LoadedImage& loaded, const QString& path, QLabel* fil
                      QPushButton* update) {
     switch (loaded.image.status) {
         case ImageLoad::NotFound:
-            file->setText(U(t::kFileNotFound));
-            fileVersion->setText(U(t::kUnknown));
+            file->setText(T(t::kFileNotFound));
+            fileVersion->setText(T(t::kUnknown));
             update->setEnabled(false);
             return false;
         case ImageLoad::FileError:
-            file->setText(U(t::kFileError));
-            fileVersion->setText(U(t::kUnknown));
+            file->setText(T(t::kFileError));
+            fileVersion->setText(T(t::kUnknown));
             update->setEnabled(false);
             return false;
         case ImageLoad::Ok:
@@ -53,7 +53,7 @@ QString VersionLabel(const std::array<uint8_t, 4>& version) {
 
 QString ChooseImageFile(QWidget* parent, const QString& current) {
     const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
-    return QFileDialog::getOpenFileName(parent, QString(), folder, U(t::kImageFilter));
+    return QFileDialog::getOpenFileName(parent, QString(), folder, T(t::kImageFilter));
 }
 
 }  // namespace tavik::gui

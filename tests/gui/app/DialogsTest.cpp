@@ -78,7 +78,7 @@ TEST(AboutBox, ShowsTheProgramAndCloses) {
 
 // The standard file dialog speaks Russian like the rest of the program.
 TEST(ToolkitTranslations, StandardFileDialogIsInRussian) {
-    ASSERT_TRUE(CTavik_Setup::InstallToolkitTranslations());
+    ASSERT_TRUE(CTavik_Setup::InstallLanguage(UiLanguage::Russian));
     QFileDialog dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     QStringList texts;
