@@ -7,7 +7,6 @@ port texts that say why a port does not open. They are read from the program its
 
 - every constant of src/core/transport/SerialTexts.h except the captions (names ending in "Caption");
 - the constants named in MESSAGES below, from the window's texts headers;
-- every string of src/gui/app/PortFailureText.cpp (each one says why a port does not open);
 - and, so that the list cannot fall behind the program, every texts constant that a .cpp file under src/
   hands straight to ShowMessage, AskYesNo, Show or warn_ (the statement up to its semicolon).
 
@@ -35,7 +34,12 @@ MESSAGES = {
         "kProfileInvalid", "kWrongPassword", "kNoTestModeRemote", "kProfileOpenFailed", "kProfileSaveFailed",
         # Start dialog: its text and the box of a port that does not open.
         "kNotDetected", "kPortOpenFailed",
+        # Why a port does not open, under "Выбранный COM-порт не найден или занят." and in the start dialog.
+        "kPortMissing", "kPortNoAccess", "kPortNewLogin", "kPortGroup", "kPortBusy", "kPortHeldBy",
+        "kPortNotSerial", "kPortOther",
     ],
+    # A settings file that could not be read, said once at start.
+    "src/core/data/Settings.h": ["kSetAsideFormat", "kReadOnlyFormat"],
     "src/gui/app/BackupTexts.h": ["kNone", "kConfirm", "kUnreadable", "kBackupFailed", "kRestored"],
     "src/gui/access/AccessTexts.h": [
         "kWrongCurrent", "kMismatch", "kRemoveQuestion", "kSameName", "kSameId", "kListSaveFailedFormat",
@@ -51,7 +55,6 @@ MESSAGES = {
     "src/gui/service/CalibrationTexts.h": ["kNotStorable", "kWarning", "kNoModem", "kNoTestModeRemote"],
 }
 SERIAL_TEXTS = "src/core/transport/SerialTexts.h"
-PORT_FAILURE_TEXTS = "src/gui/app/PortFailureText.cpp"
 TRANSLATIONS = "translations/tavik-setup_en.ts"
 GUIDES = {"ru": "docs/guide/ru.md", "en": "docs/guide/en.md"}
 # Where each guide's pictures live: the English guide shows the English windows.
@@ -59,7 +62,6 @@ PICTURES = {"ru": "docs/screenshots", "en": "docs/screenshots/en"}
 
 CONSTANT = re.compile(r'inline\s+constexpr\s+char\s+(k\w+)\s*\[\]\s*=\s*((?:"(?:[^"\\]|\\.)*"\s*)+);')
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
-STRING_LITERAL = re.compile(r'QStringLiteral\(\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\)')
 NAMESPACE = re.compile(r'^namespace\s+([\w:]+)\s*\{', re.M)
 ALIAS = re.compile(r'namespace\s+(\w+)\s*=\s*([\w:]+)\s*;')
 SHOWN = re.compile(r'\b(?:ShowMessage|AskYesNo|Show|warn_)\(')
@@ -136,10 +138,6 @@ def program_messages(root, listed_messages=MESSAGES):
                 problems.append(f"{header}: no constant {name} (the list of messages in this test is out of date)")
                 continue
             messages.append((f"{header} {name}", header_constants[header][name]))
-    for block in STRING_LITERAL.findall(read(root, PORT_FAILURE_TEXTS)):
-        value = joined_literals(block)
-        if value.strip():
-            messages.append((PORT_FAILURE_TEXTS, value))
     headers = texts_headers(root)
     for header, name, where in shown_constants(root, headers):
         listed = header == SERIAL_TEXTS and not name.endswith("Caption")

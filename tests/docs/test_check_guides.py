@@ -22,10 +22,8 @@ APP = '''namespace tavik::gui::app_text {
 inline constexpr char kProfileInvalid[] = "Профиль заполнен неверно!";
 inline constexpr char kJournalEmpty[] = "Журнал работы пуст";
 inline constexpr char kOpen[] = "Открыть...";
-}
-'''
-PORT_FAILURE = '''QString PortFailureText() {
-    return QStringLiteral("%1 занят программой %2.").arg(path, holder);
+// Qt arguments: %1 the device, %2 the program holding it.
+inline constexpr char kPortHeldBy[] = "%1 занят программой %2.";
 }
 '''
 COMMANDS = '''namespace t = app_text;
@@ -70,7 +68,7 @@ EN = '''# Guide
 | The profile is filled in wrongly! | error |
 | … is in use by …. | busy |
 '''
-LISTED = {"src/gui/app/AppTexts.h": ["kProfileInvalid"]}
+LISTED = {"src/gui/app/AppTexts.h": ["kProfileInvalid", "kPortHeldBy"]}
 
 
 def edit(text, old, new):
@@ -110,7 +108,6 @@ class CheckGuidesTest(unittest.TestCase):
         files = {
             "src/core/transport/SerialTexts.h": SERIAL,
             "src/gui/app/AppTexts.h": APP,
-            "src/gui/app/PortFailureText.cpp": PORT_FAILURE,
             "src/gui/app/Commands.cpp": COMMANDS,
             "translations/tavik-setup_en.ts": TS,
             "docs/guide/ru.md": RU,
