@@ -4,7 +4,15 @@
 //
 //   tavik-screenshots [DIR]        (default: docs/screenshots)
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QTabBar>
 #include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -168,16 +176,97 @@ struct SimulatedWindow {
     std::atomic<int> polls{0};
 };
 
+// The data this program puts into the modems and the controller list: the operators' own words, which the
+// interface's language never changes.
+const char* const kOperatorsWords[] = {"Мачта 1", "Насосная", "Диспетчерская", "выходной каскад заменен"};
+
+// Every text a widget and its visible children show: captions, labels, buttons, group titles, tab texts,
+// list items, menus, headers, items of trees and tables, and tooltips.
+void CollectTexts(QWidget& top, QStringList& out) {
+    const auto add = [&out](const QString& text) {
+        if (!text.isEmpty())
+            out << text;
+    };
+    const auto addModel = [&add](const QAbstractItemModel* model) {
+        if (!model)
+            return;
+        for (int c = 0; c < model->columnCount(); ++c)
+            add(model->headerData(c, Qt::Horizontal).toString());
+        for (int r = 0; r < model->rowCount(); ++r)
+            for (int c = 0; c < model->columnCount(); ++c)
+                add(model->index(r, c).data().toString());
+    };
+    std::function<void(const QList<QAction*>&)> addActions = [&](const QList<QAction*>& actions) {
+        for (QAction* action : actions) {
+            add(action->text());
+            if (action->menu())
+                addActions(action->menu()->actions());
+        }
+    };
+    add(top.windowTitle());
+    QList<QWidget*> widgets = top.findChildren<QWidget*>();
+    widgets.prepend(&top);
+    for (QWidget* w : widgets) {
+        if (w != &top && !w->isVisibleTo(&top))
+            continue;
+        add(w->toolTip());
+        if (auto* label = qobject_cast<QLabel*>(w))
+            add(label->text());
+        else if (auto* button = qobject_cast<QAbstractButton*>(w))
+            add(button->text());
+        else if (auto* group = qobject_cast<QGroupBox*>(w))
+            add(group->title());
+        else if (auto* tabs = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < tabs->count(); ++i)
+                add(tabs->tabText(i));
+        else if (auto* box = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < box->count(); ++i)
+                add(box->itemText(i));
+        else if (auto* bar = qobject_cast<QMenuBar*>(w))
+            addActions(bar->actions());
+        else if (auto* view = qobject_cast<QAbstractItemView*>(w))
+            addModel(view->model());
+        else if (auto* edit = qobject_cast<QLineEdit*>(w))
+            add(edit->placeholderText());
+    }
+}
+
+// The texts of top that are still in Russian, less the operators' own words.
+QStringList Untranslated(QWidget& top) {
+    static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+    QStringList texts, left;
+    CollectTexts(top, texts);
+    for (const QString& text : texts) {
+        bool words = false;
+        for (const char* w : kOperatorsWords)
+            words = words || text.contains(QString::fromUtf8(w));
+        if (!words && text.contains(cyrillic) && !left.contains(text))
+            left << text;
+    }
+    return left;
+}
+
 class Shooter {
   public:
-    explicit Shooter(QString dir) : dir_(std::move(dir)) {}
+    explicit Shooter(QString dir, bool checkTexts = false) : dir_(std::move(dir)), checkTexts_(checkTexts) {}
 
-    // Shows a top-level widget at its natural size, lets it lay itself out and saves what it draws.
+    // Shows a top-level widget at its natural size, lets it lay itself out and saves what it draws. When
+    // the texts are checked, any Russian text left in a translated interface is a failure.
     void Shoot(QWidget& widget, const char* name) {
         widget.show();
         widget.adjustSize();
         Settle();
+        Grab(widget, name);
+    }
+    // Saves what a widget on show draws now.
+    void Grab(QWidget& widget, const char* name) {
         Save(widget.grab(), name);
+        if (!checkTexts_)
+            return;
+        for (const QString& text : Untranslated(widget)) {
+            std::fprintf(stderr, "tavik-screenshots: %s: untranslated text \"%s\"\n", name, qPrintable(text));
+            ++failures_;
+        }
     }
     void Save(const QPixmap& picture, const char* name) {
         const QString path = dir_ + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
@@ -196,6 +285,7 @@ class Shooter {
 
   private:
     QString dir_;
+    bool checkTexts_;
     int failures_ = 0;
 };
 
@@ -222,7 +312,7 @@ void ShootMainWindow(Shooter& shooter) {
     // at a different width in every run.
     window.setFixedSize(window.sizeHint());
     Settle(200);
-    shooter.Save(window.grab(), "main-window");
+    shooter.Grab(window, "main-window");
     window.done(QDialog::Accepted);
 }
 
@@ -240,7 +330,7 @@ void ShootStartDialog(Shooter& shooter) {
     }
     dialog->adjustSize();
     Settle(200);
-    shooter.Save(dialog->grab(), "start-dialog");
+    shooter.Grab(*dialog, "start-dialog");
     dialog->reject();
     WaitFor([&] { return sim.started; });
     window.done(QDialog::Accepted);
@@ -296,25 +386,25 @@ void ShootRemote(Shooter& shooter) {
         return;
     dialog->adjustSize();
     Settle(200);
-    shooter.Save(dialog->grab(), "remote-connect");
+    shooter.Grab(*dialog, "remote-connect");
 
     // Connecting: the fields locked and the local modem's report on the session as it comes.
     dialog->findChild<QPushButton*>(QStringLiteral("connectButton"))->click();
     emit window.Worker().remoteProgress(kRemoteId, 1, 1);
     dialog->layout()->activate();
-    shooter.Save(dialog->grab(), "remote-connecting");
+    shooter.Grab(*dialog, "remote-connecting");
     if (!WaitFor([&] { return window.RemoteMode(); })) {
         shooter.Fail("the window did not enter remote mode");
         return;
     }
     window.setFixedSize(window.sizeHint());
     Settle(200);
-    shooter.Save(window.grab(), "main-window-remote");
+    shooter.Grab(window, "main-window-remote");
 
     QPointer<gui::CRemoteInfoDlg> info = gui::CRemoteInfoDlg::Open(window.Worker(), &window, false);
     info->ShowProgress(kRemoteId, 1, 1);
     Settle(100);
-    shooter.Save(info->grab(), "remote-progress");
+    shooter.Grab(*info, "remote-progress");
     gui::CRemoteInfoDlg::Finish(info);
     Settle(50);
     window.done(QDialog::Accepted);
@@ -333,7 +423,7 @@ void ShootControllerList(Shooter& shooter) {
         dialog.show();
         dialog.resize(420, 260);
         Settle();
-        shooter.Save(dialog.grab(), "controller-list");
+        shooter.Grab(dialog, "controller-list");
     }
     {
         gui::CIDListAddDlg dialog(list, 0, nobody);
@@ -416,10 +506,10 @@ void ShootServicePages(Shooter& shooter) {
     }
     window.Tabs()->setCurrentIndex(CTavik_SetupDlg::kStatisticsTab);
     Settle(200);
-    shooter.Save(window.grab(), "page-statistics");
+    shooter.Grab(window, "page-statistics");
     window.Tabs()->setCurrentIndex(CTavik_SetupDlg::kIdentificationTab);
     Settle(200);
-    shooter.Save(window.grab(), "page-identification");
+    shooter.Grab(window, "page-identification");
     window.done(QDialog::Accepted);
 }
 
@@ -440,7 +530,7 @@ void ShootUpdateDialog(Shooter& shooter) {
     }
     dialog->adjustSize();
     Settle(200);
-    shooter.Save(dialog->grab(), "update-dialog");
+    shooter.Grab(*dialog, "update-dialog");
     auto* bar = gui::FindControlAs<QProgressBar>(dialog, gui::CUpdatePODlg::kProgressId);
     // Paused once, mid-way; let go after the picture.
     const QMetaObject::Connection pause = QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
@@ -455,7 +545,7 @@ void ShootUpdateDialog(Shooter& shooter) {
         return;
     }
     Settle(200);
-    shooter.Save(dialog->grab(), "update-dialog-transferring");
+    shooter.Grab(*dialog, "update-dialog-transferring");
     QObject::disconnect(pause);
     sim.pausable.Pause(false);
     dialog->reject();
@@ -511,7 +601,7 @@ void ShootRemoteUpdateDialog(Shooter& shooter) {
     }
     dialog.adjustSize();
     Settle(200);
-    shooter.Save(dialog.grab(), "update-remote-dialog");
+    shooter.Grab(dialog, "update-remote-dialog");
     QObject::disconnect(pause);
     sim.pausable.Pause(false);
     dialog.reject();
@@ -541,7 +631,7 @@ void ShootJournal(Shooter& shooter) {
         return;
     }
     Settle(200);
-    shooter.Save(dialog->grab(), "journal-window");
+    shooter.Grab(*dialog, "journal-window");
     dialog->reject();
     window.done(QDialog::Accepted);
 }
@@ -562,7 +652,7 @@ void ShootServiceMode(Shooter& shooter) {
     window.Tabs()->setCurrentWidget(&page);
     window.setFixedSize(window.sizeHint());
     Settle(200);
-    shooter.Save(window.grab(), "page-calibration");
+    shooter.Grab(window, "page-calibration");
 
     window.Calibration().OpenTestMode();
     gui::CTestModeDlg* dialog = window.Calibration().TestModeDialog();
@@ -572,24 +662,24 @@ void ShootServiceMode(Shooter& shooter) {
     }
     dialog->adjustSize();
     Settle(200);
-    shooter.Save(dialog->grab(), "test-mode-dialog");
+    shooter.Grab(*dialog, "test-mode-dialog");
     dialog->Toggle();
     sim.clock.Advance(3000);
     dialog->CountdownTick();
     Settle(200);
-    shooter.Save(dialog->grab(), "test-mode-countdown");
+    shooter.Grab(*dialog, "test-mode-countdown");
     dialog->Toggle();
     Settle(100);
     dialog->reject();
     window.done(QDialog::Accepted);
 }
 
-int Run(const QString& dir) {
+int Run(const QString& dir, bool checkTexts) {
     if (!QDir().mkpath(dir)) {
         std::fprintf(stderr, "tavik-screenshots: cannot create %s\n", qPrintable(dir));
         return 1;
     }
-    Shooter shooter(dir);
+    Shooter shooter(dir, checkTexts);
     ShootMainWindow(shooter);
     ShootStartDialog(shooter);
     ShootRemote(shooter);
@@ -674,7 +764,7 @@ int Run(const QString& dir) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavik-setup"));
-    // tavik-screenshots [--lang ru|en] [DIR]
+    // tavik-screenshots [--lang ru|en] [--check-texts] [DIR]
     QStringList arguments = QCoreApplication::arguments().mid(1);
     tavik::gui::UiLanguage language = tavik::gui::UiLanguage::Russian;
     if (arguments.size() >= 2 && arguments[0] == QStringLiteral("--lang")) {
@@ -690,6 +780,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tavik-screenshots: the translation could not be loaded\n");
         return 1;
     }
+    // With --check-texts, a text of a window or dialog left in Russian in a translated interface fails.
+    const bool checkTexts = arguments.removeAll(QStringLiteral("--check-texts")) > 0;
     const QString dir = arguments.isEmpty() ? QStringLiteral("docs/screenshots") : arguments[0];
-    return Run(dir);
+    return Run(dir, checkTexts && language != tavik::gui::UiLanguage::Russian);
 }

@@ -51,7 +51,7 @@ def literals(text):
             j = n if j < 0 else j + 2
             line += text.count("\n", i, j)
             i = j
-        elif c == '"' or (c in "uUL8" and re.match(r'(?:u8|u|U|L)?R?"', text[i:i + 4])
+        elif c == '"' or (c in "uULR" and re.match(r'(?:u8|u|U|L)?R?"', text[i:i + 4])
                           and not (i > 0 and (text[i - 1].isalnum() or text[i - 1] == "_"))):
             m = re.match(r'(u8|u|U|L)?(R)?"', text[i:])
             if m.group(2):  # raw string

@@ -1,4 +1,5 @@
 #include "gui/access/CIDListAddDlg.h"
+#include "gui/controls/UiText.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -16,19 +17,11 @@ namespace tavik::gui {
 
 namespace t = access_text;
 
-namespace {
-
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-}  // namespace
-
 CIDListAddDlg::CIDListAddDlg(const ControllerList& list, int editedIndex, Operator& person, QWidget* parent)
     : QDialog(parent), list_(list), edited_(editedIndex), person_(person) {
     Tag(this, "idListAddDialog", 164);
     const bool editing = edited_ >= 0;
-    setWindowTitle(Text(editing ? t::kEditCaption : t::kAddCaption));
+    setWindowTitle(T(editing ? t::kEditCaption : t::kAddCaption));
 
     idEdit_ = Tag(new CAutoEdit(this), "idEdit", kIdEditId);
     idEdit_->SetAllowedChars(QStringLiteral("0123456789ABCDEFabcdef"));
@@ -37,17 +30,17 @@ CIDListAddDlg::CIDListAddDlg(const ControllerList& list, int editedIndex, Operat
     passwordEdit_ = Tag(new PasswordEdit(this), "passwordEdit", kPasswordEditId);
 
     auto* buttons = new QDialogButtonBox(this);
-    ok_ = Tag(buttons->addButton(Text(editing ? t::kEdit : t::kAdd), QDialogButtonBox::AcceptRole),
+    ok_ = Tag(buttons->addButton(T(editing ? t::kEdit : t::kAdd), QDialogButtonBox::AcceptRole),
               "okButton", kOkId);
-    Tag(buttons->addButton(Text(t::kCancel), QDialogButtonBox::RejectRole), "cancelButton", kCancelId);
+    Tag(buttons->addButton(T(t::kCancel), QDialogButtonBox::RejectRole), "cancelButton", kCancelId);
     ok_->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &CIDListAddDlg::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CIDListAddDlg::reject);
 
     auto* form = new QFormLayout;
-    form->addRow(Text(t::kIdLabel), idEdit_);
-    form->addRow(Text(t::kNameLabel), nameEdit_);
-    form->addRow(Text(t::kPasswordLabel), passwordEdit_);
+    form->addRow(T(t::kIdLabel), idEdit_);
+    form->addRow(T(t::kNameLabel), nameEdit_);
+    form->addRow(T(t::kPasswordLabel), passwordEdit_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);

@@ -1,4 +1,5 @@
 #include "gui/access/CIDListDlg.h"
+#include "gui/controls/UiText.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -18,10 +19,6 @@ namespace t = access_text;
 
 namespace {
 
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
 constexpr int kBottomStrip = 55;
 constexpr int kMargin = 5;
 constexpr int kButtonGap = 10;
@@ -35,12 +32,12 @@ constexpr int kIdColumnNarrower = 18;
 CIDListDlg::CIDListDlg(ControllerList& list, Operator& person, QWidget* parent)
     : QDialog(parent), list_(list), person_(person), run_([](QDialog& d) { return d.exec(); }) {
     Tag(this, "idListDialog", 163);
-    setWindowTitle(Text(t::kListCaption));
+    setWindowTitle(T(t::kListCaption));
     setSizeGripEnabled(true);
     setMinimumSize(kMinWidth, kMinHeight);
 
     table_ = Tag(new QTableWidget(0, 3, this), "controllerTable", kListId);
-    table_->setHorizontalHeaderLabels({Text(t::kColumnId), Text(t::kColumnName), Text(t::kColumnPassword)});
+    table_->setHorizontalHeaderLabels({T(t::kColumnId), T(t::kColumnName), T(t::kColumnPassword)});
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -49,9 +46,9 @@ CIDListDlg::CIDListDlg(ControllerList& list, Operator& person, QWidget* parent)
     table_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     table_->setWordWrap(false);
 
-    add_ = Tag(new QPushButton(Text(t::kAdd), this), "addButton", kAddId);
-    remove_ = Tag(new QPushButton(Text(t::kRemove), this), "removeButton", kRemoveId);
-    close_ = Tag(new QPushButton(Text(t::kClose), this), "closeButton", kCloseId);
+    add_ = Tag(new QPushButton(T(t::kAdd), this), "addButton", kAddId);
+    remove_ = Tag(new QPushButton(T(t::kRemove), this), "removeButton", kRemoveId);
+    close_ = Tag(new QPushButton(T(t::kClose), this), "closeButton", kCloseId);
     password_ = Tag(new QPushButton(this), "listPasswordButton", kPasswordId);
     for (QPushButton* b : {add_, remove_, close_, password_}) {
         b->setAutoDefault(false);
@@ -96,7 +93,7 @@ void CIDListDlg::Fill() {
     table_->clearContents();
     table_->setRowCount(list_.count());
     for (int i = 0; i < list_.count(); ++i) {
-        const QString password = list_.Password(i).empty() ? QString() : Text(t::kMaskedPassword);
+        const QString password = list_.Password(i).empty() ? QString() : T(t::kMaskedPassword);
         const QString cells[3] = {QString::fromStdString(list_.IdText(i)),
                                   QString::fromStdString(Cp1251ToUtf8(list_.Name(i))), password};
         for (int c = 0; c < 3; ++c) {
@@ -111,7 +108,7 @@ void CIDListDlg::Fill() {
 
 void CIDListDlg::UpdateButtons() {
     remove_->setEnabled(SelectedRow() >= 0);
-    password_->setText(Text(list_.list_protected() ? t::kChangeListPassword : t::kSetListPassword));
+    password_->setText(T(list_.list_protected() ? t::kChangeListPassword : t::kSetListPassword));
     password_->setEnabled(list_.count() > 0);
 }
 

@@ -14,8 +14,15 @@ namespace tavik::gui {
 
 // The items of the page's list for a field of the table ("TxPower"), in code order.
 inline QStringList FieldListItems(std::string_view field) {
+    const ProfileField& f = Field(field);
     QStringList items;
-    for (const std::string& text : ListTexts(Field(field)))
+    if (f.list == FieldList::ValuesWithUnit) {
+        // "8 бит": the number stays, the unit follows the interface's language.
+        for (uint32_t code = 0; code < f.listCodes; ++code)
+            items << U(CodeText(f, code, 0)) + QLatin1Char(' ') + T(f.unit);
+        return items;
+    }
+    for (const std::string& text : ListTexts(f))
         items << T(text);
     return items;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/profile/ProfileFields.h"
+#include "gui/controls/UiText.h"
 
 namespace tavik::gui {
 
@@ -13,6 +14,18 @@ namespace {
 constexpr std::array<std::string_view, 9> kLinkFields = {
     "MYID", "WorkFreq", "TxFreq", "AirSpeed", "M2Code", "Randomize", "Fec", "Interleave", "Gauss"};
 constexpr std::string_view kFilterPage = "Фильтры";
+
+// A field's value as the pages show it, with its unit and label in the interface's language.
+QString ShownText(const ProfileField& field, const Profile& profile) {
+    const std::string value = FieldValueText(field, profile);
+    QString text = U(value);
+    if (!field.unit.empty())
+        text += QLatin1Char(' ') + T(field.unit);
+    const std::string label = FieldLabel(field, profile);
+    if (!label.empty() && label != value)
+        text += QStringLiteral(" (") + T(label) + QLatin1Char(')');
+    return text;
+}
 
 bool LinkDependsOn(const ProfileField& field) {
     if (field.page == kFilterPage)
@@ -32,7 +45,9 @@ std::vector<std::string> LinkCuttingChanges(const Profile& held, const Profile& 
         if (!before.empty() && before == FieldLabel(field, written))
             continue;
         if (LinkDependsOn(field))
-            lines.push_back(FieldChangeText(field, held, written));
+            lines.push_back((U(field.name) + QStringLiteral(": ") + ShownText(field, held) +
+                             QStringLiteral(" -> ") + ShownText(field, written))
+                                .toStdString());
     }
     return lines;
 }

@@ -76,6 +76,33 @@ TEST(AboutBox, ShowsTheProgramAndCloses) {
     EXPECT_FALSE(about.isVisible());
 }
 
+// --lang chooses the interface's language; without it the locale does, later.
+TEST(LanguageOption, RuAndEnAreTakenAnythingElseIsRefused) {
+    const struct {
+        const char* value;
+        std::optional<UiLanguage> language;
+    } cases[] = {{"ru", UiLanguage::Russian}, {"en", UiLanguage::English}, {"de", std::nullopt},
+                 {"", std::nullopt}};
+    for (const auto& c : cases) {
+        QString message;
+        bool failed = false;
+        const auto options = CTavik_Setup::ParseOptions(
+            {QStringLiteral("tavik-setup"), QStringLiteral("--lang"), QString::fromLatin1(c.value)}, &message,
+            &failed);
+        EXPECT_EQ(options.has_value(), c.language.has_value()) << c.value;
+        EXPECT_EQ(failed, !c.language.has_value()) << c.value;
+        if (options)
+            EXPECT_EQ(options->language, c.language) << c.value;
+        else
+            EXPECT_TRUE(message.contains(QStringLiteral("--lang"))) << message.toStdString();
+    }
+    QString message;
+    bool failed = false;
+    const auto none = CTavik_Setup::ParseOptions({QStringLiteral("tavik-setup")}, &message, &failed);
+    ASSERT_TRUE(none.has_value());
+    EXPECT_FALSE(none->language.has_value());
+}
+
 // The standard file dialog speaks Russian like the rest of the program.
 TEST(ToolkitTranslations, StandardFileDialogIsInRussian) {
     ASSERT_TRUE(CTavik_Setup::InstallLanguage(UiLanguage::Russian));

@@ -39,7 +39,7 @@ TEST_F(Processes, SetupReadsTheProfileOfTheSimulatedModem) {
     setup.setProcessEnvironment(env);
     setup.start(QStringLiteral(TAVIK_SETUP_BINARY),
                 {QStringLiteral("--port"), slave, QStringLiteral("--data-dir"), dir.path(),
-                 QStringLiteral("--trace")});
+                 QStringLiteral("--trace"), QStringLiteral("--lang"), QStringLiteral("ru")});
     setup.setReadChannel(QProcess::StandardError);
     ASSERT_TRUE(setup.waitForStarted(5000));
 
