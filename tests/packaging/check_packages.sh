@@ -55,6 +55,12 @@ if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net --pedantic "$metainfo" >"$scratch/as.log" 2>&1 || { cat "$scratch/as.log" >&2; fail "metainfo"; }
 fi
 
+# The English interface: the translation where the installed program looks for it.
+qm=$root/usr/share/tavik-setup/translations/tavik-setup_en.qm
+[ -s "$qm" ] || fail "no English translation"
+# A compiled catalogue starts with the linguist tools' magic number.
+[ "$(head -c 16 "$qm" | od -An -tx1 | tr -d ' \n')" = "3cb86418caef9c95cd211cbf60a1bddd" ] || fail "$qm is no .qm"
+
 # The operator's guides, each with the pictures it shows beside it.
 guides=$root/usr/share/doc/tavik-setup/guide
 [ -s "$guides/ru.md" ] || fail "no Russian guide"
