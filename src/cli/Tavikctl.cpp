@@ -8,6 +8,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
+#include "core/data/Settings.h"
 #include "TavikVersion.h"
 
 namespace tavik::cli {
@@ -68,7 +69,7 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
     app.add_option("--retries", o.retries, "attempts over the air, 3 to 7 (default: settings)");
     app.add_option("--resends", o.resends,
                    "times a request to the local modem goes out again when the line lost it or its answer, "
-                   "0 to 20 (default: settings' Resends, else 4)");
+                   "0 to 20 (default: settings' Resends, else " + std::to_string(kDefaultResends) + ")");
     app.add_option("--air-timeout", o.airTimeout,
                    "answer time-out over the air, 0.1 to 5.0 s (default: settings)");
     app.add_option("--controller", o.controller, "take the remote ID and password from the address book");
