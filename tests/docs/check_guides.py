@@ -23,7 +23,10 @@ import html
 import os
 import re
 import sys
-import xml.etree.ElementTree as ElementTree
+
+# The window's texts are read the way the translation catalogue reads them.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "translations"))
+import texts  # noqa: E402
 
 # Window texts that are messages, by header (the other constants there are labels, captions, buttons).
 MESSAGES = {
@@ -61,22 +64,11 @@ GUIDES = {"ru": "docs/guide/ru.md", "en": "docs/guide/en.md"}
 PICTURES = {"ru": "docs/screenshots", "en": "docs/screenshots/en"}
 
 CONSTANT = re.compile(r'inline\s+constexpr\s+char\s+(k\w+)\s*\[\]\s*=\s*((?:"(?:[^"\\]|\\.)*"\s*)+);')
-LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
 NAMESPACE = re.compile(r'^namespace\s+([\w:]+)\s*\{', re.M)
 ALIAS = re.compile(r'namespace\s+(\w+)\s*=\s*([\w:]+)\s*;')
 SHOWN = re.compile(r'\b(?:ShowMessage|AskYesNo|Show|warn_)\(')
 QUALIFIED = re.compile(r'\b(\w+)::(k\w+)\b')
-PLACEHOLDER = re.compile(r'%(?:0?\d*(?:ll|l)?[sdiuxX]|\d+)')
 IMAGE = re.compile(r'!\[[^\]]*\]\(([^)\s]+)[^)]*\)|<img\s[^>]*src="([^"]+)"')
-
-
-def unescape_c(text):
-    escapes = {"n": "\n", "r": "\r", "t": "\t", '"': '"', "\\": "\\", "'": "'"}
-    return re.sub(r'\\(.)', lambda m: escapes.get(m.group(1), m.group(1)), text)
-
-
-def joined_literals(block):
-    return "".join(unescape_c(part) for part in LITERAL.findall(block))
 
 
 def read(root, rel):
@@ -85,7 +77,7 @@ def read(root, rel):
 
 
 def constants(text):
-    return {name: joined_literals(value) for name, value in CONSTANT.findall(text)}
+    return {name: "".join(value for _, value in texts.literals(block)) for name, block in CONSTANT.findall(text)}
 
 
 def texts_headers(root):
@@ -154,7 +146,7 @@ def program_messages(root, listed_messages=MESSAGES):
 
 def pattern_of(message):
     """A regular expression that a table cell holding the message matches in full."""
-    parts = PLACEHOLDER.split(message)
+    parts = texts.PLACEHOLDER.split(message)
     words = [r"\s+".join(re.escape(word) for word in part.split()) for part in parts]
     body = r".+?".join(words)
     # A placeholder next to a space on one side only leaves an empty word: let white space be optional there.
@@ -182,32 +174,11 @@ def missing_messages(messages, cells):
     return [(where, text) for where, text, pattern in patterns if not any(pattern.fullmatch(c) for c in cells)]
 
 
-def translations(root):
-    """Russian source -> finished English translation, from the TS file."""
-    table = {}
-    tree = ElementTree.parse(os.path.join(root, TRANSLATIONS))
-    for message in tree.iter("message"):
-        source = message.findtext("source")
-        translation = message.find("translation")
-        if source is None or translation is None:
-            continue
-        if translation.get("type") in ("unfinished", "obsolete", "vanished"):
-            continue
-        text = translation.text
-        if translation.get("numerus") == "yes":
-            forms = [f.text for f in translation.iter("numerusform") if f.text]
-            text = forms[0] if forms else None
-        if text:
-            table[source] = text
-    return table
-
-
 def english(messages, table):
-    """The English messages, and the Russian ones that have no translation."""
-    by_spaces = {" ".join(k.split()): v for k, v in table.items()}
+    """The English messages, and the Russian ones that have no finished translation in table."""
     result, untranslated = [], []
     for where, text in messages:
-        found = table.get(text) or table.get(text.replace("\n", "\r\n")) or by_spaces.get(" ".join(text.split()))
+        found = table.get(text)
         if found:
             result.append((where, found))
         else:
@@ -246,7 +217,7 @@ def check(root, listed_messages=MESSAGES):
             if not os.path.isfile(os.path.join(root, TRANSLATIONS)):
                 problems.append(f"{TRANSLATIONS} does not exist: the English messages are unknown")
                 continue
-            wanted, untranslated = english(messages, translations(root))
+            wanted, untranslated = english(messages, texts.read_ts(os.path.join(root, TRANSLATIONS))[0])
             for where, text in untranslated:
                 problems.append(f"{TRANSLATIONS}: no translation of {text!r} ({where})")
         cells = table_cells(guide_text)
