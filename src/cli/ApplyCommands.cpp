@@ -18,6 +18,16 @@
 namespace tavik::cli {
 namespace {
 
+// Opens the session and reads the profile the modem holds now, which every change starts from.
+int StartAndRead(CommandSession& session, Profile& current) {
+    int r = session.Start();
+    if (r == exit_code::Done)
+        r = ReadModemProfile(session, current);
+    if (r != exit_code::Done)
+        session.ReportFailure();
+    return r;
+}
+
 int Usage(CommandContext& c, const std::string& text) {
     c.env.err << "tavikctl: " << text << "\n";
     return exit_code::Usage;
@@ -87,14 +97,9 @@ int RunApply(CommandContext& c, const std::string& desiredFile, const PlanOption
             return Usage(c, desiredFile + ": " + error);
     }
     CommandSession session(c.env, c.options);
-    int r = session.Start();
     Profile current;
-    if (r == exit_code::Done)
-        r = ReadModemProfile(session, current);
-    if (r != exit_code::Done) {
-        session.ReportFailure();
+    if (const int r = StartAndRead(session, current); r != exit_code::Done)
         return r;
-    }
     Profile desired;
     std::string error;
     if (!ParseProfileText(text, &current, desired, error))
@@ -116,14 +121,9 @@ int RunProfileRestore(CommandContext& c, const std::string& file, const PlanOpti
         return Usage(c, file + " is not a profile backup; nothing was written");
 
     CommandSession session(c.env, c.options);
-    int r = session.Start();
     Profile current;
-    if (r == exit_code::Done)
-        r = ReadModemProfile(session, current);
-    if (r != exit_code::Done) {
-        session.ReportFailure();
+    if (const int r = StartAndRead(session, current); r != exit_code::Done)
         return r;
-    }
     // Another modem's profile would give this one its address and its channel.
     if (saved.MYID != current.MYID)
         return Usage(c, file + " holds the profile of modem " + IdText(saved.MYID) + ", not of this modem (" +

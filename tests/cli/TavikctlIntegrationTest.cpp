@@ -30,12 +30,12 @@ class TavikctlOnPty : public ::testing::Test {
         ASSERT_TRUE(sim.Start(TAVIK_MODEM_SIM, args));
     }
 
-    // Runs tavikctl in a session of its own, so that it has no terminal to ask a password on.
-    Result Run(std::vector<std::string> args, bool withPort = true) {
+    // Starts tavikctl in a session of its own, so that it has no terminal to ask a password on; its output
+    // goes to the files outPath and errPath.
+    pid_t Spawn(std::vector<std::string> args, bool withPort = true) {
         if (withPort)
             args.insert(args.end(), {"--port", sim.SlavePath()});
         args.insert(args.end(), {"--data-dir", dir.File("data")});
-        const std::string outPath = dir.File("stdout"), errPath = dir.File("stderr");
         const pid_t pid = ::fork();
         if (pid == 0) {
             ::setsid();
@@ -52,6 +52,11 @@ class TavikctlOnPty : public ::testing::Test {
             ::execv(TAVIKCTL, argv.data());
             ::_exit(127);
         }
+        return pid;
+    }
+    // Runs tavikctl to its end.
+    Result Run(std::vector<std::string> args, bool withPort = true) {
+        const pid_t pid = Spawn(std::move(args), withPort);
         int status = 0;
         ::waitpid(pid, &status, 0);
         Result r;
@@ -67,6 +72,7 @@ class TavikctlOnPty : public ::testing::Test {
 
     testing::TempFolder dir;
     test::SimProcess sim;
+    const std::string outPath = dir.File("stdout"), errPath = dir.File("stderr");
 };
 
 TEST_F(TavikctlOnPty, InfoAndItsFailures) {
@@ -146,19 +152,7 @@ TEST_F(TavikctlOnPty, NoisyLineJobsGetThroughWithResends) {
 // otherwise last seconds.
 TEST_F(TavikctlOnPty, CtrlCStopsARemoteWaitAndExitsWith130) {
     StartSim({"--remote", "0003::away"});
-    const std::string outPath = dir.File("stdout"), errPath = dir.File("stderr");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setsid();
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out, STDOUT_FILENO);
-        ::dup2(err, STDERR_FILENO);
-        const std::string port = sim.SlavePath(), data = dir.File("data");
-        ::execl(TAVIKCTL, TAVIKCTL, "notes", "read", "--remote", "3", "--air-timeout", "5", "--port",
-                port.c_str(), "--data-dir", data.c_str(), (char*)nullptr);
-        ::_exit(127);
-    }
+    const pid_t pid = Spawn({"notes", "read", "--remote", "3", "--air-timeout", "5"});
     ::usleep(700 * 1000);  // the remote session is under way
     const auto sent = std::chrono::steady_clock::now();
     ::kill(pid, SIGINT);
@@ -173,19 +167,7 @@ TEST_F(TavikctlOnPty, CtrlCStopsARemoteWaitAndExitsWith130) {
 
 TEST_F(TavikctlOnPty, CtrlCDuringATestTransmissionSwitchesTheTransmitterOff) {
     StartSim({});
-    const std::string outPath = dir.File("stdout"), errPath = dir.File("stderr");
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setsid();
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out, STDOUT_FILENO);
-        ::dup2(err, STDERR_FILENO);
-        const std::string port = sim.SlavePath(), data = dir.File("data");
-        ::execl(TAVIKCTL, TAVIKCTL, "test-tx", "--power", "1.50", "--seconds", "600", "--port", port.c_str(),
-                "--data-dir", data.c_str(), (char*)nullptr);
-        ::_exit(127);
-    }
+    const pid_t pid = Spawn({"test-tx", "--power", "1.50", "--seconds", "600"});
     // Keyed once it says so (the profile is read first).
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (testing::ReadText(errPath).find("transmitter on") == std::string::npos &&
