@@ -1,7 +1,6 @@
 #include "gui/controls/UiText.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QRegularExpression>

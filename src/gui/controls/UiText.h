@@ -47,9 +47,6 @@ QString T(const char* text);
 // core filled in from a known format (the values it put in are kept), or lines of either joined by line
 // breaks. Anything else is shown unchanged.
 QString T(std::string_view text);
-inline QString T(const std::string& text) {
-    return T(std::string_view(text));
-}
 // format in the interface's language, filled in like printf.
 QString TFormat(const char* format, ...);
 
