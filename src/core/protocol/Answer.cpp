@@ -158,6 +158,7 @@ void ComMsg(ProtocolContext& ctx, const uint8_t* data, uint16_t count) {
         ctx.local_answer.crypt_error &= uint8_t(~1u);
         if (!OpenSession(ctx.crypto, frame + 2, sealed)) {
             ctx.local_answer.crypt_error |= 1u;
+            ++ctx.rx_frames_dropped;
             return;
         }
         uint8_t* q = ctx.rx_items.data() + ctx.rx_items_len;

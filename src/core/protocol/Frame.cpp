@@ -27,6 +27,19 @@ bool IsStart(char c) {
     return c == '!' || c == '?' || c == '~';
 }
 
+// A frame ends with LF CR. The modem sends character by character, so the LF may be held while its CR is
+// still on the line; the frame is taken only when the character after the LF is there too. Otherwise the
+// late CR would be read with the next answer, and the request after this one would be written while this
+// answer is not over. A damaged terminator (another character after the frame) ends the frame as well.
+bool TerminatorPending(const ProtocolContext& ctx, std::size_t end) {
+    const std::size_t held = ctx.rx_text_len;
+    return end >= held || (ctx.rx_text[end] == '\n' && end + 1 == held);
+}
+
+void Dropped(ProtocolContext& ctx) {
+    ++ctx.rx_frames_dropped;
+}
+
 }  // namespace
 
 void AppendReceived(ProtocolContext& ctx, const char* data, std::size_t count) {
@@ -69,11 +82,17 @@ FrameKind ExtractFrame(ProtocolContext& ctx, uint8_t* out, std::size_t& length) 
                 }
                 out[i] = uint8_t((hi << 4) | lo);
             }
-            if (broken)
+            if (broken) {
+                Dropped(ctx);
                 continue;
+            }
+            if (TerminatorPending(ctx, kChallengeChars))
+                return FrameNone;
             DropFront(ctx, kChallengeChars);
-            if (Crc16(out + 2, 26) != 0)
+            if (Crc16(out + 2, 26) != 0) {
+                Dropped(ctx);
                 continue;
+            }
             length = 26;
             return FrameChallenge;
         }
@@ -86,18 +105,21 @@ FrameKind ExtractFrame(ProtocolContext& ctx, uint8_t* out, std::size_t& length) 
             const std::size_t chars = run - 1;
             if (chars / 4 > kMaxText64Groups) {
                 DropFront(ctx, 1 + (chars / 4) * 4);
+                Dropped(ctx);
                 continue;
             }
+            if (TerminatorPending(ctx, run))
+                return FrameNone;
             bool ended = false;
             const std::size_t groups = DecodeText64(out, text + 1, held - 1, ended);
             if (!ended)
                 return FrameNone;
             DropFront(ctx, 1 + 4 * groups);
             const std::size_t l = (3 * groups) & ~std::size_t(15);
-            if (l < 16)
+            if (l < 16 || Crc16(out + 2, uint16_t(l + 2)) != 0) {
+                Dropped(ctx);
                 continue;
-            if (Crc16(out + 2, uint16_t(l + 2)) != 0)
-                continue;
+            }
             length = l + 2;
             return FrameData;
         }
@@ -110,19 +132,23 @@ FrameKind ExtractFrame(ProtocolContext& ctx, uint8_t* out, std::size_t& length) 
             ++j;
         if (j > kMaxHexDigits) {
             DropFront(ctx, 1 + j);
+            Dropped(ctx);
             continue;
         }
-        if (1 + j == held)
+        if (TerminatorPending(ctx, 1 + j))
             return FrameNone;  // the terminator has not arrived
         if (j < 40 || (j & 1) || (j - 8) % 32 != 0) {
             DropFront(ctx, 1 + j);
+            Dropped(ctx);
             continue;
         }
         for (std::size_t i = 0; i < j / 2; ++i)
             out[i] = uint8_t((HexDigitValue(text[1 + 2 * i]) << 4) | HexDigitValue(text[2 + 2 * i]));
         DropFront(ctx, 1 + j);
-        if (Crc16(out + 2, uint16_t(j / 2 - 2)) != 0)
+        if (Crc16(out + 2, uint16_t(j / 2 - 2)) != 0) {
+            Dropped(ctx);
             continue;
+        }
         length = j / 2 - 2;
         return FrameData;
     }

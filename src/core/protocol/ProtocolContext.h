@@ -191,6 +191,9 @@ struct ProtocolContext {
     CryptoState crypto{};
     std::array<char, kRxTextSize> rx_text{};
     uint32_t rx_text_len = 0;
+    // Frames that arrived whole (up to their terminator) and were thrown away: a wrong length or
+    // checksum, or a seal that did not open. Only ever counted up; a waiter compares it with what it was.
+    uint32_t rx_frames_dropped = 0;
     std::array<char, kTxTextSize> tx_text{};
     uint16_t tx_text_len = 0;
     // Diagnostic trace, off when null; kept across ProtoInit.

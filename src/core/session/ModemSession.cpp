@@ -130,8 +130,23 @@ LinkResult ModemSession::PollUpdateContext() {
 LinkResult ModemSession::Remote(uint32_t word, const ExchangeOptions& options) {
     const int64_t started = clock_.NowMs();
     ExchangeOptions once = options;
+    int lostLeft = port_->Resends();
     for (int attempt = 0;; ++attempt) {
         const LinkResult r = RemoteOnce(word, once);
+        if (r.raw == remote_result::AnswerLost && r.status == LinkStatus::NoAnswer) {
+            if (lostLeft-- <= 0 || Stopping())
+                return r;
+            // A read is simply asked again. A change is asked again only when the modem is found not to
+            // hold it: a lost acknowledgement may follow a change that was made.
+            switch (FindOutLostJob(word, once)) {
+                case LostJob::Done:
+                    return Answered({LinkStatus::Done, remote_result::Data});
+                case LostJob::NotDone:
+                    continue;
+                case LostJob::Unknown:
+                    return r;
+            }
+        }
         if (r.status != LinkStatus::RemoteBusy || !busyWait_)
             return r;
         // The other session ends by itself; the bound keeps a modem that stays busy from holding us.
@@ -149,12 +164,91 @@ LinkResult ModemSession::Remote(uint32_t word, const ExchangeOptions& options) {
     }
 }
 
+ModemSession::LostJob ModemSession::FindOutLostJob(uint32_t word, const ExchangeOptions& options) {
+    // Asked quietly: the job's own failure, if it comes to that, is what the operator is told.
+    ExchangeOptions quiet = options;
+    quiet.showMessages = false;
+    const RequestFields asked = ctx_->request;
+    const auto restore = [&] { ctx_->request = asked; };
+    switch (word) {
+        case flag::SetProfile: {
+            if (!asked.profile_out)
+                return LostJob::Unknown;
+            const Profile written = *asked.profile_out;
+            // A new MYID takes effect at once: a modem that took the profile answers under it.
+            const uint16_t id = target_->id;
+            std::optional<Profile> held;
+            std::vector<uint16_t> places{written.MYID};
+            if (written.MYID != id)
+                places.push_back(id);
+            for (const uint16_t at : places) {
+                target_->id = at;
+                LinkResult read{};
+                for (int left = port_->Resends(); left >= 0 && !Stopping(); --left) {
+                    read = RemoteOnce(flag::GetProfile, quiet);
+                    if (read.raw != remote_result::AnswerLost)
+                        break;
+                }
+                target_->id = id;
+                if (read.ok()) {
+                    held = ctx_->remote_answer.profile_in;
+                    break;
+                }
+            }
+            restore();
+            if (!held)
+                return LostJob::Unknown;
+            return *held == written ? LostJob::Done : LostJob::NotDone;
+        }
+        case flag::SetString: {
+            const std::array<uint8_t, kStringBlockSize> sent = stringOut_;
+            LinkResult read{};
+            for (int left = port_->Resends(); left >= 0 && !Stopping(); --left) {
+                read = RemoteOnce(flag::GetString, quiet);
+                if (read.raw != remote_result::AnswerLost)
+                    break;
+            }
+            const AnswerSet& a = ctx_->remote_answer;
+            const bool same = read.ok() && a.item_a == (asked.param_a & 7u) && a.item_b == (asked.param_b & 7u) &&
+                              std::memcmp(a.item_data.data(), sent.data(), kStringBlockSize) == 0;
+            restore();
+            if (!read.ok())
+                return LostJob::Unknown;
+            return same ? LostJob::Done : LostJob::NotDone;
+        }
+        case flag::SetKey: {
+            // The modem's answer to anything tells which key it holds: under the new one it opens, under
+            // the old one the local modem reports a wrong password.
+            remoteKeyOverride_ = asked.new_key;
+            LinkResult probe{};
+            for (int left = port_->Resends(); left >= 0 && !Stopping(); --left) {
+                probe = RemoteOnce(flag::GetHwInfo, quiet);
+                if (probe.raw != remote_result::AnswerLost)
+                    break;
+            }
+            remoteKeyOverride_.reset();
+            const bool wrongKey = probe.status == LinkStatus::RemoteFailed &&
+                                  ctx_->local_answer.rc_state == remote_state::WrongPassword;
+            restore();
+            if (probe.ok())
+                return LostJob::Done;
+            return wrongKey ? LostJob::NotDone : LostJob::Unknown;
+        }
+        default:
+            // Reads, and changes the modem makes the same way twice (a block request names its first
+            // block and the store ignores blocks it holds; a repeated reboot keeps the one restart due).
+            return LostJob::NotDone;
+    }
+}
+
 LinkResult ModemSession::RemoteOnce(uint32_t word, const ExchangeOptions& options) {
     if (cancelled_)
         return {LinkStatus::Cancelled, 0};
     const RemoteTarget& t = *target_;
     if (port_->SetRemoteTarget(t.id, t.password, t.retries, t.timeoutTenths) != 1)
         return {LinkStatus::BadPassword, 0};
+    if (remoteKeyOverride_)
+        ctx_->request.remote_key = *remoteKeyOverride_;
     // A flag left from an earlier answer must not pass for this one, nor a session or busy report of the
     // last.
     ctx_->remote_answer.resp_flags = 0;
@@ -178,6 +272,9 @@ LinkResult ModemSession::RemoteOnce(uint32_t word, const ExchangeOptions& option
             return {LinkStatus::LocalTarget, raw};
         case remote_result::WriteFailed:
             return {LinkStatus::PortFailed, raw};
+        case remote_result::AnswerLost:
+            // Remote() finds out what became of the job.
+            return {LinkStatus::NoAnswer, raw};
         default:
             return {LinkStatus::NoAnswer, raw};
     }

@@ -226,6 +226,9 @@ class ModemSession {
   private:
     LinkResult Remote(uint32_t word, const ExchangeOptions& options);
     LinkResult RemoteOnce(uint32_t word, const ExchangeOptions& options);
+    // A remote job whose answer the line lost: whether it was done, found out without doing it again.
+    enum class LostJob { Done, NotDone, Unknown };
+    LostJob FindOutLostJob(uint32_t word, const ExchangeOptions& options);
     LinkResult Answered(LinkResult r);
     // What a local exchange tells about the test transmitter.
     void NoteTestTx(uint32_t word, const LinkResult& r);
@@ -239,6 +242,8 @@ class ModemSession {
     std::unique_ptr<CSerialPort> port_;
     std::array<uint8_t, kStringBlockSize> stringOut_{};
     std::optional<RemoteTarget> target_;
+    // Set while the remote modem is asked under a key other than its password's (after a key change).
+    std::optional<Key> remoteKeyOverride_;
     LinkObserver* progress_ = nullptr;
     const std::atomic<bool>* stopFlag_ = nullptr;
     std::atomic<bool> cancelled_{false};

@@ -1,12 +1,14 @@
 #include "core/transport/CSerialPort.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/profile/Profile.h"
 #include "core/protocol/Answer.h"
+#include "core/protocol/AnswerEcho.h"
 #include "core/protocol/Auth.h"
 #include "core/protocol/Commands.h"
 #include "core/protocol/Cp1251.h"
@@ -84,6 +86,16 @@ constexpr int64_t kRemoteFailureGraceMs = 1000;
 // Logins one transaction tolerates before it gives up: a modem that demands a login again right after one
 // has refused the reply, and resending would go round for ever.
 constexpr int kLoginsPerTransaction = 1;
+// How the line must stay quiet before a frame that arrived damaged counts as the whole answer: the rest of
+// a damaged answer may still be coming, and a request sent meanwhile would have two answers in flight.
+constexpr int64_t kQuietAfterBadFrameMs = 30;
+// Before the first request on an opened port, what a modem still sends for an earlier run (a program
+// stopped in the middle of an exchange) is read and thrown away, until the line has been quiet this long,
+// for at most kOpenDrainMaxMs.
+constexpr int64_t kOpenQuietMs = 50;
+constexpr int64_t kOpenDrainMaxMs = 1000;
+// What WaitAnswer's look at the received frames returns while the expected answer has not come.
+constexpr int32_t kNothingYet = INT32_MIN;
 
 }  // namespace
 
@@ -124,20 +136,48 @@ bool CSerialPort::Open(int port, int baud, char parity, int dataBits, int stopBi
         port_ = port;
         devicePath_.clear();
     }
-    std::lock_guard<std::mutex> guard(openLock_);
-    if (device_.IsOpen())
-        device_.Close();
-    char settings[64];
-    std::snprintf(settings, sizeof settings, "baud=%d parity=%c data=%d stop=%d", baud, parity, dataBits,
-                  stopBits);
-    lineSettings_ = settings;
-    baud_ = baud;
-    if (!device_.Open(DeviceName()))
-        return false;
-    // A refused step leaves the port as far as it got; the open stands (the line may still work).
-    device_.Configure();
-    device_.Purge();
+    {
+        std::lock_guard<std::mutex> guard(openLock_);
+        if (device_.IsOpen())
+            device_.Close();
+        char settings[64];
+        std::snprintf(settings, sizeof settings, "baud=%d parity=%c data=%d stop=%d", baud, parity, dataBits,
+                      stopBits);
+        lineSettings_ = settings;
+        baud_ = baud;
+        if (!device_.Open(DeviceName()))
+            return false;
+        // A refused step leaves the port as far as it got; the open stands (the line may still work).
+        device_.Configure();
+        device_.Purge();
+    }
+    DrainLine();
     return true;
+}
+
+void CSerialPort::DrainLine() {
+    const int64_t started = clock_.NowMs();
+    int64_t quietSince = started;
+    while (!Stopped()) {
+        const SerialDevice::Status status = device_.Query();
+        if (status.gone)
+            break;
+        if (status.waiting > 0) {
+            if (device_.Read(receive_.get(), std::min(status.waiting, kReceiveBufferSize)) < 0)
+                break;
+            quietSince = clock_.NowMs();
+        }
+        const int64_t now = clock_.NowMs();
+        if (now - quietSince >= kOpenQuietMs || now - started >= kOpenDrainMaxMs)
+            break;
+        const int64_t wait = std::min({kOpenQuietMs - (now - quietSince), kOpenDrainMaxMs - (now - started),
+                                       kStopCheckMs});
+        if (device_.WaitReadable(wait) == SerialDevice::Wait::Gone)
+            break;
+    }
+    // Nothing received before this run belongs to it.
+    ctx_.rx_text_len = 0;
+    ctx_.rx_items_len = 0;
 }
 
 bool CSerialPort::OpenDefault() {
@@ -171,6 +211,8 @@ bool CSerialPort::DeviceGone() {
 void CSerialPort::BuildRequest(int32_t requestWord) {
     // A word the builder cannot build leaves the text as it was; nothing stale may go out in its place.
     ctx_.tx_text_len = 0;
+    builtEcho_ = requestWord > 0 ? EchoOf(ctx_, uint32_t(requestWord)) : AnswerEcho{};
+    echoBuilt_ = true;
     MakeRequest(ctx_, requestWord);
 }
 
@@ -181,6 +223,15 @@ bool CSerialPort::Write() {
         return false;
     }
     device_.Purge();
+    // One request, one answer: what is still held from before (a frame cut off by the purge, a second
+    // frame queued behind the answer taken, the flags of answers nobody waited for) belongs to earlier
+    // requests and must not be taken for this one's.
+    ctx_.rx_text_len = 0;
+    ctx_.rx_items_len = 0;
+    ctx_.local_answer.resp_flags = 0;
+    // A request built elsewhere (the update poll builds its own) has nothing known to echo.
+    echo_ = echoBuilt_ ? builtEcho_ : AnswerEcho{};
+    echoBuilt_ = false;
     const std::size_t count = ctx_.tx_text_len;
     const long written = count ? device_.Write(ctx_.tx_text.data(), count) : 0;
     if (written != long(count)) {
@@ -192,12 +243,70 @@ bool CSerialPort::Write() {
     return true;
 }
 
+int32_t CSerialPort::TakeAnswer(const uint32_t* expected, int count, bool showMessages, bool loginAllowed) {
+    for (;;) {
+        uint32_t& flags = ctx_.local_answer.resp_flags;
+        for (int i = 0; i < count; ++i) {
+            if (!(flags & expected[i]))
+                continue;
+            if (expected[i] == echo_.word && !echo_.remote && !AnswerFits(ctx_, echo_)) {
+                // An earlier request's answer, late: this request's may still come.
+                flags &= ~expected[i];
+                ++staleAnswers_;
+                continue;
+            }
+            flags = 0;
+            if (observer_)
+                observer_->OnAnswerState(AnswerState::Arrived);
+            return i + 1;
+        }
+        if (flags & flag::AuthChallenge) {
+            flags = 0;
+            const int32_t login = Login(loginAllowed);
+            if (login == login_result::LoggedIn)
+                return transact_result::LoggedIn;
+            if (login == login_result::Refused) {
+                if (observer_)
+                    observer_->OnAnswerState(AnswerState::AuthorisationFailed);
+                if (showMessages)
+                    Show(serial_text::kNoFurtherWork, serial_text::kAuthCaption, MessageIcon::Error);
+                return transact_result::LoginRefused;
+            }
+            return kNothingYet;
+        }
+        // The parser takes one queued frame at a time; one that came in the same read as a stale answer
+        // is looked at now, not when the next characters arrive.
+        if (ctx_.rx_items_len < 2)
+            return kNothingYet;
+        ParseCmd(ctx_);
+    }
+}
+
+bool CSerialPort::CompleteHeldFrame() {
+    if (ctx_.rx_text_len == 0)
+        return false;
+    const char last = ctx_.rx_text[ctx_.rx_text_len - 1];
+    if (last == '\r')
+        return false;
+    // The line has been quiet for the whole wait: a frame still waiting for its terminator (lost on the
+    // line) will not get it. Its checksum still decides whether it is a frame.
+    if (last == '\n')
+        ComMsg(ctx_, "\r", 1);
+    else
+        ComMsg(ctx_, "\n\r", 2);
+    return true;
+}
+
 int32_t CSerialPort::WaitAnswer(int64_t timeoutMs, const uint32_t* expected, int count, bool showMessages,
                                 bool loginAllowed) {
     const ConversationCheck check(*this);
     if (!IsOpen() || Stopped())
         return transact_result::NoAnswer;
     int64_t noted = clock_.NowMs();
+    // The silence that ends the wait; shortened once a damaged frame has come, which is all the modem
+    // sends for a request, as soon as the line is quiet after it.
+    int64_t limit = timeoutMs;
+    const uint32_t droppedBefore = ctx_.rx_frames_dropped;
     for (;;) {
         const SerialDevice::Status status = device_.Query();
         if (status.waiting > 0) {
@@ -207,31 +316,11 @@ int32_t CSerialPort::WaitAnswer(int64_t timeoutMs, const uint32_t* expected, int
                 break;
             if (got > 0) {
                 ComMsg(ctx_, receive_.get(), uint16_t(got));
-                uint32_t& flags = ctx_.local_answer.resp_flags;
-                for (int i = 0; i < count; ++i) {
-                    if (flags & expected[i]) {
-                        flags = 0;
-                        if (observer_)
-                            observer_->OnAnswerState(AnswerState::Arrived);
-                        return i + 1;
-                    }
-                }
-                if (endOnBadFrame_ && !(flags & flag::AuthChallenge) &&
-                    std::memchr(receive_.get(), '\r', std::size_t(got)) != nullptr)
-                    break;  // the modem sends one frame a request, and this one did not read
-                if (flags & flag::AuthChallenge) {
-                    flags = 0;
-                    const int32_t login = Login(loginAllowed);
-                    if (login == login_result::LoggedIn)
-                        return transact_result::LoggedIn;
-                    if (login == login_result::Refused) {
-                        if (observer_)
-                            observer_->OnAnswerState(AnswerState::AuthorisationFailed);
-                        if (showMessages)
-                            Show(serial_text::kNoFurtherWork, serial_text::kAuthCaption, MessageIcon::Error);
-                        return transact_result::LoginRefused;
-                    }
-                }
+                const int32_t taken = TakeAnswer(expected, count, showMessages, loginAllowed);
+                if (taken != kNothingYet)
+                    return taken;
+                if (endOnBadFrame_ && ctx_.rx_frames_dropped != droppedBefore)
+                    limit = std::min(limit, kQuietAfterBadFrameMs);
             }
         } else if (status.gone) {
             break;
@@ -239,12 +328,18 @@ int32_t CSerialPort::WaitAnswer(int64_t timeoutMs, const uint32_t* expected, int
         // Block until the modem sends something or the silence has lasted the time-out. Bytes are tested
         // only when they arrive; a final look at the line is taken when the wait runs out.
         const int64_t silent = clock_.NowMs() - noted;
-        if (silent >= timeoutMs)
+        if (silent >= limit) {
+            if (CompleteHeldFrame()) {
+                const int32_t taken = TakeAnswer(expected, count, showMessages, loginAllowed);
+                if (taken != kNothingYet)
+                    return taken;
+            }
             break;
+        }
         // With a stop flag to watch the wait is cut into short slices; bytes still end it at once.
         if (Stopped())
             return transact_result::NoAnswer;
-        const int64_t wait = stop_ ? std::min(timeoutMs - silent, kStopCheckMs) : timeoutMs - silent;
+        const int64_t wait = stop_ ? std::min(limit - silent, kStopCheckMs) : limit - silent;
         if (device_.WaitReadable(wait) == SerialDevice::Wait::Gone)
             break;
     }
@@ -494,7 +589,10 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
                                     bool loginAllowed, LinkObserver* progress) {
     const ConversationCheck check(*this);
     const RemoteAddressing addressing(ctx_);
+    // A job sent again must be the same job: a block request moves the transfer on when it is built.
+    const SavedRequest job(ctx_);
     const uint16_t noted = addressing.target_id;
+    const uint32_t word = uint32_t(requestWord);
     remoteCancel_ = 0;
     const auto silent = [&] {
         // A wait given up on a stop flag is no silent modem.
@@ -505,29 +603,39 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
                  MessageOwner::ActiveWindow);
         return remote_result::LocalSilent;
     };
+    // Exchanges with the local modem that went wrong on the line (a damaged or lost job request or its
+    // acceptance, a login in the middle) and are made again; polls have their own count, of misses in a row.
+    int left = resends_;
+    int logins = 0;
+    bool resent = false;
 
-    // A login of the local modem in the middle loses the remote addressing (and, after a restart of the
-    // local modem, the remote session): the transaction starts over with the addressing set again, once.
-    for (int logins = 0;; ++logins) {
-        if (logins > kLoginsPerTransaction)
+    for (;;) {
+        if (remoteCancel_ || Stopped())
             return remote_result::Failed;
-        if (logins > 0)
-            addressing.Restore(ctx_);
-        if (Stopped())
-            return remote_result::Failed;
-
+        addressing.Restore(ctx_);
+        job.Restore(ctx_);
+        const AnswerEcho jobEcho = EchoOf(ctx_, word);
         BuildRequest(requestWord);
         if (!Write())
             return remote_result::WriteFailed;
+        const bool early = left > 0;
+        endOnBadFrame_ = early;
         const int32_t first =
-            WaitAnswer(kRemoteAcceptMs, {flag::RemCfgBusy, flag::RemCfgAccept, uint32_t(requestWord)}, false,
-                       loginAllowed);
+            WaitAnswer(early ? std::min(kRemoteAcceptMs, RequestWireMs() + kAnswerStartMs) : kRemoteAcceptMs,
+                       {flag::RemCfgBusy, flag::RemCfgAccept, word}, false, loginAllowed);
+        endOnBadFrame_ = false;
+        // Whether the local modem is known to have taken the job. A job whose acceptance was lost may have
+        // been taken all the same: the local modem's report on its session tells.
+        bool sure = false;
         if (first == 1) {
-            if (showMessages)
-                Show(serial_text::kBusy, "", MessageIcon::Error);
-            return remote_result::Busy;
-        }
-        if (first == 3) {
+            if (!(resent && ctx_.local_answer.busy_peer_id == noted)) {
+                if (showMessages)
+                    Show(serial_text::kBusy, "", MessageIcon::Error);
+                return remote_result::Busy;
+            }
+            // Busy with this very job, sent before and taken although its acceptance did not arrive.
+            sure = true;
+        } else if (first == 3) {
             if (showMessages) {
                 char text[160];
                 if (IsBroadcastId(noted))
@@ -537,41 +645,102 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
                 Show(text, serial_text::kConnectCaption, MessageIcon::Error);
             }
             return remote_result::LocalTarget;
-        }
-        if (first == transact_result::LoggedIn)
+        } else if (first == transact_result::LoggedIn) {
+            // The login forgot the addressing; the job goes out again with it.
+            if (logins++ >= kLoginsPerTransaction) {
+                if (left <= 0)
+                    return remote_result::Failed;
+                --left;
+            }
+            resent = true;
             continue;
-        if (first != 2)
+        } else if (first == 2) {
+            sure = true;
+        } else if (first == transact_result::NoAnswer && left > 0 && !Stopped()) {
+            --left;
+            ++resendsMade_;
+        } else {
             return silent();
+        }
 
         const int64_t accepted = clock_.NowMs();
-        bool startOver = false;
-        for (;;) {
+        bool pollLost = false;  // a poll since the job went out that did not come back whole
+        int missed = 0;         // polls in a row that did not come back whole
+        bool sendAgain = false;
+        while (!sendAgain) {
             if (remoteCancel_ || Stopped())
                 return remote_result::Failed;
             BuildRequest(int32_t(flag::GetHwInfo));
             if (!Write())
                 return remote_result::WriteFailed;
-            const int32_t poll = WaitAnswer(
-                kRemotePollMs, {flag::RemCfgData, uint32_t(requestWord), flag::GetHwInfo}, false, false);
-            if (poll == 1)
-                return remote_result::Data;
+            endOnBadFrame_ = resends_ > 0;
+            const int32_t poll =
+                WaitAnswer(kRemotePollMs, {flag::RemCfgData, word, flag::GetHwInfo}, false, false);
+            endOnBadFrame_ = false;
+            if (poll == 1) {
+                // An answer that does not echo this job is an earlier job's, never collected.
+                if ((ctx_.remote_answer.resp_flags & word) == 0 || AnswerFits(ctx_, jobEcho))
+                    return remote_result::Data;
+                ++staleAnswers_;
+                ctx_.remote_answer.resp_flags = 0;
+            }
             // A remote GetHwInfo is also answered by the local modem's own GetHwInfo item, which then
             // matches the request word first; it still carries the session report, so it is read as one.
             // Otherwise a remote modem out of reach would only be noticed at the overall time-out.
-            const bool report = poll == 3 || (poll == 2 && (uint32_t(requestWord) & flag::GetHwInfo) != 0);
+            const bool report = poll == 3 || (poll == 2 && (word & flag::GetHwInfo) != 0);
             if (report) {
+                missed = 0;
                 const AnswerSet& local = ctx_.local_answer;
                 if (progress)
                     progress->OnRemoteProgress({local.rc_peer_id, local.rc_count, local.rc_state});
-                if ((local.rc_state == remote_state::NoLink ||
-                     local.rc_state == remote_state::WrongPassword) &&
-                    clock_.NowMs() - accepted > kRemoteFailureGraceMs)
+                const bool ours = local.rc_peer_id == noted;
+                const uint8_t state = local.rc_state;
+                if (!sure) {
+                    if (ours && state == remote_state::Connecting) {
+                        sure = true;
+                    } else if (pollLost && ours) {
+                        // Taken and already answered, in a poll that did not arrive; or never taken, and
+                        // this is an earlier session's report. Either way this answer is gone.
+                        return remote_result::AnswerLost;
+                    } else {
+                        // The local modem's last session is not this job: the job never reached it.
+                        if (left <= 0 || Stopped())
+                            return Stopped() ? remote_result::Failed : silent();
+                        --left;
+                        ++resendsMade_;
+                        resent = true;
+                        sendAgain = true;
+                        continue;
+                    }
+                } else if (!ours || state == remote_state::None) {
+                    // The session is gone (the local modem restarted): whether the job was done is unknown.
+                    return remote_result::AnswerLost;
+                } else if (state == remote_state::Answered) {
+                    // The answer is handed over once, in the poll after the remote modem's answer came;
+                    // that poll did not arrive whole.
+                    return remote_result::AnswerLost;
+                } else if ((state == remote_state::NoLink || state == remote_state::WrongPassword) &&
+                           clock_.NowMs() - accepted > kRemoteFailureGraceMs) {
                     return remote_result::Failed;
+                }
             } else if (poll == transact_result::LoggedIn) {
-                startOver = true;
-                break;
-            } else if (poll != 2) {
+                // The local modem logged in again (a damaged request it could not open); its remote
+                // session goes on, and so do the polls.
+                if (logins++ >= kLoginsPerTransaction) {
+                    if (left <= 0)
+                        return remote_result::Failed;
+                    --left;
+                }
+            } else if (poll == transact_result::LoginRefused) {
                 return silent();
+            } else if (poll != 2) {
+                // Damaged or lost on the line, either way: poll again. A local modem that stays silent
+                // through as many polls in a row as resends are allowed is silent.
+                pollLost = true;
+                if (++missed > resends_ || Stopped())
+                    return silent();
+                ++resendsMade_;
+                continue;
             }
             if (remoteCancel_ || Stopped())
                 return remote_result::Failed;
@@ -579,8 +748,6 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
             if (clock_.NowMs() - accepted >= overallTimeoutMs)
                 return remote_result::Failed;
         }
-        if (!startOver)
-            return remote_result::Failed;
     }
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <thread>
 
+#include "core/protocol/AnswerEcho.h"
 #include "core/protocol/ProtocolContext.h"
 #include "core/transport/Clock.h"
 #include "core/transport/LinkObserver.h"
@@ -96,6 +97,8 @@ class CSerialPort {
     int Resends() const { return resends_; }
     // Requests sent again since the port was made (every transaction), for reports and benchmarks.
     long ResendsMade() const { return resendsMade_; }
+    // Answers thrown away because they belonged to an earlier request, since the port was made.
+    long StaleAnswers() const { return staleAnswers_; }
     // For exchanges that wait by hand (the update poll): one more request sent again.
     void CountResend() { ++resendsMade_; }
     static constexpr int kMaxResends = 20;
@@ -128,6 +131,13 @@ class CSerialPort {
     static constexpr int64_t kStopCheckMs = 50;
 
   private:
+    // Reads what the modem still sends from before this run until the line is quiet.
+    void DrainLine();
+    // Looks at the frames received so far: the 1-based entry of the expected answer that came, a login's
+    // outcome, or kNothingYet.
+    int32_t TakeAnswer(const uint32_t* expected, int count, bool showMessages, bool loginAllowed);
+    // After a silence: ends a frame whose terminator did not come. False when nothing was held.
+    bool CompleteHeldFrame();
     void Show(std::string_view text, std::string_view caption, MessageIcon icon,
               MessageOwner owner = MessageOwner::OwnerWindow);
     bool DeviceGone();
@@ -170,6 +180,11 @@ class CSerialPort {
     int baud_ = kDefaultBaud;
     int resends_ = 0;
     long resendsMade_ = 0;
+    long staleAnswers_ = 0;
+    // What the answer to the request in flight must echo, and what the request being built will.
+    AnswerEcho echo_{};
+    AnswerEcho builtEcho_{};
+    bool echoBuilt_ = false;
     // Set by a resend attempt: a complete frame that did not read ends the wait (WaitAnswer).
     bool endOnBadFrame_ = false;
     PortNames names_;

@@ -24,12 +24,18 @@ inline constexpr int32_t Failed = 0;       // time-out, cancel, remote session f
 inline constexpr int32_t Data = 1;         // RemCfgData arrived; remote_answer holds the unwrapped answer
 inline constexpr int32_t LocalTarget = 2;  // the target is the local modem itself or a broadcast ID
 inline constexpr int32_t Busy = 3;         // the local modem is busy with another remote session
+// The remote modem answered (or may have), but its answer was handed over in a poll that the line
+// damaged, or the local modem lost the session: the job's outcome is unknown.
+inline constexpr int32_t AnswerLost = 4;
 inline constexpr int32_t LocalSilent = -2;
 inline constexpr int32_t WriteFailed = -3;
 }  // namespace remote_result
 
 // rc_state values of the local modem's GetHwInfo answer that end a remote session without an answer.
 namespace remote_state {
+inline constexpr uint8_t None = 0;
+inline constexpr uint8_t Connecting = 1;
+inline constexpr uint8_t Answered = 2;
 inline constexpr uint8_t NoLink = 3;
 inline constexpr uint8_t WrongPassword = 4;
 }  // namespace remote_state

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -15,19 +16,28 @@ namespace tavik::test {
 namespace {
 
 // A line that never answers; a transaction waiting on it holds the port until the device is released.
+// The quiet line at the open is not held: only a wait for an answer, after a request went out.
 class HoldingDevice final : public SerialDevice {
   public:
     std::atomic<bool> inside{false};
     std::atomic<bool> release{false};
+    std::atomic<bool> asked{false};
     bool Open(const std::string&) override { return open_ = true; }
     bool Configure() override { return true; }
     void Close() override { open_ = false; }
     bool IsOpen() const override { return open_; }
     bool Purge() override { return true; }
-    long Write(const char*, std::size_t count) override { return long(count); }
+    long Write(const char*, std::size_t count) override {
+        asked = true;
+        return long(count);
+    }
     Status Query() override { return {}; }
     long Read(char*, std::size_t) override { return 0; }
-    Wait WaitReadable(int64_t) override {
+    Wait WaitReadable(int64_t timeoutMs) override {
+        if (!asked) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+            return Wait::Timeout;
+        }
         inside = true;
         while (!release)
             std::this_thread::yield();

@@ -469,47 +469,48 @@ TEST_F(RemoteTest, OverallTimeOutCountsFromTheAcceptance) {
     EXPECT_TRUE(person.shown.empty());
 }
 
-// The local modem demands a login while the transaction polls it (its session was lost). The
-// transaction sets the remote addressing again and starts over; a second login ends it.
-TEST_F(RemoteTest, LoginDuringTheWaitStartsOverOnce) {
+// The local modem demands a login while the transaction polls it. Its remote session goes on, so the
+// polls go on after the login: the job is not sent again (a write would be made twice). A second login
+// in the same transaction, with no resends left, ends it.
+TEST_F(RemoteTest, LoginDuringTheWaitKeepsPollingTheSameJob) {
     struct SessionBreaker : LinkObserver {
         ProtocolContext* ctx;
-        std::function<void()> alsoDo;
+        uint8_t onState = 0;
         int breaks = 0;
         int maxBreaks = 0;
         void OnRemoteProgress(const RemoteProgress& p) override {
-            if (p.state != 3 || breaks >= maxBreaks)
+            if (p.state != onState || breaks >= maxBreaks)
                 return;
             ++breaks;
             ctx->crypto.session_key[0] ^= 0x5A;  // the modem no longer opens our requests
-            if (alsoDo)
-                alsoDo();
         }
     };
+    int jobs = 0;
+    line.SetTrace([&](const std::string& l) { jobs += l.find(": sealed job") != std::string::npos; });
 
-    // Once: the first round ends in "no link"; meanwhile the remote modem comes into range.
+    // Once, while the remote modem is being reached: the answer still comes, to the one job.
     {
         LogInLocally();
-        SetRemoteInRange(false);
         SessionBreaker breaker;
         breaker.ctx = ctx.get();
+        breaker.onState = 1;
         breaker.maxBreaks = 1;
-        breaker.alsoDo = [this] { SetRemoteInRange(true); };
-        port.SetRemoteTarget(kRemoteId, "remote", 1, 1);
+        port.SetRemoteTarget(kRemoteId, "remote", 3, 20);
         EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &breaker), remote_result::Data);
         EXPECT_EQ(breaker.breaks, 1);
         EXPECT_EQ(device.Replies(), 1);
-        // Addressed and sealed for the remote modem again, so its own profile came back.
+        EXPECT_EQ(jobs, 1) << "the job went out again";
         EXPECT_EQ(ctx->remote_answer.profile_in.MYID, kRemoteId);
         EXPECT_TRUE(person.shown.empty());
     }
     clock.Advance(10000);
-    // Twice in one transaction: it ends with 0 at the second login, before its second round reports.
+    // Twice in one transaction: it ends with 0 at the second login.
     {
         LogInLocally();
         SetRemoteInRange(false);
         SessionBreaker breaker;
         breaker.ctx = ctx.get();
+        breaker.onState = 3;
         breaker.maxBreaks = 2;
         port.SetRemoteTarget(kRemoteId, "remote", 1, 1);
         EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &breaker), remote_result::Failed);

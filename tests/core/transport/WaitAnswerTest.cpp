@@ -27,6 +27,8 @@ class ScriptedPortTest : public ::testing::Test {
         port.SetObserver(&observer);
         port.SetDevicePath("/dev/scripted");
         EXPECT_TRUE(port.OpenDefault());
+        // The open reads the line until it has been quiet a while: times below count from there.
+        opened = clock.NowMs();
         observer.events.clear();
     }
 
@@ -44,13 +46,14 @@ class ScriptedPortTest : public ::testing::Test {
     ScriptedOperator person;
     RecordingObserver observer;
     CSerialPort port{*ctx, image.data(), device, clock};
+    int64_t opened = 0;
 };
 
 TEST_F(ScriptedPortTest, TransactReturnsAsSoonAsTheAnswerIsComplete) {
     AnswerEveryWrite(AnswerFrame(ProfileItem()), 37);
     EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 1);
     // No polling step: the wait ends when the last character arrives, not at the next poll.
-    EXPECT_EQ(clock.NowMs(), 37);
+    EXPECT_EQ(clock.NowMs() - opened, 37);
     ASSERT_EQ(device.writes.size(), 1u);
     EXPECT_EQ(device.writes[0].front(), '!');
     EXPECT_EQ(device.purges, 2);  // once when opened, once before the request
@@ -87,11 +90,11 @@ TEST_F(ScriptedPortTest, TricklingAnswerKeepsTheWaitAlive) {
         const int64_t start = clock.NowMs();
         EXPECT_EQ(port.Transact(1000, flag::GetProfile, false, false), c.result);
         if (c.result == 1) {
-            // The frame is complete with the LF after its last digit; the CR is still on its way.
-            EXPECT_EQ(clock.NowMs() - start, 10 + c.gapMs * int64_t(answer.size() - 2));
+            // The frame is complete with its terminator, the CR after the LF.
+            EXPECT_EQ(clock.NowMs() - start, 10 + c.gapMs * int64_t(answer.size() - 1));
             EXPECT_GT(clock.NowMs() - start, 1000);
         }
-        // Let the rest of this answer arrive, so that the next request's purge drops it.
+        // Let what is left of a given-up answer arrive, so that the next request's purge drops it.
         clock.Advance(c.gapMs * int64_t(answer.size()));
     }
 }
@@ -113,9 +116,9 @@ TEST_F(ScriptedPortTest, EarlierListEntryWinsAndTheWholeWordIsCleared) {
 }
 
 TEST_F(ScriptedPortTest, UnrelatedAnswerIsKeptAndTheWaitGoesOn) {
-    device.Deliver(10, AnswerFrame(AckItem(21)));
+    device.Deliver(opened + 10, AnswerFrame(AckItem(21)));
     EXPECT_EQ(port.WaitAnswerFor(1000, flag::GetProfile, true, false), 0);
-    EXPECT_EQ(clock.NowMs(), 1010);
+    EXPECT_EQ(clock.NowMs() - opened, 1010);
     EXPECT_EQ(ctx->local_answer.resp_flags, flag::SetKey);
     EXPECT_EQ(person.shown.size(), 1u);
 }
@@ -166,7 +169,7 @@ TEST_F(ScriptedPortTest, VanishedDeviceEndsTheWaitAndIsReopenedWhenItComesBack) 
         device.refuseOpen = true;
     };
     EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, false), 0);
-    EXPECT_EQ(clock.NowMs(), 0);  // no time-out to sit out: the device is gone
+    EXPECT_EQ(clock.NowMs(), opened);  // no time-out to sit out: the device is gone
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(observer.events, (Events{"transact 0", "port 0", "transact 2"}));
     ASSERT_EQ(person.shown.size(), 1u);
@@ -192,7 +195,7 @@ TEST_F(ScriptedPortTest, UnbuildableRequestSendsNothingStale) {
 TEST_F(ScriptedPortTest, WaitOnClosedPortReturnsAtOnceWithoutMessage) {
     port.Close();
     EXPECT_EQ(port.WaitAnswerFor(1000, flag::GetProfile, true, true), 0);
-    EXPECT_EQ(clock.NowMs(), 0);
+    EXPECT_EQ(clock.NowMs(), opened);
     EXPECT_TRUE(person.shown.empty());
     EXPECT_TRUE(observer.events.empty());
 }
