@@ -1,0 +1,63 @@
+#pragma once
+// Paths that name something other than a regular file, for the tests of everything that reads a file the
+// operator names: a named pipe nobody writes to (opening it as a file waits for a writer for ever), a
+// folder, and a device. And a guard that turns a reader stuck in the pipe into a failure instead of a
+// test run that never ends.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/data/AtomicFile.h"
+#include "core/data/TempFolder.h"
+
+namespace tavik {
+
+inline void PrintTo(FileRefusal refusal, std::ostream* os) {
+    *os << "FileRefusal " << int(refusal) << " (" << FileRefusalText(refusal) << ")";
+}
+
+}  // namespace tavik
+
+namespace tavik::testing {
+
+struct NotAFile {
+    const char* name;
+    std::string path;
+    FileRefusal refusal;
+};
+
+// Makes the named pipe in folder; the folder and the device are there already.
+inline std::vector<NotAFile> NotAFiles(const TempFolder& folder) {
+    const std::string pipe = folder.File("pipe.tvk");
+    ::mkfifo(pipe.c_str(), 0600);
+    return {{"named_pipe", pipe, FileRefusal::NamedPipe},
+            {"folder", folder.Path(), FileRefusal::Folder},
+            {"device", "/dev/null", FileRefusal::Device}};
+}
+
+// Runs call on its own thread. When it is still running after a time no reader of a refused path comes
+// near, whoever is stuck opening the pipe is let go (its writer end opened and closed at once), and the
+// call counts as blocked. The result is call's, or nothing when it blocked.
+template <typename Call>
+auto UnlessItBlocks(const std::string& pipe, Call call) -> std::pair<bool, decltype(call())> {
+    auto running = std::async(std::launch::async, std::move(call));
+    if (running.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+        return {true, running.get()};
+    for (;;) {
+        const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+        if (running.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready)
+            break;
+    }
+    return {false, running.get()};
+}
+
+}  // namespace tavik::testing
