@@ -134,7 +134,8 @@ TEST_F(Tavikctl, AFileThatIsNoFileIsRefusedAtOnceForWhatItIs) {
             ASSERT_TRUE(returned) << "the command waited on the path";
             EXPECT_EQ(code, exit_code::Usage) << err.str();
             EXPECT_EQ(line.RequestCount(), requests) << "the modem was asked";
-            const std::string what = command[0] == "firmware" ? "Файл не найден" : FileRefusalText(bad.refusal);
+            const std::string what =
+                command[0] == "firmware" ? "Файл не найден" : FileRefusalText(bad.refusal);
             EXPECT_NE(err.str().find(bad.path + ": " + what), std::string::npos) << err.str();
         }
     }

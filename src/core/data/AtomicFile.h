@@ -24,8 +24,8 @@ enum class FileRefusal {
     NamedPipe,  // reading would wait for a writer, perhaps for ever (error EINVAL, as the next three)
     Device,     // reading a device may wait, never end, or do something to the device
     Socket,
-    Other,      // any other kind that is no regular file
-    NotText,    // it reads, but holds binary data where text belongs (error EILSEQ)
+    Other,    // any other kind that is no regular file
+    NotText,  // it reads, but holds binary data where text belongs (error EILSEQ)
 };
 
 // What the refusal says about the file, for messages: "it is a named pipe (FIFO), not a file".
@@ -66,7 +66,7 @@ enum class Readable { FilesOnly, FilesAndPipes };
 
 // Reads the whole file into out; out is untouched on failure. A file larger than maxSize fails with EFBIG,
 // so nothing unexpectedly huge is read into memory. Other kinds of file as ReadFileHead.
-[[nodiscard]] FileResult ReadWholeFile(const std::string& path, std::size_t maxSize, std::vector<uint8_t>& out,
-                                       Readable readable = Readable::FilesOnly);
+[[nodiscard]] FileResult ReadWholeFile(const std::string& path, std::size_t maxSize,
+                                       std::vector<uint8_t>& out, Readable readable = Readable::FilesOnly);
 
 }  // namespace tavik

@@ -86,10 +86,10 @@ inline constexpr char kReadOnlyFormat[] =
 }  // namespace settings_text
 
 // What a program that saves its settings later reads at start. A file that is there but cannot be read
-// (too large, not a file, binary data, an I/O error) is first renamed to "<path>.unreadable-YYYYMMDD-HHMMSS" beside it,
-// so that no later save replaces what the operator had; setAside names that file, and notice is the text
-// to show the operator once (both empty when nothing was moved). A file that could not be moved either
-// leaves notice saying so and readOnly set: the settings must then not be saved over it.
+// (too large, not a file, binary data, an I/O error) is first renamed to "<path>.unreadable-YYYYMMDD-HHMMSS"
+// beside it, so that no later save replaces what the operator had; setAside names that file, and notice is
+// the text to show the operator once (both empty when nothing was moved). A file that could not be moved
+// either leaves notice saying so and readOnly set: the settings must then not be saved over it.
 struct SettingsLoad {
     Settings settings;
     FileResult read;

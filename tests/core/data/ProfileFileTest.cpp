@@ -1,9 +1,9 @@
 #include "core/data/ProfileFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -217,15 +217,16 @@ TEST(ProfileFile, AReaderThatTakesPipesReadsWhatTheWriterSends) {
         return sent;
     });
     std::vector<uint8_t> bytes;
-    const auto [returned, read] =
-        testing::UnlessItBlocks(pipe, [&] { return ReadWholeFile(pipe, 4096, bytes, Readable::FilesAndPipes); });
+    const auto [returned, read] = testing::UnlessItBlocks(
+        pipe, [&] { return ReadWholeFile(pipe, 4096, bytes, Readable::FilesAndPipes); });
     ASSERT_TRUE(returned);
     ASSERT_TRUE(read) << read.Describe();
     EXPECT_TRUE(writer.get());
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "secret\n");
 
     EXPECT_EQ(ReadWholeFile("/dev/null", 4096, bytes, Readable::FilesAndPipes).refusal, FileRefusal::Device);
-    EXPECT_EQ(ReadWholeFile(folder.Path(), 4096, bytes, Readable::FilesAndPipes).refusal, FileRefusal::Folder);
+    EXPECT_EQ(ReadWholeFile(folder.Path(), 4096, bytes, Readable::FilesAndPipes).refusal,
+              FileRefusal::Folder);
 }
 
 TEST(ProfileFile, SaveThatCannotStartLeavesNothingBehind) {

@@ -187,7 +187,8 @@ std::vector<ReadCase> ReadCases() {
         // UTF-8 typed by hand holds), tabs and form feeds are blanks, and an old editor's end-of-file mark
         // may follow the last line.
         {"odd_but_textual_values",
-         "[Settings]\r\nCOM=\t3\f\r\nUpdateFile=/\xCF\xF0\xEE\xE3\r\n[Other]\r\nNote=\xD0\xA8\x98\x80\x7E ~`|\r\n\x1A\x1A",
+         "[Settings]\r\nCOM=\t3\f\r\nUpdateFile=/\xCF\xF0\xEE\xE3\r\n[Other]\r\nNote=\xD0\xA8\x98\x80\x7E "
+         "~`|\r\n\x1A\x1A",
          With([](Settings& s) {
              s.comPort = 3;
              s.updateFile = "/Прог";
@@ -250,7 +251,8 @@ TEST_P(NotASettingsFile, GivesTheDefaultsAndIsSetAsideWhole) {
     EXPECT_EQ(ReadText(load.setAside), GetParam().file);
 }
 
-const std::string kGoodHead = "[Settings]\r\nCOM=5\r\nLastProfile=/home/op/a.tvk\r\n\r\n[Ports]\r\nCOM5=/dev/ttyUSB3\r\n";
+const std::string kGoodHead =
+    "[Settings]\r\nCOM=5\r\nLastProfile=/home/op/a.tvk\r\n\r\n[Ports]\r\nCOM5=/dev/ttyUSB3\r\n";
 
 // As a text editor saves "Unicode": a byte-order mark, then two bytes a character.
 std::string Utf16(std::string_view ascii) {
@@ -271,12 +273,13 @@ std::string RandomBytes(std::size_t count, unsigned seed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, NotASettingsFile,
-    ::testing::Values(JunkCase{"zeros_after_a_crash", kGoodHead + std::string(4096, '\0')},
-                      JunkCase{"binary_data_after_the_head", kGoodHead + RandomBytes(600, 7)},
-                      JunkCase{"one_nul_in_a_line", std::string("[Settings]\nLastProfile=/a") + '\0' + "b\nCOM=2\n"},
-                      JunkCase{"control_characters", kGoodHead + "COM7=\x01\x02\x1B[0m\r\n"},
-                      JunkCase{"a_line_of_kilobytes", kGoodHead + "LastProfile=" + std::string(5000, 'p') + "\r\n"},
-                      JunkCase{"utf16", Utf16("[Settings]\r\nCOM=5\r\n")}),
+    ::testing::Values(
+        JunkCase{"zeros_after_a_crash", kGoodHead + std::string(4096, '\0')},
+        JunkCase{"binary_data_after_the_head", kGoodHead + RandomBytes(600, 7)},
+        JunkCase{"one_nul_in_a_line", std::string("[Settings]\nLastProfile=/a") + '\0' + "b\nCOM=2\n"},
+        JunkCase{"control_characters", kGoodHead + "COM7=\x01\x02\x1B[0m\r\n"},
+        JunkCase{"a_line_of_kilobytes", kGoodHead + "LastProfile=" + std::string(5000, 'p') + "\r\n"},
+        JunkCase{"utf16", Utf16("[Settings]\r\nCOM=5\r\n")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A path the file cannot carry unchanged is not written at all: reading it back must never give a
