@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -59,5 +62,48 @@ auto UnlessItBlocks(const std::string& pipe, Call call) -> std::pair<bool, declt
     }
     return {false, running.get()};
 }
+
+// The same guard for a call that must run on this thread (a window's command): from construction on, a
+// helper waits for as long as UnlessItBlocks does, then keeps letting go whoever is stuck opening the pipe
+// until Stop. Stop says whether it had to.
+class PipeRelease {
+  public:
+    explicit PipeRelease(std::string pipe) : pipe_(std::move(pipe)) {
+        helper_ = std::thread([this] {
+            std::unique_lock lock(mutex_);
+            if (stopped_.wait_for(lock, std::chrono::seconds(10), [this] { return stop_; }))
+                return;
+            while (!stop_) {
+                released_ = true;
+                const int writer = ::open(pipe_.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                    ::close(writer);
+                stopped_.wait_for(lock, std::chrono::milliseconds(100), [this] { return stop_; });
+            }
+        });
+    }
+    ~PipeRelease() { Stop(); }
+    PipeRelease(const PipeRelease&) = delete;
+    PipeRelease& operator=(const PipeRelease&) = delete;
+
+    bool Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        stopped_.notify_all();
+        if (helper_.joinable())
+            helper_.join();
+        return released_;
+    }
+
+  private:
+    std::string pipe_;
+    std::mutex mutex_;
+    std::condition_variable stopped_;
+    bool stop_ = false;
+    bool released_ = false;
+    std::thread helper_;
+};
 
 }  // namespace tavik::testing
