@@ -145,6 +145,23 @@
     </message>
     <message>
         <extracomment>src/gui/access/AccessTexts.h</extracomment>
+        <source>Файл списка контроллеров %1 поврежден, и открыть его нельзя. Файл оставлен без изменений.</source>
+        <translation>The controller list file %1 is damaged and cannot be opened. The file has been left as it is.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/access/AccessTexts.h</extracomment>
+        <source>Файл списка контроллеров %1 не удалось прочитать. Файл оставлен без изменений.</source>
+        <translation>Could not read the controller list file %1. The file has been left as it is.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/access/AccessTexts.h</extracomment>
+        <source>Неверный пароль!
+Если пароль верен, файл списка контроллеров %1 поврежден.</source>
+        <translation>Wrong password!
+If the password is right, the controller list file %1 is damaged.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/access/AccessTexts.h</extracomment>
         <source>Список контроллеров не сохранен в файл %1: %2.
 Изменение есть только в памяти программы до ее закрытия.</source>
         <translation>The controller list was not saved to file %1: %2.
@@ -312,6 +329,31 @@ The change exists only in the program's memory until it is closed.</translation>
     </message>
     <message>
         <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Это папка, а не файл.</source>
+        <translation>This is a folder, not a file.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Это именованный канал (FIFO), а не файл.</source>
+        <translation>This is a named pipe (FIFO), not a file.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Это устройство, а не файл.</source>
+        <translation>This is a device, not a file.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Это сокет, а не файл.</source>
+        <translation>This is a socket, not a file.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Это не обычный файл.</source>
+        <translation>This is not a regular file.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
         <source>Профиль Tavikline (.tvk) (*.tvk);;All Files (*.*) (*)</source>
         <translation>Tavikline profile (.tvk) (*.tvk);;All Files (*.*) (*)</translation>
     </message>
@@ -359,6 +401,50 @@ The change exists only in the program's memory until it is closed.</translation>
         <extracomment>src/gui/app/AppTexts.h, src/gui/service/ServiceTexts.h</extracomment>
         <source>ОК</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Устройство %1 не найдено: адаптер не подключен или система дала ему другое имя.</source>
+        <translation>Device %1 not found: the adapter is not connected or the system gave it a different name.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Нет доступа к %1.</source>
+        <translation>No access to %1.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Нет доступа к %1: пользователь добавлен в группу %2 после входа в систему. Выйдите из системы и войдите заново.</source>
+        <translation>No access to %1: the user was added to group %2 after logging in. Log out and log in again.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Нет доступа к %1: устройство принадлежит группе %2. Добавьте пользователя в эту группу командой
+    sudo usermod -aG %2 $USER
+и войдите в систему заново (новая группа действует с нового входа).</source>
+        <translation>No access to %1: the device belongs to group %2. Add the user to this group with the command
+    sudo usermod -aG %2 $USER
+and log in again (the new group takes effect from the next login).</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>%1 занят другой программой.</source>
+        <translation>%1 is in use by another program.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>%1 занят программой %2.</source>
+        <translation>%1 is in use by %2.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>%1 не является последовательным портом.</source>
+        <translation>%1 is not a serial port.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>%1 не открывается: %2.</source>
+        <translation>%1 cannot be opened: %2.</translation>
     </message>
     <message>
         <extracomment>src/gui/app/BackupTexts.h</extracomment>
@@ -439,50 +525,6 @@ The change exists only in the program's memory until it is closed.</translation>
         <extracomment>src/gui/app/BackupTexts.h</extracomment>
         <source>Профиль из резервной копии записан в радиомодем.</source>
         <translation>The profile from the backup has been written to the radio modem.</translation>
-    </message>
-    <message>
-        <extracomment>src/gui/app/PortFailureText.cpp</extracomment>
-        <source>Устройство %1 не найдено: адаптер не подключен или система дала ему другое имя.</source>
-        <translation>Device %1 not found: the adapter is not connected or the system gave it a different name.</translation>
-    </message>
-    <message>
-        <extracomment>src/gui/app/PortFailureText.cpp</extracomment>
-        <source>Нет доступа к %1.</source>
-        <translation>No access to %1.</translation>
-    </message>
-    <message>
-        <extracomment>src/gui/app/PortFailureText.cpp</extracomment>
-        <source>Нет доступа к %1: пользователь добавлен в группу %2 после входа в систему. Выйдите из системы и войдите заново.</source>
-        <translation>No access to %1: the user was added to group %2 after logging in. Log out and log in again.</translation>
-    </message>
-    <message>
-        <extracomment>src/gui/app/PortFailureText.cpp</extracomment>
-        <source>Нет доступа к %1: устройство принадлежит группе %2. Добавьте пользователя в эту группу командой
-    sudo usermod -aG %2 $USER
-и войдите в систему заново (новая группа действует с нового входа).</source>
-        <translation>No access to %1: the device belongs to group %2. Add the user to this group with the command
-    sudo usermod -aG %2 $USER
-and log in again (the new group takes effect from the next login).</translation>
-    </message>
-    <message>
-        <extracomment>src/gui/app/PortFailureText.cpp</extracomment>
-        <source>%1 занят другой программой.</source>
-        <translation>%1 is in use by another program.</translation>
-    </message>
-    <message>
-        <extracomment>src/gui/app/PortFailureText.cpp</extracomment>
-        <source>%1 занят программой %2.</source>
-        <translation>%1 is in use by %2.</translation>
-    </message>
-    <message>
-        <extracomment>src/gui/app/PortFailureText.cpp</extracomment>
-        <source>%1 не является последовательным портом.</source>
-        <translation>%1 is not a serial port.</translation>
-    </message>
-    <message>
-        <extracomment>src/gui/app/PortFailureText.cpp</extracomment>
-        <source>%1 не открывается: %2.</source>
-        <translation>%1 cannot be opened: %2.</translation>
     </message>
     <message>
         <extracomment>src/gui/pages/AirTexts.h</extracomment>

@@ -95,6 +95,9 @@ int RunScan(CommandContext& c) {
     j.BeginArray();
     int found = 0;
     for (const auto& [shown, device] : candidates) {
+        // After Ctrl-C no further port is opened (an open raises a serial port's lines).
+        if (c.env.interrupted && *c.env.interrupted)
+            break;
         port.SetDevicePath(device);
         std::string state;
         int32_t result = 0;

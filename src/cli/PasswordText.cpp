@@ -9,8 +9,9 @@ namespace tavik::cli {
 
 bool ReadPasswordFile(const std::string& path, std::string& utf8, std::string& error) {
     std::vector<uint8_t> bytes;
-    // A password file holds one short line; anything large is not one.
-    const FileResult read = ReadWholeFile(path, 4096, bytes);
+    // A password file holds one short line; anything large is not one. A pipe is taken, so that a
+    // password can come from a command ("<(pass show modem)") without ever lying in a file.
+    const FileResult read = ReadWholeFile(path, 4096, bytes, Readable::FilesAndPipes);
     if (!read) {
         error = "cannot read the password file " + path + ": " + read.Describe();
         return false;

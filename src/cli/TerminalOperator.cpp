@@ -1,22 +1,30 @@
 #include "cli/TerminalOperator.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 namespace tavik::cli {
 namespace {
 
 constexpr int kLoginTries = 3;
+// How often a question on the terminal looks at the Ctrl-C flag while it waits for the line.
+constexpr int kQuestionSliceMs = 50;
 
-// One line from the controlling terminal, echo off when hidden. Empty optional without a terminal or on
-// end of input.
-std::optional<std::string> ReadTerminalLine(const std::string& prompt, bool hidden) {
-    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
+}  // namespace
+
+TerminalLine ReadTerminalLine(int fd, std::string_view prompt, bool hidden,
+                              const std::atomic<bool>* interrupted) {
+    const auto stopped = [interrupted] { return interrupted && interrupted->load(); };
+    TerminalLine result;
+    if (stopped()) {
+        result.interrupted = true;
+        return result;
+    }
     termios saved{};
     const bool haveTermios = ::tcgetattr(fd, &saved) == 0;
     if (hidden && haveTermios) {
@@ -26,11 +34,27 @@ std::optional<std::string> ReadTerminalLine(const std::string& prompt, bool hidd
         ::tcsetattr(fd, TCSAFLUSH, &quiet);
     }
     (void)!::write(fd, prompt.data(), prompt.size());
+    // The signal that sets the flag may interrupt the wait below or go to another thread and leave it be:
+    // the wait is cut into slices so that the flag is seen either way.
     std::string line;
     bool ended = false;
-    char c;
     for (;;) {
+        if (stopped()) {
+            result.interrupted = true;
+            break;
+        }
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, kQuestionSliceMs);
+        if (ready < 0 && errno != EINTR) {
+            ended = true;
+            break;
+        }
+        if (ready <= 0)
+            continue;
+        char c;
         const ssize_t n = ::read(fd, &c, 1);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
         if (n <= 0) {
             ended = line.empty();
             break;
@@ -43,13 +67,19 @@ std::optional<std::string> ReadTerminalLine(const std::string& prompt, bool hidd
         ::tcsetattr(fd, TCSAFLUSH, &saved);
         (void)!::write(fd, "\n", 1);
     }
-    ::close(fd);
-    if (ended)
-        return std::nullopt;
-    return line;
+    if (!ended && !result.interrupted)
+        result.text = std::move(line);
+    return result;
 }
 
-}  // namespace
+TerminalLine TerminalOperator::AskTerminal(const std::string& prompt, bool hidden) {
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    TerminalLine line = ReadTerminalLine(fd, prompt, hidden, interrupted_);
+    ::close(fd);
+    return line;
+}
 
 void TerminalOperator::ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,
                                    MessageOwner) {
@@ -68,8 +98,9 @@ std::optional<std::string> TerminalOperator::AskPassword(std::string_view captio
     // The login's caption is the password dialog's; the dialog's own label is the prompt.
     const std::string prompt =
         login ? std::string(caption) + ". Введите пароль: " : std::string(caption) + " ";
-    auto typed = ReadTerminalLine(prompt, true);
-    if (!typed) {
+    const TerminalLine line = AskTerminal(prompt, true);
+    const std::optional<std::string>& typed = line.text;
+    if (!typed && !line.interrupted) {
         err_ << "tavikctl: a password is needed (" << caption
              << ") but there is no terminal to type it on; give it with --password-file\n";
         err_.flush();
@@ -82,7 +113,7 @@ bool TerminalOperator::AskYesNo(std::string_view text, std::string_view caption,
     if (!caption.empty())
         prompt += std::string(caption) + ": ";
     prompt += std::string(text) + " [y/N] ";
-    const auto answer = ReadTerminalLine(prompt, false);
+    const auto answer = AskTerminal(prompt, false).text;
     return answer && !answer->empty() && (answer->front() == 'y' || answer->front() == 'Y');
 }
 

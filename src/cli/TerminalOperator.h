@@ -3,15 +3,31 @@
 // controlling terminal without echo, and yes/no questions are asked there too. Without a terminal a
 // password cannot be asked for: the refusal says how to give one instead.
 
+#include <atomic>
+#include <optional>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 #include "core/transport/Operator.h"
 
 namespace tavik::cli {
 
+// One line typed on the terminal fd, after prompt; echo off while it is typed when hidden. Nothing on end
+// of input, and nothing as soon as interrupted is set (the person pressed Ctrl-C, or SIGTERM came): what
+// was typed of the line so far is not an answer. The terminal is left as it was found.
+struct TerminalLine {
+    std::optional<std::string> text;
+    bool interrupted = false;
+};
+TerminalLine ReadTerminalLine(int fd, std::string_view prompt, bool hidden,
+                              const std::atomic<bool>* interrupted);
+
 class TerminalOperator final : public Operator {
   public:
-    explicit TerminalOperator(std::ostream& err) : err_(err) {}
+    // interrupted (may be null) is the Ctrl-C flag: a question on the terminal gives up when it is set.
+    explicit TerminalOperator(std::ostream& err, const std::atomic<bool>* interrupted = nullptr)
+        : err_(err), interrupted_(interrupted) {}
 
     void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,
                      MessageOwner owner) override;
@@ -19,7 +35,11 @@ class TerminalOperator final : public Operator {
     bool AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) override;
 
   private:
+    // The controlling terminal's line, or nothing without one.
+    TerminalLine AskTerminal(const std::string& prompt, bool hidden);
+
     std::ostream& err_;
+    const std::atomic<bool>* interrupted_;
     // Each wrong password costs a login round; three tries, then the modem is given up.
     int loginAsks_ = 0;
 };

@@ -276,12 +276,37 @@ TEST_F(Tavikctl, RemoteModemsByIdOrByAddressBook) {
     EXPECT_EQ(out.str(), "");
 }
 
+// An address book of a sealed length that opens under no key may be protected or damaged: its password is
+// asked for, and the refusal says it may be damaged. One of a length no sealed list has is damaged, and
+// says so with its path instead of asking for a password. Neither is overwritten.
 TEST_F(Tavikctl, CorruptAddressBookIsRefused) {
+    const std::string book = dir.File("idList.ini");
     File("idList.ini", std::string(64, '\x5A'));
     EXPECT_EQ(Run({"controllers", "list"}), exit_code::AuthFailed);
+    EXPECT_EQ(err.str(), "tavikctl: the controller list " + book +
+                             " is protected (or damaged): give its password with --list-password-file\n");
     EXPECT_EQ(Run({"controllers", "list", "--list-password-file", File("pw", "x")}), exit_code::AuthFailed);
-    EXPECT_EQ(err.str(), "tavikctl: Неверный пароль!\n");
-    EXPECT_EQ(testing::ReadText(dir.File("idList.ini")), std::string(64, '\x5A')) << "nothing overwritten";
+    EXPECT_EQ(err.str(), "tavikctl: Неверный пароль! (or " + book + " is damaged)\n");
+    EXPECT_EQ(testing::ReadText(book), std::string(64, '\x5A')) << "nothing overwritten";
+
+    for (const std::size_t size : {0, 9, 70}) {
+        SCOPED_TRACE(size);
+        File("idList.ini", std::string(size, '\x5A'));
+        for (const auto& command : std::vector<std::vector<std::string>>{
+                 {"controllers", "list"},
+                 {"controllers", "add", "Склад", "0002", "--list-password-file", dir.File("pw")},
+                 {"info", "--controller", "Склад"},
+                 {"fleet", "info"}}) {
+            SCOPED_TRACE(command[0] + " " + command[1]);
+            EXPECT_EQ(Run(command), exit_code::Usage);
+            EXPECT_NE(err.str().find("tavikctl: " + book + " is damaged: " + std::to_string(size) +
+                                     " bytes is no length of a sealed controller list"),
+                      std::string::npos)
+                << err.str();
+            EXPECT_EQ(err.str().find("password"), std::string::npos) << err.str();
+            EXPECT_EQ(testing::ReadText(book), std::string(size, '\x5A')) << "nothing overwritten";
+        }
+    }
 }
 
 TEST_F(Tavikctl, FirmwareCheckAndUpdateResumesAfterAnInterruption) {

@@ -2,6 +2,7 @@
 #include <random>
 
 #include "TavikctlFixture.h"
+#include "core/data/NotAFile.h"
 
 namespace tavik::cli {
 namespace {
@@ -108,6 +109,36 @@ TEST_F(ProfileWrite, DryRunShowsTheChangesAndWritesNothing) {
         << "labels as show prints them: " << out.str();
     ASSERT_EQ(Run({"profile", "write", dir.File("p.tvk")}), exit_code::Done) << err.str();
     EXPECT_EQ(Modem(), p);
+}
+
+// Every command that reads a file the operator names refuses a named pipe, a folder or a device at once,
+// naming the path and what it is, before the modem is asked anything. A named pipe used to hold every one
+// of them until it was killed.
+TEST_F(Tavikctl, AFileThatIsNoFileIsRefusedAtOnceForWhatItIs) {
+    for (const auto& bad : testing::NotAFiles(dir)) {
+        const std::vector<std::vector<std::string>> commands = {
+            {"profile", "show", bad.path},
+            {"profile", "write", bad.path},
+            {"profile", "diff", bad.path, "modem"},
+            {"profile", "export", bad.path},
+            {"profile", "import", bad.path, "-o", dir.File("out.tvk")},
+            {"profile", "restore", bad.path, "--yes"},
+            {"apply", bad.path, "--yes"},
+            {"fleet", "apply", bad.path, "--yes", "--ids", "2"},
+            {"firmware", "update", bad.path},
+        };
+        for (const auto& command : commands) {
+            SCOPED_TRACE(std::string(bad.name) + ": " + command[0] + " " + command[1]);
+            const long requests = line.RequestCount();
+            const auto [returned, code] = testing::UnlessItBlocks(bad.path, [&] { return Run(command); });
+            ASSERT_TRUE(returned) << "the command waited on the path";
+            EXPECT_EQ(code, exit_code::Usage) << err.str();
+            EXPECT_EQ(line.RequestCount(), requests) << "the modem was asked";
+            const std::string what =
+                command[0] == "firmware" ? "Файл не найден" : FileRefusalText(bad.refusal);
+            EXPECT_NE(err.str().find(bad.path + ": " + what), std::string::npos) << err.str();
+        }
+    }
 }
 
 TEST_F(Tavikctl, ProfileSetJudgesTheValuesBeforeTheModemIsAsked) {

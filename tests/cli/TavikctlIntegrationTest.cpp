@@ -2,11 +2,16 @@
 // and what a second run finds on the modem.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
+#include <optional>
+#include <thread>
 
 #include "JsonValue.h"
 #include "core/data/TempFolder.h"
@@ -30,18 +35,33 @@ class TavikctlOnPty : public ::testing::Test {
         ASSERT_TRUE(sim.Start(TAVIK_MODEM_SIM, args));
     }
 
-    // Starts tavikctl in a session of its own, so that it has no terminal to ask a password on; its output
-    // goes to the files outPath and errPath.
-    pid_t Spawn(std::vector<std::string> args, bool withPort = true) {
+    // Starts tavikctl in a session of its own, so that it has no terminal to ask a password on (unless
+    // terminal names one); its output
+    // goes to the files outPath and errPath. With pendingSignal, the program starts with SIGINT and SIGTERM
+    // blocked and that signal already sent: it waits for the program to take it, which is as early in its
+    // start as a signal can be taken at all.
+    pid_t Spawn(std::vector<std::string> args, bool withPort = true, int pendingSignal = 0) {
         if (withPort)
             args.insert(args.end(), {"--port", sim.SlavePath()});
         args.insert(args.end(), {"--data-dir", dir.File("data")});
+        sigset_t stopSignals, before;
+        sigemptyset(&stopSignals);
+        sigaddset(&stopSignals, SIGINT);
+        sigaddset(&stopSignals, SIGTERM);
+        if (pendingSignal)
+            ::pthread_sigmask(SIG_BLOCK, &stopSignals, &before);
         const pid_t pid = ::fork();
+        if (pid > 0 && pendingSignal) {
+            ::kill(pid, pendingSignal);
+            ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        }
         if (pid == 0) {
             ::setsid();
             const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int in = ::open("/dev/null", O_RDONLY);
+            // Opened by the leader of a session that has none, a terminal becomes its controlling one.
+            const int in =
+                terminal.empty() ? ::open("/dev/null", O_RDONLY) : ::open(terminal.c_str(), O_RDWR);
             ::dup2(out, STDOUT_FILENO);
             ::dup2(err, STDERR_FILENO);
             ::dup2(in, STDIN_FILENO);
@@ -73,6 +93,8 @@ class TavikctlOnPty : public ::testing::Test {
     testing::TempFolder dir;
     test::SimProcess sim;
     const std::string outPath = dir.File("stdout"), errPath = dir.File("stderr");
+    // The device of a terminal for tavikctl to ask on (its standard input); empty: none.
+    std::string terminal;
 };
 
 TEST_F(TavikctlOnPty, InfoAndItsFailures) {
@@ -286,6 +308,162 @@ TEST_F(TavikctlOnPty, RemoteCommands) {
     r = Run({"info", "--controller", "Склад"});
     EXPECT_EQ(r.code, 4);
     EXPECT_NE(r.err.find("--list-password-file"), std::string::npos) << r.err;
+}
+
+// How a job that was sent a signal ended.
+struct Stop {
+    bool ended = false;  // within the guard's time; else it was killed
+    int code = -1;       // its exit status (-1: ended by a signal)
+    std::chrono::milliseconds took{0};
+};
+
+// Ctrl-C and SIGTERM at several moments of a job: while tavikctl starts (before its first request), in
+// the middle of a local job, of a remote one, of a wait for a busy local modem and of a fleet run. Each
+// job would otherwise run on for ten seconds or more (or for ever); each must end at once with the
+// signal's code. The bound on the time is only there to tell "at once" from "ran on": nominally a job
+// ends within about 50 ms.
+class TavikctlStops : public TavikctlOnPty {
+  protected:
+    // Waits until the file holds text (the job has come that far).
+    bool WaitFor(const std::string& path, const std::string& text) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (testing::ReadText(path).find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            ::usleep(10 * 1000);
+        }
+        return true;
+    }
+    // Waits for pid to end, from sent on; a job still running after the guard is killed.
+    Stop WaitEnd(pid_t pid, std::chrono::steady_clock::time_point sent) {
+        Stop stop;
+        const auto guard = sent + std::chrono::seconds(30);
+        int status = 0;
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > guard) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                stop.took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    std::chrono::steady_clock::now() - sent);
+                return stop;
+            }
+            ::usleep(2 * 1000);
+        }
+        stop.ended = true;
+        stop.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        stop.took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
+        return stop;
+    }
+    // Starts args, and sends signal once the file (errPath or outPath) holds marker.
+    Stop SignalWhen(const std::vector<std::string>& args, const std::string& file, const std::string& marker,
+                    int signal) {
+        // The last job's output must not pass for this one's.
+        testing::WriteText(outPath, "");
+        testing::WriteText(errPath, "");
+        const pid_t pid = Spawn(args);
+        if (!WaitFor(file, marker)) {
+            ADD_FAILURE() << "the job never showed \"" << marker << "\": " << testing::ReadText(errPath);
+        }
+        const auto sent = std::chrono::steady_clock::now();
+        ::kill(pid, signal);
+        return WaitEnd(pid, sent);
+    }
+    void ExpectStopped(const Stop& stop, int signal) {
+        const std::string err = testing::ReadText(errPath);
+        ASSERT_TRUE(stop.ended) << "still running " << stop.took.count() << " ms after the signal: " << err;
+        EXPECT_EQ(stop.code, signal == SIGTERM ? 143 : 130) << err;
+        EXPECT_LT(stop.took, std::chrono::seconds(5)) << err;
+        EXPECT_NE(err.find("tavikctl: interrupted\n"), std::string::npos) << err;
+        std::printf("[ stopped  ] %s after %lld ms\n",
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+                    (long long)stop.took.count());
+    }
+};
+
+// The signal is there before tavikctl has run a line of its own (blocked by the parent, as some
+// supervisors do): the program takes it once its handler is in place, and asks the modem nothing. Left
+// blocked, it used to be lost: the job ran to its end and exited 0.
+TEST_F(TavikctlStops, BeforeTheFirstRequest) {
+    StartSim({"--remote", "0003", "--baud", "57600"});
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        for (const auto& args : std::vector<std::vector<std::string>>{
+                 {"notes", "read", "--trace"}, {"notes", "read", "--remote", "3", "--trace"}}) {
+            const auto sent = std::chrono::steady_clock::now();
+            const Stop stop = WaitEnd(Spawn(args, true, signal), sent);
+            ExpectStopped(stop, signal);
+            EXPECT_EQ(testing::ReadText(errPath).find("CreateCmd"), std::string::npos)
+                << "a request went out: " << testing::ReadText(errPath);
+        }
+    }
+}
+
+TEST_F(TavikctlStops, InTheMiddleOfALocalJob) {
+    StartSim({"--baud", "57600", "--journal-rate", "20"});
+    ExpectStopped(SignalWhen({"journal", "follow"}, outPath, "Dir ", SIGINT), SIGINT);
+    const std::string image = dir.File("large.prg");
+    testing::WriteBytes(image, MakeImage(250));
+    ExpectStopped(SignalWhen({"firmware", "update", image}, errPath, " blocks\n", SIGTERM), SIGTERM);
+    EXPECT_NE(testing::ReadText(errPath).find("the same command resumes the transfer"), std::string::npos);
+}
+
+TEST_F(TavikctlStops, InTheMiddleOfARemoteJob) {
+    StartSim({"--remote", "0003", "--baud", "57600"});
+    // Once the local modem has taken the remote request and is being polled for the answer.
+    ExpectStopped(
+        SignalWhen({"notes", "read", "--remote", "3", "--trace"}, errPath, "p:RemCfgAccept", SIGINT), SIGINT);
+    ExpectStopped(SignalWhen({"--json", "info", "--remote", "3", "--wait-busy", "--trace"}, errPath,
+                             "p:RemCfgAccept", SIGTERM),
+                  SIGTERM);
+}
+
+// The local modem is busy with the session of an interrupted job to a modem out of reach (for three
+// attempts of five seconds): the next job waits for it, and Ctrl-C ends the wait.
+TEST_F(TavikctlStops, WhileWaitingForABusyModemAndInAFleetRun) {
+    StartSim({"--remote", "0003::away", "--remote", "0004::away"});
+    ExpectStopped(SignalWhen({"info", "--remote", "3", "--air-timeout", "5", "--trace"}, errPath,
+                             "p:RemCfgAccept", SIGINT),
+                  SIGINT);
+    ExpectStopped(SignalWhen({"notes", "read", "--remote", "4", "--wait-busy"}, errPath, "; waiting", SIGINT),
+                  SIGINT);
+    ExpectStopped(SignalWhen({"fleet", "info", "--ids", "3,4"}, errPath, "[1/2]", SIGTERM), SIGTERM);
+}
+
+// Ctrl-C at a question on the terminal (the remote modem's password, asked before the first request):
+// the question ends, the terminal echoes again, and nothing typed so far is taken for the password.
+TEST_F(TavikctlStops, AtAPasswordQuestionOnTheTerminal) {
+    StartSim({"--remote", "0003"});
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    terminal = ::ptsname(master);
+    const int watcher = ::open(terminal.c_str(), O_RDWR | O_NOCTTY);  // to look at its echo afterwards
+    ASSERT_GE(watcher, 0);
+
+    const pid_t pid = Spawn({"info", "--remote", "3", "--trace"});
+    std::string shown;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (shown.find("Пароль:") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd p{master, POLLIN, 0};
+        char chunk[256];
+        if (::poll(&p, 1, 50) > 0)
+            if (const ssize_t n = ::read(master, chunk, sizeof chunk); n > 0)
+                shown.append(chunk, std::size_t(n));
+    }
+    EXPECT_NE(shown.find("Параметры подключения (ID 0003). Пароль:"), std::string::npos) << shown;
+    ASSERT_EQ(::write(master, "abc", 3), 3);
+    const auto sent = std::chrono::steady_clock::now();
+    ::kill(pid, SIGINT);
+    ExpectStopped(WaitEnd(pid, sent), SIGINT);
+    termios t{};
+    ASSERT_EQ(::tcgetattr(watcher, &t), 0);
+    EXPECT_NE(t.c_lflag & ECHO, 0u) << "the terminal was left without echo";
+    EXPECT_EQ(testing::ReadText(errPath).find("CreateCmd"), std::string::npos)
+        << "a request went out: " << testing::ReadText(errPath);
+    ::close(watcher);
+    ::close(master);
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ MESSAGES = {
     "src/gui/app/BackupTexts.h": ["kNone", "kConfirm", "kUnreadable", "kBackupFailed", "kRestored"],
     "src/gui/access/AccessTexts.h": [
         "kWrongCurrent", "kMismatch", "kRemoveQuestion", "kSameName", "kSameId", "kListSaveFailedFormat",
+        "kListDamagedFormat", "kListUnreadableFormat", "kWrongListPasswordFormat",
     ],
     "src/gui/remote/RemoteTexts.h": [
         "kKeyMismatch", "kRebootWarning", "kProfileInvalid", "kWrongPassword", "kSessionNoLink",

@@ -99,20 +99,25 @@ ControllerList::LoadResult ControllerList::Load() {
     Clear();
     std::vector<uint8_t> sealed;
     const FileResult read = ReadWholeFile(file_path_, kMaxFileRead, sealed);
+    last_file_size_ = sealed.size();
     if (!read && read.error == ENOENT) {
         list_protected_ = false;
         list_open_ = true;
         return last_load_ = LoadResult::NoFile;
     }
-    if (!read && read.error != EFBIG) {
-        // Unlike a missing file, this one may well hold entries: keep it closed so nothing replaces it.
+    // A file of no sealed length (empty, not whole blocks, too long for the seal) opens under no key: no
+    // password can help, and asking for one would only send the operator looking for a password that
+    // does not exist. Like an unreadable file it may still be worth keeping: it stays closed.
+    const bool sealedLength =
+        (read && !sealed.empty() && sealed.size() <= kMaxSealedListSize && sealed.size() % 16 == 0);
+    if (!read && read.error == EFBIG)
+        last_file_size_ = kMaxFileRead;
+    if (!sealedLength) {
         list_protected_ = false;
         list_open_ = false;
-        return last_load_ = LoadResult::Unreadable;
+        return last_load_ = read || read.error == EFBIG ? LoadResult::Damaged : LoadResult::Unreadable;
     }
-    // A file of no sealed length (empty, not whole blocks, too long for the seal) opens under no key.
-    const bool opened = read && sealed.size() <= kMaxSealedListSize && !sealed.empty() &&
-                        sealed.size() % 16 == 0 && OpenRemote(list_key_, sealed.data(), sealed.size());
+    const bool opened = OpenRemote(list_key_, sealed.data(), sealed.size());
     if (!opened) {
         Wipe(sealed);
         list_protected_ = true;

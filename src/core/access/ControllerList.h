@@ -35,7 +35,10 @@ class ControllerList {
         Opened,      // the file opened under the list key and its body parsed completely
         Partial,     // it opened, but the body stopped parsing early; the entries before that are kept
         NoFile,      // there is no file: an empty, unprotected list
-        Locked,      // the list key does not open the file: locked until Unlock
+        Locked,      // the list key does not open the file: protected by a password, or damaged; locked until
+                     // Unlock
+        Damaged,     // the file's length is no sealed list's (empty, not whole 16-byte blocks, too long):
+                     // damaged whatever the password; locked, so that no save overwrites it
         Unreadable,  // the file exists but cannot be read: locked too, so that no save overwrites it
     };
 
@@ -79,8 +82,10 @@ class ControllerList {
     int32_t Id(int index) const;          // 0 for an index out of range
 
     // What the last Load found (NoFile before the first one), so that a caller can tell an unreadable
-    // file from a wrong password.
+    // or damaged file from a wrong password.
     LoadResult last_load() const { return last_load_; }
+    // The length of the file the last Load read (0 when it read none), for the message on a damaged one.
+    std::size_t last_file_size() const { return last_file_size_; }
     bool list_protected() const { return list_protected_; }
     bool list_open() const { return list_open_; }
     int count() const { return static_cast<int>(names_.size()); }
@@ -98,6 +103,7 @@ class ControllerList {
     bool list_protected_ = false;
     bool list_open_ = false;
     LoadResult last_load_ = LoadResult::NoFile;
+    std::size_t last_file_size_ = 0;
     std::vector<std::string> names_;
     std::vector<std::string> passwords_;
     std::vector<int32_t> ids_;

@@ -70,20 +70,42 @@ void SyncFolder(const std::string& folder) {
     }
 }
 
-FileResult ReadLimited(const std::string& path, std::size_t limit, bool failWhenLonger,
+FileRefusal RefusalFor(mode_t mode, Readable readable) {
+    if (S_ISREG(mode))
+        return FileRefusal::None;
+    if (S_ISDIR(mode))
+        return FileRefusal::Folder;
+    if (S_ISFIFO(mode))
+        return readable == Readable::FilesAndPipes ? FileRefusal::None : FileRefusal::NamedPipe;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return FileRefusal::Device;
+    if (S_ISSOCK(mode))
+        return FileRefusal::Socket;
+    return FileRefusal::Other;
+}
+
+FileResult ReadLimited(const std::string& path, std::size_t limit, bool failWhenLonger, Readable readable,
                        std::vector<uint8_t>& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Looked at before it is opened: the open itself is what waits on a named pipe.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return FileResult::Failure(errno);
+    if (const FileRefusal refusal = RefusalFor(st.st_mode, readable); refusal != FileRefusal::None)
+        return FileResult::Refused(refusal);
+    // A path swapped for a pipe after the look must not make the open wait either; a pipe the caller
+    // takes is opened as pipes are, waiting for its writer.
+    const int flags = O_RDONLY | O_CLOEXEC | (S_ISFIFO(st.st_mode) ? 0 : O_NONBLOCK);
+    const int fd = ::open(path.c_str(), flags);
     if (fd < 0)
         return FileResult::Failure(errno);
-    struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int e = errno;
         ::close(fd);
         return FileResult::Failure(e);
     }
-    if (S_ISDIR(st.st_mode)) {
+    if (const FileRefusal refusal = RefusalFor(st.st_mode, readable); refusal != FileRefusal::None) {
         ::close(fd);
-        return FileResult::Failure(EISDIR);
+        return FileResult::Refused(refusal);
     }
     std::vector<uint8_t> bytes;
     // One byte more than allowed tells a file of exactly the limit from a longer one.
@@ -112,9 +134,38 @@ FileResult ReadLimited(const std::string& path, std::size_t limit, bool failWhen
 
 }  // namespace
 
+const char* FileRefusalText(FileRefusal refusal) {
+    switch (refusal) {
+        case FileRefusal::None:
+            return "";
+        case FileRefusal::Folder:
+            return "it is a folder, not a file";
+        case FileRefusal::NamedPipe:
+            return "it is a named pipe (FIFO), not a file";
+        case FileRefusal::Device:
+            return "it is a device, not a file";
+        case FileRefusal::Socket:
+            return "it is a socket, not a file";
+        case FileRefusal::Other:
+            return "it is not a regular file";
+        case FileRefusal::NotText:
+            return "it holds binary data, not text";
+    }
+    return "";
+}
+
+FileResult FileResult::Refused(FileRefusal refusal) {
+    FileResult r;
+    r.error = refusal == FileRefusal::Folder ? EISDIR : refusal == FileRefusal::NotText ? EILSEQ : EINVAL;
+    r.refusal = refusal;
+    return r;
+}
+
 std::string FileResult::Describe() const {
     if (ok())
         return {};
+    if (refusal != FileRefusal::None)
+        return FileRefusalText(refusal);
     if (error < 0)
         return "unknown error";
     return std::strerror(error);
@@ -180,11 +231,12 @@ FileResult WriteFileAtomically(const std::string& path, const std::string& bytes
 }
 
 FileResult ReadFileHead(const std::string& path, std::size_t limit, std::vector<uint8_t>& out) {
-    return ReadLimited(path, limit, false, out);
+    return ReadLimited(path, limit, false, Readable::FilesOnly, out);
 }
 
-FileResult ReadWholeFile(const std::string& path, std::size_t maxSize, std::vector<uint8_t>& out) {
-    return ReadLimited(path, maxSize, true, out);
+FileResult ReadWholeFile(const std::string& path, std::size_t maxSize, std::vector<uint8_t>& out,
+                         Readable readable) {
+    return ReadLimited(path, maxSize, true, readable, out);
 }
 
 }  // namespace tavik

@@ -168,6 +168,36 @@ int OnEntry(void* user, const char* sectionText, const char* keyText, const char
     return 1;
 }
 
+// A settings file is text: Windows-1251 (or UTF-8 typed by hand), lines of a few hundred characters at most.
+// Bytes that no text holds mean that something else has been written into it (a crash that left a block
+// of zeros, a program that wrote its own data there), and what follows the readable beginning may be what
+// the operator had. Such a file is not read as settings at all, so that it is set aside before a save
+// replaces it. Odd values are no reason: any byte from the space up counts as text in Windows-1251, and
+// a line longer than the reader takes is only skipped. Tabs, form feeds and line ends are text, and so is
+// the end-of-file mark (Ctrl-Z) that old editors leave at the very end.
+constexpr std::size_t kLongestTextLine = 4096;
+
+bool HoldsText(const std::vector<uint8_t>& bytes) {
+    std::size_t end = bytes.size();
+    while (end > 0 && bytes[end - 1] == 0x1A)
+        --end;
+    std::size_t line = 0;
+    for (std::size_t i = 0; i < end; ++i) {
+        const uint8_t b = bytes[i];
+        if (b == '\n' || b == '\r') {
+            line = 0;
+            continue;
+        }
+        // No path this system takes is longer; a line that is, is no line of settings.
+        if (++line > kLongestTextLine)
+            return false;
+        const bool control = b < 0x20 || b == 0x7F;
+        if (control && b != '\t' && b != '\r' && b != '\f' && b != '\v')
+            return false;
+    }
+    return true;
+}
+
 // Lines the reader would cut or could not hold (a NUL would end its input) become empty lines, so they
 // are skipped like any other line that is not understood and the line numbering stays the same.
 std::string WithoutUnreadableLines(const std::vector<uint8_t>& bytes) {
@@ -241,7 +271,9 @@ Settings DefaultSettings(const std::string& defaultUpdateFile) {
 Settings LoadSettingsFile(const std::string& path, const std::string& defaultUpdateFile,
                           FileResult* readResult) {
     std::vector<uint8_t> bytes;
-    const FileResult read = ReadWholeFile(path, kMaxSettingsFileSize, bytes);
+    FileResult read = ReadWholeFile(path, kMaxSettingsFileSize, bytes);
+    if (read && !HoldsText(bytes))
+        read = FileResult::Refused(FileRefusal::NotText);
     if (readResult != nullptr)
         *readResult = read;
 

@@ -64,8 +64,11 @@ int ResendCount(const Settings& settings);
 // The settings of a first start. defaultUpdateFile is the program folder's "tvk.prg".
 Settings DefaultSettings(const std::string& defaultUpdateFile);
 
-// Reads the file. A missing or unreadable file gives the defaults, a missing key its default, a number
-// that does not read as one 0; lines that are not understood are skipped and the keys around them kept.
+// Reads the file. A missing or unreadable file gives the defaults, and so does one that holds binary data
+// (a NUL or another control character, a line of kilobytes): it is no settings file, whatever its
+// beginning says (readResult: FileRefusal::NotText). In a settings file a missing key gets its default, a
+// number that does not read as one 0; lines that are not understood are skipped and the keys around them
+// kept.
 // When a key occurs more than once the first one counts. An empty "UpdateFile" becomes defaultUpdateFile
 // (pass an empty text to keep it empty). readResult (optional) says whether the file could be read.
 Settings LoadSettingsFile(const std::string& path, const std::string& defaultUpdateFile,
@@ -83,10 +86,10 @@ inline constexpr char kReadOnlyFormat[] =
 }  // namespace settings_text
 
 // What a program that saves its settings later reads at start. A file that is there but cannot be read
-// (too large, not a file, an I/O error) is first renamed to "<path>.unreadable-YYYYMMDD-HHMMSS" beside it,
-// so that no later save replaces what the operator had; setAside names that file, and notice is the text
-// to show the operator once (both empty when nothing was moved). A file that could not be moved either
-// leaves notice saying so and readOnly set: the settings must then not be saved over it.
+// (too large, not a file, binary data, an I/O error) is first renamed to "<path>.unreadable-YYYYMMDD-HHMMSS"
+// beside it, so that no later save replaces what the operator had; setAside names that file, and notice is
+// the text to show the operator once (both empty when nothing was moved). A file that could not be moved
+// either leaves notice saying so and readOnly set: the settings must then not be saved over it.
 struct SettingsLoad {
     Settings settings;
     FileResult read;

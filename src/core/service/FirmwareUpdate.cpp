@@ -1,7 +1,11 @@
 #include "core/service/FirmwareUpdate.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <vector>
 
+#include "core/data/AtomicFile.h"
 #include "core/protocol/Commands.h"
 #include "core/protocol/Firmware.h"
 #include "core/session/ModemSession.h"
@@ -10,32 +14,21 @@ namespace tavik {
 
 ImageFile LoadImageFile(const std::string& path, UpdateState& update) {
     ImageFile result;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f || !update.image) {
-        if (f)
-            std::fclose(f);
+    if (!update.image)
+        return result;
+    // The shared reader: a named pipe given for the image would otherwise hold the command until killed.
+    std::vector<uint8_t> bytes;
+    const FileResult read = ReadWholeFile(path, kImageBufferSize, bytes);
+    if (!read) {
+        // A file larger than the buffer is a file error; a path that is no file (a folder, a pipe, a
+        // device) or cannot be read is as good as missing.
+        if (read.error == EFBIG)
+            result.status = ImageLoad::FileError;
         return result;
     }
-    // One byte more than the buffer tells a file that is too large without reading past the buffer.
-    std::size_t total = 0;
-    bool tooLarge = false;
-    while (total < kImageBufferSize) {
-        const std::size_t n = std::fread(update.image + total, 1, kImageBufferSize - total, f);
-        if (n == 0)
-            break;
-        total += n;
-    }
-    if (total == kImageBufferSize) {
-        int extra = std::fgetc(f);
-        tooLarge = extra != EOF;
-    }
-    const bool readError = std::ferror(f) != 0;
-    std::fclose(f);
-    update.image_len = total;
-    // A file that cannot be read (a folder opens but does not read) is as good as missing.
-    if (readError)
-        return result;
-    if (tooLarge || !CheckImage(update)) {
+    std::copy(bytes.begin(), bytes.end(), update.image);
+    update.image_len = bytes.size();
+    if (!CheckImage(update)) {
         result.status = ImageLoad::FileError;
         return result;
     }

@@ -107,12 +107,15 @@ LinkResult ModemSession::PollUpdateContext() {
     int32_t raw = transact_result::NoAnswer;
     // A poll is a read: on a damaged line it is simply asked again, as many times as the port resends.
     for (int left = port_->Resends();; --left) {
+        // It writes its requests itself, so it keeps the transport's rule: none goes out after a stop.
+        if (Stopping())
+            return {cancelled_ ? LinkStatus::Cancelled : LinkStatus::NoAnswer, raw};
         ctx_->local_answer.resp_flags = 0;
         MakeRequest(*ctx_, int32_t(flag::GetUpdCtx));
         if (!port_->Write())
             return {LinkStatus::PortFailed, transact_result::WriteFailed};
         raw = port_->WaitAnswerFor(300, flag::GetUpdCtx, false, true);
-        if (raw == transact_result::LoggedIn) {
+        if (raw == transact_result::LoggedIn && !Stopping()) {
             MakeRequest(*ctx_, int32_t(flag::GetUpdCtx));
             if (!port_->Write())
                 return {LinkStatus::PortFailed, transact_result::WriteFailed};

@@ -41,6 +41,15 @@ inline constexpr char kSameId[] = "Такой ID уже есть в адресн
 inline constexpr char kListPassCaption[] = "Парольдоступа к списку";
 // Shown for a password as the list view draws it: the text itself never reaches the screen.
 inline constexpr char kMaskedPassword[] = "********";
+// A list file that no password opens (%1 the file): damaged (its length is no sealed list's), or unreadable.
+inline constexpr char kListDamagedFormat[] =
+    "Файл списка контроллеров %1 поврежден, и открыть его нельзя. Файл оставлен без изменений.";
+inline constexpr char kListUnreadableFormat[] =
+    "Файл списка контроллеров %1 не удалось прочитать. Файл оставлен без изменений.";
+// A list password that does not open the list (%1 the file): a file that opens under no key at all looks
+// the same.
+inline constexpr char kWrongListPasswordFormat[] =
+    "Неверный пароль!\nЕсли пароль верен, файл списка контроллеров %1 поврежден.";
 // A save of the list that failed (%1 the file, %2 the reason).
 inline constexpr char kListSaveFailedFormat[] =
     "Список контроллеров не сохранен в файл %1: %2.\nИзменение есть только в памяти программы до ее "

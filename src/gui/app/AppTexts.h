@@ -59,6 +59,12 @@ inline constexpr char kNoTestModeRemote[] = "В данный момент нев
 inline constexpr char kProfileOpenFailed[] = "Не удалось открыть файл профиля!";
 inline constexpr char kProfileSaveFailed[] = "Не удалось сохранить файл профиля!";
 inline constexpr char kFileErrorCaption[] = "Ошибка файла";
+// The reason under the path when the chosen path is no file (a profile is never read from these).
+inline constexpr char kPathIsFolder[] = "Это папка, а не файл.";
+inline constexpr char kPathIsNamedPipe[] = "Это именованный канал (FIFO), а не файл.";
+inline constexpr char kPathIsDevice[] = "Это устройство, а не файл.";
+inline constexpr char kPathIsSocket[] = "Это сокет, а не файл.";
+inline constexpr char kPathIsNotRegular[] = "Это не обычный файл.";
 
 // File dialogs. The pattern in the second parenthesis is hidden from the operator.
 inline constexpr char kProfileFilter[] = "Профиль Tavikline (.tvk) (*.tvk);;All Files (*.*) (*)";

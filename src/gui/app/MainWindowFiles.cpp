@@ -35,10 +35,28 @@ QString ChooseWithDialog(QWidget* parent, bool save) {
     return dialog.selectedFiles().constFirst();
 }
 
+// Why the file could not be used: what the path is when it is no file, else the system's reason.
+QString Reason(const FileResult& result) {
+    switch (result.refusal) {
+        case FileRefusal::Folder:
+            return T(t::kPathIsFolder);
+        case FileRefusal::NamedPipe:
+            return T(t::kPathIsNamedPipe);
+        case FileRefusal::Device:
+            return T(t::kPathIsDevice);
+        case FileRefusal::Socket:
+            return T(t::kPathIsSocket);
+        case FileRefusal::Other:
+            return T(t::kPathIsNotRegular);
+        case FileRefusal::None:
+        case FileRefusal::NotText:
+            break;
+    }
+    return QString::fromStdString(result.Describe());
+}
+
 std::string FailureText(const char* what, const QString& path, const FileResult& result) {
-    return (T(what) + QStringLiteral("\n") + path + QStringLiteral("\n") +
-            QString::fromStdString(result.Describe()))
-        .toStdString();
+    return (T(what) + QStringLiteral("\n") + path + QStringLiteral("\n") + Reason(result)).toStdString();
 }
 
 }  // namespace

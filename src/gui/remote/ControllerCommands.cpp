@@ -21,12 +21,31 @@ ControllerCommands::ControllerCommands(WindowHost& host, ControllerList& list, Q
 ControllerCommands::Unlock ControllerCommands::EnsureOpen() {
     if (list_.list_open())
         return Unlock::Open;
+    // A file that could not be used at the last look may have been put right since.
+    const auto unusable = [this] {
+        return list_.last_load() == ControllerList::LoadResult::Damaged ||
+               list_.last_load() == ControllerList::LoadResult::Unreadable;
+    };
+    if (unusable()) {
+        list_.Load();
+        if (list_.list_open())
+            return Unlock::Open;
+    }
+    const QString path = QString::fromStdString(list_.file_path());
+    if (unusable()) {
+        const char* text = list_.last_load() == ControllerList::LoadResult::Damaged
+                               ? access_text::kListDamagedFormat
+                               : access_text::kListUnreadableFormat;
+        host_.Person().ShowMessage(T(text).arg(path).toStdString(), "", MessageIcon::Error);
+        return Unlock::Unusable;
+    }
     const auto typed = host_.Person().AskPassword(access_text::kPassCaption);
     if (!typed)
         return Unlock::Cancelled;
     const auto password = Utf8ToCp1251(*typed);
     if (!password || !list_.Unlock(*password)) {
-        host_.Person().ShowMessage(remote_text::kWrongPassword, "", MessageIcon::Error);
+        host_.Person().ShowMessage(T(access_text::kWrongListPasswordFormat).arg(path).toStdString(), "",
+                                   MessageIcon::Error);
         return Unlock::WrongPassword;
     }
     return Unlock::Open;

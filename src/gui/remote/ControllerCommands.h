@@ -1,7 +1,8 @@
 #pragma once
 // The controller list's command "Список контроллеров...", and the unlocking of a protected list that
 // the remote connection shares: the list password is asked for with the password dialog, and a wrong
-// one is refused with "Неверный пароль!".
+// one is refused with "Неверный пароль!" and the note that the file may be damaged. A file that no
+// password can open (damaged, unreadable) is said so with its path, and no password is asked for.
 
 #include <QObject>
 #include <QPointer>
@@ -18,7 +19,7 @@ class ControllerCommands : public QObject {
     Q_OBJECT
   public:
     enum Command { kControllersCommand = 32793 };
-    enum class Unlock { Open, Cancelled, WrongPassword };
+    enum class Unlock { Open, Cancelled, WrongPassword, Unusable };
 
     ControllerCommands(WindowHost& host, ControllerList& list, QObject* parent = nullptr);
 

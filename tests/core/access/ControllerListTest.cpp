@@ -274,13 +274,33 @@ TEST_F(ControllerListStates, UnreadableFileIsNeverOverwritten) {
     EXPECT_FALSE(list.Save());
 }
 
-TEST_F(ControllerListStates, FilesThatNoKeyOpens) {
-    for (const Bytes& bytes : {Bytes{}, Bytes(20, 0x41), Bytes(70000, 0x41)}) {
-        SCOPED_TRACE(bytes.size());
+// A file whose length no sealed list has (empty, shorter than one block, not whole 16-byte blocks, longer
+// than the seal goes) is damaged whatever the password: it is said so, with nothing to unlock, and kept as
+// it is. One of a sealed length that the null key does not open may be protected (or damaged): locked.
+TEST_F(ControllerListStates, ALengthNoSealedListHasIsDamagedNotProtected) {
+    struct Case {
+        std::size_t size;
+        ControllerList::LoadResult result;
+    };
+    for (const Case c :
+         {Case{0, ControllerList::LoadResult::Damaged}, Case{1, ControllerList::LoadResult::Damaged},
+          Case{15, ControllerList::LoadResult::Damaged}, Case{17, ControllerList::LoadResult::Damaged},
+          Case{20, ControllerList::LoadResult::Damaged}, Case{70000, ControllerList::LoadResult::Damaged},
+          Case{16, ControllerList::LoadResult::Locked}, Case{64, ControllerList::LoadResult::Locked},
+          Case{65520, ControllerList::LoadResult::Locked}}) {
+        SCOPED_TRACE(c.size);
+        const Bytes bytes(c.size, 0x41);
         WriteBytes(path, bytes);
         ControllerList list(path);
-        EXPECT_EQ(list.Load(), ControllerList::LoadResult::Locked);
-        EXPECT_TRUE(list.list_protected());
+        EXPECT_EQ(list.Load(), c.result);
+        EXPECT_EQ(list.list_protected(), c.result == ControllerList::LoadResult::Locked);
+        EXPECT_FALSE(list.list_open());
+        EXPECT_EQ(list.last_file_size(), std::min<std::size_t>(c.size, kMaxSealedListSize + 1));
+        EXPECT_FALSE(list.Unlock("any"));
+        EXPECT_EQ(list.last_load(), c.result);
+        EXPECT_FALSE(list.Add("X", "x", 0x0101));
+        EXPECT_FALSE(list.Save());
+        EXPECT_EQ(ReadBytes(path), bytes);
     }
 }
 

@@ -1,16 +1,20 @@
 #include "core/data/ProfileFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <future>
 #include <ostream>
 #include <vector>
 
+#include "core/data/NotAFile.h"
 #include "core/data/TempFolder.h"
 
 namespace tavik {
@@ -168,6 +172,61 @@ TEST(ProfileFile, FailedOpenReportsTheErrorAndLeavesTheRecord) {
     EXPECT_FALSE(folderAsFile);
     EXPECT_EQ(folderAsFile.error, EISDIR);
     EXPECT_EQ(record, before);
+}
+
+// What the window's "Открыть..." and tavikctl read through: a path that is no regular file is refused for
+// what it is, at once. A named pipe used to hold the reader until somebody wrote to it, and /dev/null
+// passed for an empty profile.
+TEST(ProfileFile, APathThatIsNoFileIsRefusedAtOnceForWhatItIs) {
+    TempFolder folder;
+    const Profile before = SampleProfile();
+    for (const auto& bad : testing::NotAFiles(folder)) {
+        SCOPED_TRACE(bad.name);
+        const auto [returned, result] = testing::UnlessItBlocks(folder.File("pipe.tvk"), [&] {
+            Profile record = before;
+            const FileResult r = LoadProfileFile(bad.path, record);
+            EXPECT_EQ(record, before);
+            return r;
+        });
+        ASSERT_TRUE(returned) << "the reader waited on the path";
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.refusal, bad.refusal);
+        EXPECT_EQ(result.Describe(), FileRefusalText(bad.refusal));
+
+        // The other readers share the look.
+        std::vector<uint8_t> bytes{1, 2, 3};
+        const auto [wholeReturned, whole] = testing::UnlessItBlocks(
+            folder.File("pipe.tvk"), [&] { return ReadWholeFile(bad.path, 1 << 20, bytes); });
+        ASSERT_TRUE(wholeReturned);
+        EXPECT_EQ(whole.refusal, bad.refusal);
+        EXPECT_EQ(bytes, (std::vector<uint8_t>{1, 2, 3}));
+    }
+}
+
+// A reader that expects a pipe (a password given as "<(command)") takes it and reads what its writer
+// sends; a device and a folder it still refuses.
+TEST(ProfileFile, AReaderThatTakesPipesReadsWhatTheWriterSends) {
+    TempFolder folder;
+    const std::string pipe = folder.File("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    auto writer = std::async(std::launch::async, [&] {
+        const int fd = ::open(pipe.c_str(), O_WRONLY);  // waits for the reader
+        const bool sent = fd >= 0 && ::write(fd, "secret\n", 7) == 7;
+        if (fd >= 0)
+            ::close(fd);
+        return sent;
+    });
+    std::vector<uint8_t> bytes;
+    const auto [returned, read] = testing::UnlessItBlocks(
+        pipe, [&] { return ReadWholeFile(pipe, 4096, bytes, Readable::FilesAndPipes); });
+    ASSERT_TRUE(returned);
+    ASSERT_TRUE(read) << read.Describe();
+    EXPECT_TRUE(writer.get());
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "secret\n");
+
+    EXPECT_EQ(ReadWholeFile("/dev/null", 4096, bytes, Readable::FilesAndPipes).refusal, FileRefusal::Device);
+    EXPECT_EQ(ReadWholeFile(folder.Path(), 4096, bytes, Readable::FilesAndPipes).refusal,
+              FileRefusal::Folder);
 }
 
 TEST(ProfileFile, SaveThatCannotStartLeavesNothingBehind) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/data/TempFolder.h"
@@ -154,7 +155,7 @@ std::vector<ReadCase> ReadCases() {
              s.txTimeout = -15;
          })},
         {"garbage_lines_keep_the_good_keys",
-         "\x01\x02 noise\n[Settings]\nCOM=5\nthis line means nothing\n[broken "
+         "~~ noise\n[Settings]\nCOM=5\nthis line means nothing\n[broken "
          "section\nRemoteID=77\n=\nTxRetry=2\n",
          With([](Settings& s) {
              s.comPort = 5;
@@ -182,7 +183,19 @@ std::vector<ReadCase> ReadCases() {
         {"line_too_long_is_dropped_not_cut",
          "[Settings]\nLastProfile=/" + std::string(400, 'x') + "\nCOM=2\n",
          With([](Settings& s) { s.comPort = 2; })},
-        {"line_with_nul_is_dropped", std::string("[Settings]\nLastProfile=/a") + '\0' + "b\nCOM=2\n",
+        // Odd but textual: every byte from the space up is a character of Windows-1251 (0x98 too, which
+        // UTF-8 typed by hand holds), tabs and form feeds are blanks, and an old editor's end-of-file mark
+        // may follow the last line.
+        {"odd_but_textual_values",
+         "[Settings]\r\nCOM=\t3\f\r\nUpdateFile=/\xCF\xF0\xEE\xE3\r\n[Other]\r\nNote=\xD0\xA8\x98\x80\x7E "
+         "~`|\r\n\x1A\x1A",
+         With([](Settings& s) {
+             s.comPort = 3;
+             s.updateFile = "/Прог";
+             s.otherEntries.push_back({"Other", "Note", "\xD0\xA8\x98\x80\x7E ~`|"});
+         })},
+        {"line_of_kilobytes_of_text_is_dropped",
+         "[Settings]\nLastProfile=/" + std::string(4000, 'x') + "\nCOM=2\n",
          With([](Settings& s) { s.comPort = 2; })},
         {"ports", "[Ports]\nCOM2=/dev/ttyUSB3\ncom32=/dev/x\nCOM33=/dev/y\nCOM02=/dev/z\nCOM5=\n",
          With([](Settings& s) {
@@ -203,6 +216,71 @@ TEST_P(SettingsRead, ReadsWhatItCanAndDefaultsTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(Files, SettingsRead, ::testing::ValuesIn(ReadCases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A file whose beginning reads well but which then holds what no text holds is no settings file: it gives
+// the defaults, and it is set aside whole before anything is saved over it, like a file that cannot be
+// read. Before, its readable lines were taken and the next save threw the rest away.
+struct JunkCase {
+    const char* name;
+    std::string file;
+};
+
+void PrintTo(const JunkCase& c, std::ostream* os) {
+    *os << "\"" << c.name << "\"";
+}
+
+class NotASettingsFile : public ::testing::TestWithParam<JunkCase> {};
+
+TEST_P(NotASettingsFile, GivesTheDefaultsAndIsSetAsideWhole) {
+    TempFolder folder;
+    const std::string path = folder.File("tavik-setup.ini");
+    WriteText(path, GetParam().file);
+
+    FileResult read;
+    EXPECT_EQ(LoadSettingsFile(path, kDefaultFirmware, &read), DefaultSettings(kDefaultFirmware));
+    EXPECT_FALSE(read);
+    EXPECT_EQ(read.refusal, FileRefusal::NotText);
+
+    const SettingsLoad load = LoadSettingsForUpdate(path, kDefaultFirmware);
+    EXPECT_EQ(load.settings, DefaultSettings(kDefaultFirmware));
+    EXPECT_FALSE(load.readOnly);
+    ASSERT_FALSE(load.setAside.empty());
+    EXPECT_EQ(ReadText(load.setAside), GetParam().file);
+    EXPECT_NE(load.notice.find("(it holds binary data, not text)"), std::string::npos) << load.notice;
+    ASSERT_TRUE(SaveSettingsFile(path, load.settings));
+    EXPECT_EQ(ReadText(load.setAside), GetParam().file);
+}
+
+const std::string kGoodHead =
+    "[Settings]\r\nCOM=5\r\nLastProfile=/home/op/a.tvk\r\n\r\n[Ports]\r\nCOM5=/dev/ttyUSB3\r\n";
+
+// As a text editor saves "Unicode": a byte-order mark, then two bytes a character.
+std::string Utf16(std::string_view ascii) {
+    std::string out = "\xFF\xFE";
+    for (char c : ascii)
+        out.append({c, '\0'});
+    return out;
+}
+
+std::string RandomBytes(std::size_t count, unsigned seed) {
+    std::string bytes(count, '\0');
+    for (char& b : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        b = char(seed >> 16);
+    }
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NotASettingsFile,
+    ::testing::Values(
+        JunkCase{"zeros_after_a_crash", kGoodHead + std::string(4096, '\0')},
+        JunkCase{"binary_data_after_the_head", kGoodHead + RandomBytes(600, 7)},
+        JunkCase{"one_nul_in_a_line", std::string("[Settings]\nLastProfile=/a") + '\0' + "b\nCOM=2\n"},
+        JunkCase{"control_characters", kGoodHead + "COM7=\x01\x02\x1B[0m\r\n"},
+        JunkCase{"a_line_of_kilobytes", kGoodHead + "LastProfile=" + std::string(5000, 'p') + "\r\n"},
+        JunkCase{"utf16", Utf16("[Settings]\r\nCOM=5\r\n")}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A path the file cannot carry unchanged is not written at all: reading it back must never give a
 // different file than the one the operator chose.

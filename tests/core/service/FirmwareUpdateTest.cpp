@@ -5,6 +5,7 @@
 #include <random>
 
 #include "ServiceFixture.h"
+#include "core/data/NotAFile.h"
 #include "core/data/TempFolder.h"
 #include "core/protocol/Crc.h"
 #include "core/protocol/Firmware.h"
@@ -53,8 +54,14 @@ TEST(ImageFile, LoadingAndChecking) {
     WriteFile(dir.File("short.prg"), truncated);
     EXPECT_EQ(LoadImageFile(dir.File("short.prg"), u).status, ImageLoad::FileError);
 
-    // A folder opens but cannot be read: it is no file, not a damaged one.
-    EXPECT_EQ(LoadImageFile(dir.Path(), u).status, ImageLoad::NotFound);
+    // A folder, a named pipe or a device is no file, not a damaged one; the pipe is not waited on.
+    for (const auto& bad : testing::NotAFiles(dir)) {
+        SCOPED_TRACE(bad.name);
+        const auto [returned, status] =
+            testing::UnlessItBlocks(dir.File("pipe.tvk"), [&] { return LoadImageFile(bad.path, u).status; });
+        ASSERT_TRUE(returned) << "the image was waited for";
+        EXPECT_EQ(status, ImageLoad::NotFound);
+    }
 }
 
 TEST(ImageFile, ShortPathAndStatusTexts) {

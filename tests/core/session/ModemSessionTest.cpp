@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -184,6 +185,24 @@ TEST_F(SessionOnModem, CancelEndsEveryExchangeUntilResumed) {
     EXPECT_EQ(session.ReadProfile(p).status, LinkStatus::Cancelled);
     session.Resume();
     EXPECT_TRUE(session.ReadProfile(p).ok());
+}
+
+// Ctrl-C in a command-line job: once the stop flag is set, no exchange sends anything, local or remote,
+// the update poll included (it writes its requests itself), and none waits for an answer.
+TEST_F(SessionOnModem, AStopFlagEndsEveryExchangeBeforeItsRequest) {
+    std::atomic<bool> stop{false};
+    session.SetStopFlag(&stop);
+    Profile p{};
+    ASSERT_TRUE(session.ReadProfile(p).ok());
+    stop = true;
+    const long requests = line.RequestCount();
+    const int64_t started = clock.NowMs();
+    EXPECT_FALSE(session.ReadProfile(p).ok());
+    EXPECT_FALSE(session.PollUpdateContext().ok());
+    GoRemote();
+    EXPECT_FALSE(session.ReadProfile(p).ok());
+    EXPECT_EQ(line.RequestCount(), requests) << "a request went out after the stop";
+    EXPECT_EQ(clock.NowMs(), started) << "an exchange waited";
 }
 
 // Notes the ID that each request carries in its first two bytes, in either text form.

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QTabBar>
 
+#include "core/data/NotAFile.h"
 #include "core/data/ProfileFile.h"
 #include "core/protocol/Cp1251.h"
 #include "gui/app/StatusBar.h"
@@ -239,6 +242,35 @@ TEST_F(RunningWindowTest, FailedOpenFromTheMenuSaysSoAndChangesNothing) {
     ASSERT_EQ(w2.person.shown.size(), 2u);
     EXPECT_EQ(w2.person.shown[1].text.rfind("Не удалось сохранить файл профиля!", 0), 0u);
     EXPECT_TRUE(w2.window->CurrentSettings().lastProfile.empty());
+}
+
+// "Открыть..." on a path that is no file: refused at once with what it is, and the window goes on. A named
+// pipe used to hold the window until somebody wrote to it.
+TEST_F(RunningWindowTest, OpeningAPathThatIsNoFileSaysWhatItIs) {
+    testing::TempFolder folder;
+    const std::vector<testing::NotAFile> paths = testing::NotAFiles(folder);
+    QString chosen;
+    W().close();
+    WindowHarness w2;
+    w2.environment.chooseProfileFile = [&](QWidget*, bool) { return chosen; };
+    w2.Create().Initialise();
+    ASSERT_TRUE(w2.WaitForStartup());
+    const std::map<FileRefusal, std::string> reasons = {
+        {FileRefusal::NamedPipe, "Это именованный канал (FIFO), а не файл."},
+        {FileRefusal::Folder, "Это папка, а не файл."},
+        {FileRefusal::Device, "Это устройство, а не файл."}};
+    for (const auto& bad : paths) {
+        SCOPED_TRACE(bad.name);
+        chosen = QString::fromStdString(bad.path);
+        w2.person.shown.clear();
+        testing::PipeRelease release(folder.File("pipe.tvk"));
+        w2.window->Action(CTavik_SetupDlg::kOpenCommand)->trigger();
+        ASSERT_FALSE(release.Stop()) << "the window waited on the path";
+        ASSERT_EQ(w2.person.shown.size(), 1u);
+        EXPECT_EQ(w2.person.shown[0].text,
+                  "Не удалось открыть файл профиля!\n" + bad.path + "\n" + reasons.at(bad.refusal));
+        EXPECT_TRUE(w2.window->CurrentSettings().lastProfile.empty());
+    }
 }
 
 TEST_F(RunningWindowTest, NewPasswordIsSentAndOpensTheModemFromThenOn) {

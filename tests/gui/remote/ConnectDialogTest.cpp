@@ -2,6 +2,8 @@
 // name, a wrong password, a modem out of range, the controller list's names and passwords, the time-out
 // field's range and the dialog's ways out.
 
+#include <cstdio>
+
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <QLabel>
 #include <QTableWidget>
 
+#include "core/data/TempFolder.h"
 #include "core/protocol/Auth.h"
 #include "gui/pages/SpinButton.h"
 #include "gui/remote/RemoteFixture.h"
@@ -241,7 +244,8 @@ TEST_F(RemoteWindowTest, ProtectedListIsUnlockedBeforeTheDialogOrLeftOut) {
     person.passwords = {std::string("не тот")};
     D* d = OpenDialog();
     ASSERT_NE(d, nullptr);
-    EXPECT_TRUE(person.Showed("Неверный пароль!"));
+    EXPECT_TRUE(person.Showed("Неверный пароль!\nЕсли пароль верен, файл списка контроллеров " + ListPath() +
+                              " поврежден."));
     EXPECT_FALSE(Get<QComboBox>(d, D::kNameComboId)->isVisibleTo(d));
     QTest::mouseClick(Get<QPushButton>(d, D::kExitId), Qt::LeftButton);
 
@@ -270,7 +274,8 @@ TEST_F(RemoteWindowTest, ControllerListCommandUnlocksAProtectedList) {
     item->trigger();
     EXPECT_EQ(command.ListDialog(), nullptr);
     ASSERT_EQ(person.shown.size(), 1u);
-    EXPECT_EQ(person.shown[0].text, "Неверный пароль!");
+    EXPECT_EQ(person.shown[0].text,
+              "Неверный пароль!\nЕсли пароль верен, файл списка контроллеров " + ListPath() + " поврежден.");
     EXPECT_EQ(person.shown[0].icon, MessageIcon::Error);
 
     person.passwords = {std::string("список")};
@@ -283,6 +288,39 @@ TEST_F(RemoteWindowTest, ControllerListCommandUnlocksAProtectedList) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return command.ListDialog() == nullptr; }, 2000));
     item->trigger();
     EXPECT_NE(command.ListDialog(), nullptr);
+}
+
+// A list file of a length no sealed list has is damaged whatever the password: "Список контроллеров..."
+// and the connection say so with its path and ask for no password; the file stays as it is, and once it
+// has been put right the command opens it.
+TEST_F(RemoteWindowTest, ADamagedListIsSaidSoInsteadOfAskingItsPassword) {
+    const std::string damaged(40, '\x5A');
+    testing::WriteText(ListPath(), damaged);
+    Start();
+    person.passwords = {std::string("список")};
+    QAction* item = W().Action(CTavik_SetupDlg::kControllersCommand);
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_EQ(W().Controllers().ListDialog(), nullptr);
+    ASSERT_EQ(person.shown.size(), 1u);
+    EXPECT_EQ(person.shown[0].text, "Файл списка контроллеров " + ListPath() +
+                                        " поврежден, и открыть его нельзя. Файл оставлен без изменений.");
+    EXPECT_EQ(person.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(person.passwords.size(), 1u) << "a password was asked for";
+
+    D* d = OpenDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(person.shown.size(), 2u);
+    EXPECT_EQ(person.passwords.size(), 1u) << "a password was asked for";
+    EXPECT_FALSE(Get<QComboBox>(d, D::kNameComboId)->isVisibleTo(d));
+    QTest::mouseClick(Get<QPushButton>(d, D::kExitId), Qt::LeftButton);
+    EXPECT_EQ(testing::ReadText(ListPath()), damaged);
+
+    std::remove(ListPath().c_str());
+    WriteList({{"Мачта", kNearPassword, kNear}});
+    item->trigger();
+    ASSERT_NE(W().Controllers().ListDialog(), nullptr);
+    EXPECT_EQ(W().Controllers().ListDialog()->List()->rowCount(), 1);
 }
 
 // Escape while connecting gives the attempt up; the dialog goes once the job has ended.
