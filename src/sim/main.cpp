@@ -87,8 +87,8 @@ int main(int argc, char** argv) {
     app.add_option("--profile", profilePath, "the local modem's stored profile (*.tvk)");
     app.add_option("--remote", remotes, "a remote modem on the air: ID[:PASSWORD][:away] (repeatable)");
     app.add_option("--baud", baud,
-                   "pace the modem's characters at N baud, 9 bits each, as a real line does (0: each answer "
-                   "at once, for fast tests)")
+                   "pace the modem's characters at N baud, 9 bits each, as a real line does (0: at once; "
+                   "fast tests add --no-split to get each answer whole)")
         ->capture_default_str();
     app.add_flag("--no-split", noSplit,
                  "do not cut the modem's output: by default it reaches the port in pieces cut at random "
