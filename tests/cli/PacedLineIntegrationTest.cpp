@@ -130,8 +130,8 @@ unsigned BlocksShown(const std::string& err) {
     return unsigned(std::stoul(err.substr(start + 1, end - start - 1)));
 }
 
-// Killed as a pulled plug kills it, while its request is still on the wire (requests paced too): the
-// modem answers it to nobody, the adapter keeps that answer, and the next run meets it at its start.
+// Killed outright (SIGKILL: no tidying up) while its request is still on the wire (requests paced too):
+// the modem answers it to nobody, the adapter keeps that answer, and the next run meets it at its start.
 // The rerun goes on from where the transfer stands, sends each remaining block request once (two more
 // allowed, as above) and installs the image.
 TEST_F(TavikctlOnPacedLine, AnUpdateKilledMidwayFinishesWhenRunAgain) {
