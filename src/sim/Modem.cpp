@@ -26,7 +26,8 @@ Modem::Modem(const ModemSetup& setup)
       rng(setup.seed),
       clockStart_(setup.clockStart),
       runningFwNumber_(FwNumber(setup.version)),
-      journalRate_(setup.journalRate) {
+      journalRate_(setup.journalRate),
+      journalFill_(setup.journalFill) {
     profile.MYID = setup.id;
     session.SetPasswordKey(PasswordKey(setup.password));
 }
@@ -35,6 +36,10 @@ void Modem::Start(int64_t nowMs) {
     originMs_ = nowMs;
     runFromMs_ = nowMs;
     trafficFromMs_ = nowMs;
+    // A modem that has been on the air for a while: a second between records, so that every one of them
+    // shows a time of its own and a reader can tell a repeated or a missing one.
+    for (unsigned i = journalFill_; i > 0; --i)
+        AddTrafficRecord(nowMs - int64_t(i) * 1000);
 }
 
 void Modem::Restart(int64_t nowMs, bool byPower, int64_t bootMs) {
@@ -196,14 +201,16 @@ void Modem::GenerateTraffic(int64_t nowMs) {
         trafficFromMs_ = nowMs - int64_t(journal.Size() * period);
         due = journal.Size();
     }
-    static constexpr uint8_t kTypes[] = {1, 1, 1, 2, 2, 3, 5, 6, 6, 7, 8, 12, 13, 14, 16};
-    for (int64_t i = 0; i < due; ++i) {
-        const int64_t at = trafficFromMs_ + int64_t(period * double(i + 1));
-        const uint8_t type = kTypes[rng() % sizeof kTypes];
-        const auto direction = AirJournal::Direction(rng() % 5 == 0 ? 2 : rng() % 2);
-        Journal(direction, type, uint16_t(0x0100 + rng() % 8), uint8_t(rng()), at);
-    }
+    for (int64_t i = 0; i < due; ++i)
+        AddTrafficRecord(trafficFromMs_ + int64_t(period * double(i + 1)));
     trafficFromMs_ += int64_t(period * double(due));
+}
+
+void Modem::AddTrafficRecord(int64_t atMs) {
+    static constexpr uint8_t kTypes[] = {1, 1, 1, 2, 2, 3, 5, 6, 6, 7, 8, 12, 13, 14, 16};
+    const uint8_t type = kTypes[rng() % sizeof kTypes];
+    const auto direction = AirJournal::Direction(rng() % 5 == 0 ? 2 : rng() % 2);
+    Journal(direction, type, uint16_t(0x0100 + rng() % 8), uint8_t(rng()), atMs);
 }
 
 }  // namespace tavik::sim

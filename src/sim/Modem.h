@@ -110,6 +110,8 @@ class Modem {
 
   private:
     void GenerateTraffic(int64_t nowMs);
+    // One record of the traffic of others on the air, heard or sent at atMs.
+    void AddTrafficRecord(int64_t atMs);
 
     uint32_t clockStart_;
     int64_t originMs_ = 0;
@@ -122,6 +124,7 @@ class Modem {
     int64_t testTxUntilMs_ = 0;
     uint32_t runningFwNumber_;
     double journalRate_;
+    unsigned journalFill_;
     int64_t trafficFromMs_ = 0;
     uint8_t sequence_ = 0;
 };

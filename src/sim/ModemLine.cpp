@@ -30,6 +30,12 @@ void ModemLine::SetBaud(long baud) {
     baud_ = std::max(0L, baud);
 }
 
+void ModemLine::SetSplit(bool split, uint32_t seed) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    split_ = split;
+    splitRng_.seed(seed);
+}
+
 void ModemLine::SetRequestPacing(bool pace) {
     std::lock_guard<std::mutex> guard(mutex_);
     paceRequests_ = pace;
@@ -282,11 +288,44 @@ void ModemLine::Send(const std::string& text, int64_t nowMs, bool isAnswer) {
     // Characters leave one after the other; with pacing each takes 9 bit times.
     double at = std::max(double(nowMs), lineFreeAtMs_);
     const double charMs = baud_ > 0 ? 9000.0 / double(baud_) : 0.0;
+    const std::size_t first = out_.size();
     for (char c : out) {
         at += charMs;
-        out_.push_back(Pending{int64_t(std::ceil(at - 1e-9)), c});
+        // Never ahead of a character before it that a cut held back: the line keeps their order.
+        const int64_t due =
+            std::max(int64_t(std::ceil(at - 1e-9)), out_.empty() ? INT64_MIN : out_.back().at);
+        out_.push_back(Pending{due, c});
     }
     lineFreeAtMs_ = at;
+    if (split_)
+        CutLocked(first);
+}
+
+void ModemLine::CutLocked(std::size_t first) {
+    const std::size_t count = out_.size() - first;
+    if (count < 2)
+        return;
+    // Zero, one or two cuts a frame. A cut lies before character `cut` of the frame (1..count-1); the
+    // places where a careless reader goes wrong come up more often than their share: between LF and CR
+    // (the last character), and just before LF.
+    std::size_t cuts[2];
+    std::size_t n = splitRng_() % 3;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned where = splitRng_() % 6;
+        if (where < 2)
+            cuts[i] = count - 1;
+        else if (where == 2 && count > 2)
+            cuts[i] = count - 2;
+        else
+            cuts[i] = 1 + splitRng_() % (count - 1);
+    }
+    if (n == 2 && cuts[1] < cuts[0])
+        std::swap(cuts[0], cuts[1]);
+    for (std::size_t i = 0; i < n; ++i) {
+        const int64_t hold = out_[first + cuts[i] - 1].at + 1 + int64_t(splitRng_() % 4);
+        for (std::size_t k = first + cuts[i]; k < out_.size(); ++k)
+            out_[k].at = std::max(out_[k].at, hold);
+    }
 }
 
 std::size_t ModemLine::Available(int64_t nowMs) {

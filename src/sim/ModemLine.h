@@ -61,6 +61,12 @@ class ModemLine {
 
     // 0 sends at once; otherwise N baud at 9 bits per character (7N1 with start and stop bits).
     void SetBaud(long baud);
+    // Cuts what the modem sends into pieces at random points, as a serial adapter hands a line over to
+    // the program a few characters at a time: the part after a cut comes 1 to 4 ms after the character
+    // before it, however fast the line. About a third of the frames are cut between their LF and CR, so a
+    // reader meets a frame whose terminator is not all there. The same seed cuts at the same places. Off
+    // by default; works with and without a baud rate.
+    void SetSplit(bool split, uint32_t seed = 1);
     // With a baud rate set, what the configurator writes also takes its wire time to arrive, as on a real
     // line (a pseudo-terminal delivers a whole request at once). Off by default.
     void SetRequestPacing(bool pace);
@@ -99,6 +105,8 @@ class ModemLine {
     void Send(const std::string& text, int64_t nowMs, bool isAnswer);
     // The line's own damage (lineNoise) to characters on their way.
     std::string Damaged(const char* data, std::size_t count);
+    // The cuts of SetSplit in the characters queued from out_[first] on.
+    void CutLocked(std::size_t first);
     void TraceLine(const std::string& line);
 
     std::mutex mutex_;
@@ -113,6 +121,8 @@ class ModemLine {
     bool paceRequests_ = false;
     int64_t now_ = INT64_MIN;
     long baud_ = 0;
+    bool split_ = false;
+    std::mt19937 splitRng_;
     LineFaults faults_;
     std::mt19937 faultRng_;
     long requests_ = 0;

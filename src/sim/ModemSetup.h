@@ -25,6 +25,8 @@ struct ModemSetup {
     uint32_t clockStart = 24u * 365 * 86400;
     double journalRate = 0;  // background air-journal records per second
     uint8_t ringSize = 255;  // journal ring capacity
+    // Air-journal records already there at the start, one a second up to it (the ring keeps the newest).
+    unsigned journalFill = 0;
 };
 
 // The modem's password rule: the first 16 bytes of the password, padded with the key padding character.

@@ -50,12 +50,16 @@ bool PtyServer::Open(std::string& error) {
 }
 
 void PtyServer::Serve(const std::atomic<bool>& stop, const std::function<void()>& idle) {
-    std::string pending;  // taken from the line, not yet accepted by the pseudo-terminal
+    // Taken from the line and not yet accepted by the pseudo-terminal; while nobody holds the slave, what
+    // the adapter keeps for the next program that opens it.
+    std::string pending;
     char buffer[4096];
     while (!stop) {
         const int64_t now = clock_.NowMs();
         line_.Advance(now);
         const int64_t next = line_.NextEventMs();
+        // Wake for the next character that falls due, so that an answer leaves spread over its line time
+        // and not in 50 ms lumps.
         int timeout = 50;
         if (!pending.empty()) {
             timeout = 2;
@@ -72,20 +76,24 @@ void PtyServer::Serve(const std::atomic<bool>& stop, const std::function<void()>
             if (n > 0)
                 line_.Receive(buffer, std::size_t(n), after);
         }
-        if (ready > 0 && (p.revents & POLLHUP) && !(p.revents & POLLIN)) {
-            // Nobody holds the slave: what the modem sends goes nowhere.
-            pending.clear();
-            line_.DiscardArrived(after);
-            if (idle)
-                idle();
-            clock_.SleepMs(20);
-            continue;
-        }
+        const bool closed = ready > 0 && (p.revents & POLLHUP) && !(p.revents & POLLIN);
         for (;;) {
-            const std::size_t n = line_.Take(buffer, sizeof buffer, clock_.NowMs());
+            const std::size_t n = line_.Take(buffer, sizeof buffer, closed ? after : clock_.NowMs());
             if (n == 0)
                 break;
             pending.append(buffer, n);
+        }
+        if (closed) {
+            // Nobody holds the slave: the adapter keeps what fits in its buffer, the rest is lost. A
+            // short nap, as the hang-up shows at once on every poll; a program that opens the port gets
+            // the kept characters within a few milliseconds, after its own purge at open as from a real
+            // adapter.
+            if (pending.size() > closedBuffer_)
+                pending.resize(closedBuffer_);
+            if (idle)
+                idle();
+            clock_.SleepMs(std::clamp<int64_t>(next - after, 1, 5));
+            continue;
         }
         while (!pending.empty()) {
             const ssize_t n = ::write(master_, pending.data(), pending.size());

@@ -10,8 +10,10 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "TavikVersion.h"
 #include "core/protocol/Cp1251.h"
@@ -70,10 +72,13 @@ int main(int argc, char** argv) {
                          "print the version and exit");
     std::string link, idText = "0001", password, fw = "1.6", profilePath, statePath;
     std::vector<std::string> remotes;
-    long baud = 0;
+    long baud = 57600;
+    std::optional<uint32_t> seed;
+    std::size_t adapterBuffer = tavik::sim::PtyServer::kDefaultClosedBuffer;
+    unsigned journalFill = 0;
     double journalRate = 0, noise = 0, corrupt = 0, drop = 0, lineNoise = 0, corruptId = 0;
     long silentAfter = -1, restartAfter = -1;
-    bool verbose = false, paceRequests = false;
+    bool verbose = false, paceRequests = false, noSplit = false;
     app.add_option("--link", link, "also make PATH a symbolic link to the slave");
     app.add_option("--id", idText, "the local modem's ID, hexadecimal")->capture_default_str();
     app.add_option("--password", password, "the local modem's password");
@@ -81,9 +86,25 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--profile", profilePath, "the local modem's stored profile (*.tvk)");
     app.add_option("--remote", remotes, "a remote modem on the air: ID[:PASSWORD][:away] (repeatable)");
-    app.add_option("--baud", baud, "pace the modem's characters at N baud, 9 bits each (0: at once)")
+    app.add_option("--baud", baud,
+                   "pace the modem's characters at N baud, 9 bits each, as a real line does (0: at once; "
+                   "fast tests add --no-split to get each answer whole)")
+        ->capture_default_str();
+    app.add_flag("--no-split", noSplit,
+                 "do not cut the modem's output: by default it reaches the port in pieces cut at random "
+                 "points (between LF and CR too), each 1 to 4 ms after the one before, as from a real "
+                 "serial adapter");
+    app.add_option("--seed", seed,
+                   "seed of everything random in the simulation (where the line cuts, the faults, the "
+                   "modems' own random blocks), for runs that repeat; random by default");
+    app.add_option("--adapter-buffer", adapterBuffer,
+                   "characters the serial adapter keeps while no program holds the port and hands over "
+                   "when one opens it (0: they are lost)")
         ->capture_default_str();
     app.add_option("--journal-rate", journalRate, "air-journal records per second");
+    app.add_option("--journal-fill", journalFill,
+                   "start with N air-journal records, one a second up to the start (the ring keeps the "
+                   "newest 254)");
     app.add_option("--state", statePath, "keep profile, password, strings and firmware version in FILE");
     app.add_option("--noise", noise, "chance of random characters before an answer (0..1)");
     app.add_option("--corrupt", corrupt, "chance of one changed character in an answer (0..1)");
@@ -129,12 +150,18 @@ int main(int argc, char** argv) {
         local.profile = profile;
         local.id = profile.MYID;
     }
-    local.seed = entropy();
+    // One seed gives every random stream a seed of its own.
+    std::seed_seq seeds{seed ? *seed : entropy()};
+    std::vector<uint32_t> streamSeeds(3 + remotes.size());
+    seeds.generate(streamSeeds.begin(), streamSeeds.end());
+    local.seed = streamSeeds[0];
     local.clockStart = ModemClockNow();
     local.journalRate = journalRate;
+    local.journalFill = journalFill;
 
     tavik::sim::ModemLine line(local);
-    for (const std::string& description : remotes) {
+    for (std::size_t r = 0; r < remotes.size(); ++r) {
+        const std::string& description = remotes[r];
         tavik::sim::ModemSetup remote;
         std::vector<std::string> parts;
         std::stringstream in(description);
@@ -150,7 +177,7 @@ int main(int argc, char** argv) {
         }
         if (parts.size() > 1 && !ToModemText(parts[1], remote.password))
             return 2;
-        remote.seed = entropy();
+        remote.seed = streamSeeds[3 + r];
         remote.clockStart = local.clockStart;
         remote.journalRate = journalRate / 2;
         line.Locked([&](tavik::sim::AirNetwork& air) { air.AddRemote(remote); });
@@ -163,8 +190,13 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (baud < 0) {
+        std::cerr << "tavik-modem-sim: --baud takes 0 or more\n";
+        return 2;
+    }
     line.SetBaud(baud);
     line.SetRequestPacing(paceRequests);
+    line.SetSplit(!noSplit, streamSeeds[1]);
     tavik::sim::LineFaults faults;
     faults.noise = noise;
     faults.corrupt = corrupt;
@@ -173,7 +205,7 @@ int main(int argc, char** argv) {
     faults.corruptId = corruptId;
     faults.silentAfter = silentAfter;
     faults.restartAfter = restartAfter;
-    faults.seed = entropy();
+    faults.seed = streamSeeds[2];
     line.SetFaults(faults);
     if (verbose) {
         line.SetTrace([](const std::string& text) {
@@ -185,6 +217,7 @@ int main(int argc, char** argv) {
 
     tavik::SystemClock& clock = tavik::SystemClock::Instance();
     tavik::sim::PtyServer server(line, clock);
+    server.SetClosedBuffer(adapterBuffer);
     std::string error;
     if (!server.Open(error)) {
         std::cerr << "tavik-modem-sim: " << error << "\n";
@@ -211,13 +244,7 @@ int main(int argc, char** argv) {
             [](tavik::sim::AirNetwork& air) { return tavik::sim::StateFile::Snapshot(air.Local()); });
     }
     int64_t lastSaveCheck = 0;
-    server.Serve(g_stop, [&] {
-        if (statePath.empty())
-            return;
-        const int64_t now = clock.NowMs();
-        if (now - lastSaveCheck < 200)
-            return;
-        lastSaveCheck = now;
+    const auto saveChanges = [&] {
         std::string snapshot = line.Locked(
             [](tavik::sim::AirNetwork& air) { return tavik::sim::StateFile::Snapshot(air.Local()); });
         if (snapshot != saved && line.Locked([&](tavik::sim::AirNetwork& air) {
@@ -225,7 +252,19 @@ int main(int argc, char** argv) {
             })) {
             saved = snapshot;
         }
+    };
+    server.Serve(g_stop, [&] {
+        if (statePath.empty())
+            return;
+        const int64_t now = clock.NowMs();
+        if (now - lastSaveCheck < 200)
+            return;
+        lastSaveCheck = now;
+        saveChanges();
     });
+    // What changed since the last look is kept too: a run started right after this one must find it.
+    if (!statePath.empty())
+        saveChanges();
     if (!link.empty())
         ::unlink(link.c_str());
     return 0;

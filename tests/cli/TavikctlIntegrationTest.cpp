@@ -1,6 +1,5 @@
 // The built tavikctl against the built tavik-modem-sim on a pseudo-terminal: exit codes, what is printed,
 // and what a second run finds on the modem.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
@@ -13,89 +12,15 @@
 #include <optional>
 #include <thread>
 
-#include "JsonValue.h"
-#include "core/data/TempFolder.h"
-#include "core/protocol/Crc.h"
-#include "core/protocol/Md5.h"
-#include "core/transport/SimProcess.h"
+#include "TavikctlOnPty.h"
 
 namespace tavik {
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string out;
-    std::string err;
-};
-
-class TavikctlOnPty : public ::testing::Test {
-  protected:
-    void StartSim(std::vector<std::string> args) {
-        args.insert(args.end(), {"--state", dir.File("modem.state")});
-        ASSERT_TRUE(sim.Start(TAVIK_MODEM_SIM, args));
-    }
-
-    // Starts tavikctl in a session of its own, so that it has no terminal to ask a password on (unless
-    // terminal names one); its output
-    // goes to the files outPath and errPath. With pendingSignal, the program starts with SIGINT and SIGTERM
-    // blocked and that signal already sent: it waits for the program to take it, which is as early in its
-    // start as a signal can be taken at all.
-    pid_t Spawn(std::vector<std::string> args, bool withPort = true, int pendingSignal = 0) {
-        if (withPort)
-            args.insert(args.end(), {"--port", sim.SlavePath()});
-        args.insert(args.end(), {"--data-dir", dir.File("data")});
-        sigset_t stopSignals, before;
-        sigemptyset(&stopSignals);
-        sigaddset(&stopSignals, SIGINT);
-        sigaddset(&stopSignals, SIGTERM);
-        if (pendingSignal)
-            ::pthread_sigmask(SIG_BLOCK, &stopSignals, &before);
-        const pid_t pid = ::fork();
-        if (pid > 0 && pendingSignal) {
-            ::kill(pid, pendingSignal);
-            ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
-        }
-        if (pid == 0) {
-            ::setsid();
-            const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            // Opened by the leader of a session that has none, a terminal becomes its controlling one.
-            const int in =
-                terminal.empty() ? ::open("/dev/null", O_RDONLY) : ::open(terminal.c_str(), O_RDWR);
-            ::dup2(out, STDOUT_FILENO);
-            ::dup2(err, STDERR_FILENO);
-            ::dup2(in, STDIN_FILENO);
-            std::vector<char*> argv{const_cast<char*>(TAVIKCTL)};
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(TAVIKCTL, argv.data());
-            ::_exit(127);
-        }
-        return pid;
-    }
-    // Runs tavikctl to its end.
-    Result Run(std::vector<std::string> args, bool withPort = true) {
-        const pid_t pid = Spawn(std::move(args), withPort);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        Result r;
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = testing::ReadText(outPath);
-        r.err = testing::ReadText(errPath);
-        return r;
-    }
-    std::string Write(const std::string& name, const std::string& text) {
-        testing::WriteText(dir.File(name), text);
-        return dir.File(name);
-    }
-
-    testing::TempFolder dir;
-    test::SimProcess sim;
-    const std::string outPath = dir.File("stdout"), errPath = dir.File("stderr");
-    // The device of a terminal for tavikctl to ask on (its standard input); empty: none.
-    std::string terminal;
-};
+using test::MakeImage;
+using test::Result;
+using test::TavikctlOnPty;
+using test::SimProcess;
 
 TEST_F(TavikctlOnPty, InfoAndItsFailures) {
     StartSim({"--id", "00A5"});
@@ -251,25 +176,10 @@ TEST_F(TavikctlOnPty, PasswordSetThenLoginWithIt) {
     EXPECT_EQ(Run({"info", "--password-file", Write("wrong", "тайна7")}).code, 4);
 }
 
-std::vector<uint8_t> MakeImage(uint32_t bodyBlocks) {
-    std::vector<uint8_t> img(64 + std::size_t(bodyBlocks) * 64);
-    img[0] = uint8_t(bodyBlocks);
-    for (std::size_t i = 64; i < img.size(); ++i)
-        img[i] = uint8_t(i * 5 + 3);
-    Md5Digest(img.data() + 64, std::size_t(bodyBlocks) * 64, img.data() + 4);
-    const uint32_t crc = Crc32IsoHdlc(img.data(), 20);
-    for (int i = 0; i < 4; ++i)
-        img[std::size_t(20 + i)] = uint8_t(crc >> (8 * i));
-    img[27] = 1;
-    img[26] = 9;
-    img[25] = 1;
-    return img;
-}
-
 TEST_F(TavikctlOnPty, FirmwareUpdateOfASmallImage) {
     StartSim({});
     const std::string image = dir.File("small.prg");
-    testing::WriteBytes(image, MakeImage(20));
+    testing::WriteBytes(image, MakeImage(20, {1, 9, 1, 0}));
     Result r = Run({"firmware", "update", image});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("100% 21/21 blocks"), std::string::npos) << r.err;
@@ -278,7 +188,7 @@ TEST_F(TavikctlOnPty, FirmwareUpdateOfASmallImage) {
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ((*test::JsonParser::Parse(r.out))["version"].text, "mcv01.09 prf01.00");
 
-    auto broken = MakeImage(20);
+    auto broken = MakeImage(20, {1, 9, 1, 0});
     broken.resize(broken.size() - 64);
     testing::WriteBytes(image, broken);
     r = Run({"firmware", "update", image});

@@ -78,6 +78,90 @@ TEST(SimLine, PacingSpreadsAnAnswerOverItsLineTime) {
     EXPECT_NEAR(double(c.clock.NowMs() - start), chars / 6.4, 3.0);
 }
 
+// How each answer of a run of requests reached the reader: the lengths of its pieces, and how long after
+// the first piece the last one came.
+struct Delivery {
+    std::vector<std::size_t> pieces;
+    int64_t spreadMs = 0;
+    bool operator==(const Delivery&) const = default;
+};
+
+// Reads on until the frame's CR, as a careful reader does (the answer's flag comes with its LF).
+void ReadToTerminator(SimClient& c) {
+    char buffer[512];
+    while (c.lastText.empty() || c.lastText.back() != '\r') {
+        if (c.device.WaitReadable(50) != SerialDevice::Wait::Readable)
+            return;
+        const long n = c.device.Read(buffer, sizeof buffer);
+        if (n <= 0)
+            return;
+        c.lastText.append(buffer, std::size_t(n));
+        c.pieces.push_back(SimClient::Piece{c.clock.NowMs(), std::string(buffer, std::size_t(n))});
+    }
+}
+
+std::vector<Delivery> Deliveries(long baud, bool split, uint32_t seed) {
+    SimClient c;
+    c.line.SetBaud(baud);
+    c.line.SetSplit(split, seed);
+    std::vector<Delivery> out;
+    if (c.Call(flag::GetHwInfo) != SimClient::Result::Answered)
+        return out;
+    ReadToTerminator(c);
+    for (int i = 0; i < 60; ++i) {
+        if (c.Send(i % 2 ? flag::GetHwInfo : flag::GetProfile) != SimClient::Result::Answered)
+            return out;
+        ReadToTerminator(c);
+        if (c.lastText.empty() || c.lastText.front() != '~' || c.lastText.back() != '\r')
+            return out;
+        Delivery d;
+        for (const auto& piece : c.pieces)
+            d.pieces.push_back(piece.text.size());
+        d.spreadMs = c.pieces.back().atMs - c.pieces.front().atMs;
+        out.push_back(d);
+    }
+    return out;
+}
+
+// The cuts of a real adapter: pieces that end anywhere, the LF of a frame without its CR among them, each
+// piece at least a millisecond after the one before (a reader that takes the LF for the end is on to its
+// next request before the CR comes); every frame still whole and in order, and the same cuts for the
+// same seed.
+TEST(SimLine, SplitCutsAnswersIntoPiecesThatComeLater) {
+    const std::vector<Delivery> whole = Deliveries(0, false, 1);
+    ASSERT_EQ(whole.size(), 60u);
+    for (const Delivery& d : whole)
+        EXPECT_EQ(d.pieces.size(), 1u) << "without pacing or cuts an answer comes at once";
+
+    const std::vector<Delivery> cut = Deliveries(0, true, 7);
+    ASSERT_EQ(cut.size(), 60u) << "every answer read whole";
+    int cutFrames = 0, terminatorCuts = 0;
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+        const Delivery& d = cut[i];
+        if (d.pieces.size() > 1)
+            ++cutFrames;
+        if (d.pieces.size() > 1 && d.pieces.back() == 1)
+            ++terminatorCuts;  // the CR alone: the piece before ended with the LF
+        EXPECT_LE(d.pieces.size(), 3u) << i;
+        EXPECT_GE(d.spreadMs, int64_t(d.pieces.size() - 1)) << i;
+        EXPECT_LE(d.spreadMs, 4 * int64_t(d.pieces.size() - 1)) << i;
+    }
+    EXPECT_GE(cutFrames, 20);
+    EXPECT_GE(terminatorCuts, 8);
+    EXPECT_LT(terminatorCuts, cutFrames) << "cuts inside the frame too";
+
+    EXPECT_EQ(Deliveries(0, true, 7), cut);
+    EXPECT_NE(Deliveries(0, true, 8), cut);
+
+    // Paced as well: the pieces follow the line's time, and the cuts still hold the rest back.
+    const std::vector<Delivery> paced = Deliveries(57600, true, 7);
+    ASSERT_EQ(paced.size(), 60u);
+    int heldTerminators = 0;
+    for (const Delivery& d : paced)
+        heldTerminators += d.pieces.size() > 1 && d.pieces.back() == 1 ? 1 : 0;
+    EXPECT_GE(heldTerminators, 8);
+}
+
 struct FaultCase {
     const char* what;
     LineFaults faults;

@@ -4,6 +4,7 @@
 
 #include <tuple>
 
+#include "core/protocol/Crc.h"
 #include "core/protocol/Journal.h"
 #include "sim/AirJournal.h"
 #include "sim/SimClient.h"
@@ -114,6 +115,29 @@ TEST(SimJournal, BackgroundTrafficAndRemoteSessionsAreJournalled) {
         EXPECT_LE(std::tie(a.je_date.day, a.je_date.hour, a.je_date.minute, a.je_date.second, a.je_ms),
                   std::tie(b.je_date.day, b.je_date.hour, b.je_date.minute, b.je_date.second, b.je_ms));
     }
+}
+
+// A modem that starts with more records than its ring holds: the newest 254, one second apart and the
+// last one a second before the start, the oldest past the ring's start (what a full reading must wrap).
+TEST(SimJournal, FilledAtTheStartKeepsTheNewestRecordsOneSecondApart) {
+    ModemSetup s;
+    s.journalFill = 300;
+    s.clockStart = 1000000;
+    SimClient c(s);
+    ASSERT_EQ(c.Call(flag::GetProfile), SimClient::Result::Answered);
+    const auto [first, next, stamps] = c.line.Locked([](AirNetwork& air) {
+        const AirJournal& j = air.Local().journal;
+        std::vector<uint32_t> all;
+        for (uint8_t i = j.First(); i != j.Next(); i = uint8_t((i + 1) % j.Size()))
+            all.push_back(GetBe32(j.At(i).data()));
+        return std::tuple{j.First(), j.Next(), all};
+    });
+    EXPECT_EQ(first, 300 % 255 + 1);
+    EXPECT_EQ(next, 300 % 255);
+    ASSERT_EQ(stamps.size(), 254u);
+    EXPECT_EQ(stamps.back(), 1000000u * 200 - 200) << "a second before the start, in 5 ms units";
+    for (std::size_t i = 1; i < stamps.size(); ++i)
+        ASSERT_EQ(stamps[i] - stamps[i - 1], 200u) << i;
 }
 
 }  // namespace

@@ -67,8 +67,9 @@ class SimProcess {
     std::string slave_;
 };
 
-// Opens the slave raw with 8 data bits: a pseudo-terminal refuses 7.
-int OpenRaw(const std::string& path) {
+// Opens the slave raw with 8 data bits: a pseudo-terminal refuses 7. flush: empties what waits, as a
+// configurator does at open.
+int OpenRaw(const std::string& path, bool flush = true) {
     const int fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return -1;
@@ -78,7 +79,8 @@ int OpenRaw(const std::string& path) {
     cfsetispeed(&t, B57600);
     cfsetospeed(&t, B57600);
     tcsetattr(fd, TCSANOW, &t);
-    tcflush(fd, TCIOFLUSH);
+    if (flush)
+        tcflush(fd, TCIOFLUSH);
     return fd;
 }
 
@@ -170,6 +172,86 @@ TEST(SimPty, PacingAt57600SendsAbout6400CharactersPerSecond) {
     EXPECT_GT(rate, 6400 * 0.5) << text.size() << " characters in " << seconds << " s";
     EXPECT_LT(rate, 6400 * 1.2) << text.size() << " characters in " << seconds << " s";
     close(fd);
+}
+
+// Reads whatever comes within quietMs of the last character (at most 5 s in all).
+std::string ReadUntilQuiet(int fd, int quietMs) {
+    std::string text;
+    char buffer[512];
+    const auto end = Steady::now() + std::chrono::seconds(5);
+    pollfd p{fd, POLLIN, 0};
+    while (Steady::now() < end && poll(&p, 1, quietMs) > 0) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, std::size_t(n));
+    }
+    return text;
+}
+
+// The default line: no answer comes in one piece, and the answer's frame comes whole all the same.
+TEST(SimPty, ByDefaultAnswersComePacedInPieces) {
+    SimProcess sim({"--seed", "3"});
+    ASSERT_FALSE(sim.Slave().empty());
+    Client client;
+    const int fd = OpenRaw(sim.Slave());
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(client.Call(fd, flag::GetProfile) & flag::GetProfile);
+    client.ctx->request.param_a = 0;
+    client.ctx->request.param_b = 0;
+    client.ctx->request.param_c = 900;
+    std::string text;
+    std::vector<Steady::time_point> arrivals;
+    ASSERT_TRUE(client.Exchange(fd, flag::GetTechParams, 3000, &text, &arrivals) & flag::GetTechParams);
+    // About 1230 characters over some 190 ms, read as they come: many pieces, however slowly the reader
+    // gets round to reading.
+    EXPECT_GE(arrivals.size(), 10u) << text.size() << " characters";
+    close(fd);
+}
+
+// A configurator that goes away as soon as its request is written, before the request has reached the
+// modem (requests paced too; at 19200 baud the largest answer takes 0.6 s). The modem answers it
+// all the same. By default the adapter keeps what arrives while the port is closed and hands it to the
+// next program that opens it, so that program gets the whole answer; without that buffer it gets the
+// rest of the answer that was still on its way, up to the frame's LF and CR.
+TEST(SimPty, AnAnswerStillOnItsWayReachesTheNextProgramToOpenThePort) {
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "adapter keeps characters" : "adapter keeps nothing");
+        std::vector<std::string> args{"--baud", "19200", "--pace-requests", "--seed", "4"};
+        if (!kept)
+            args.insert(args.end(), {"--adapter-buffer", "0"});
+        SimProcess sim(args);
+        ASSERT_FALSE(sim.Slave().empty());
+        Client client;
+        int fd = OpenRaw(sim.Slave());
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(client.Call(fd, flag::GetProfile) & flag::GetProfile);
+        client.ctx->request.param_a = 0;
+        client.ctx->request.param_b = 0;
+        client.ctx->request.param_c = 900;
+        ::usleep(20 * 1000);  // the last answer's CR, should a cut have held it back, is flushed next
+        client.Exchange(fd, flag::GetTechParams, 0);  // the request only; the answer is left to come
+        close(fd);
+        ::usleep(80 * 1000);
+
+        fd = OpenRaw(sim.Slave(), false);
+        ASSERT_GE(fd, 0);
+        const std::string text = ReadUntilQuiet(fd, 300);
+        close(fd);
+        ASSERT_GE(text.size(), 2u);
+        EXPECT_EQ(text.substr(text.size() - 2), "\n\r") << "the frame's end";
+        if (kept) {
+            // The whole frame, its start included, and it reads.
+            EXPECT_EQ(text[0], '~') << text;
+            client.ctx->local_answer.resp_flags = 0;
+            ComMsg(*client.ctx, text.data(), uint16_t(text.size()));
+            EXPECT_TRUE(client.ctx->local_answer.resp_flags & flag::GetTechParams);
+        } else {
+            // Only what came after the reopening: no frame start.
+            EXPECT_EQ(text.find('~'), std::string::npos) << text;
+            EXPECT_GT(text.size(), 100u);
+        }
+    }
 }
 
 }  // namespace

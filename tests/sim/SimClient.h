@@ -47,6 +47,7 @@ class SimClient {
 
     Result Wait(uint32_t wanted, int64_t timeoutMs) {
         lastText.clear();
+        pieces.clear();
         const int64_t deadline = clock.NowMs() + timeoutMs;
         char buffer[512];
         while (clock.NowMs() < deadline) {
@@ -56,6 +57,7 @@ class SimClient {
             if (n <= 0)
                 continue;
             lastText.append(buffer, std::size_t(n));
+            pieces.push_back(Piece{clock.NowMs(), std::string(buffer, std::size_t(n))});
             ComMsg(*ctx, buffer, uint16_t(n));
             // Frames left queued by an earlier chunk are parsed on the next call.
             ComMsg(*ctx, buffer, 0);
@@ -102,6 +104,12 @@ class SimClient {
     std::unique_ptr<uint8_t[]> image;
     std::string sentText;
     std::string lastText;
+    // The pieces lastText came in, each with the time it was read.
+    struct Piece {
+        int64_t atMs;
+        std::string text;
+    };
+    std::vector<Piece> pieces;
 };
 
 }  // namespace tavik::sim::test

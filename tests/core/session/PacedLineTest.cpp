@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <string>
@@ -15,6 +16,7 @@
 #include "core/service/FirmwareUpdate.h"
 #include "core/service/JournalReader.h"
 #include "core/session/ModemSession.h"
+#include "core/transport/ForwardingDevice.h"
 #include "core/transport/Recorders.h"
 #include "sim/AirNetwork.h"
 #include "sim/Modem.h"
@@ -25,6 +27,64 @@ namespace tavik::test {
 namespace {
 
 constexpr uint16_t kRemoteId = 0x0002;
+
+// A real port hands over what has arrived, and an answer's CR may arrive a moment after its LF: here the
+// CR (and whatever follows it) is always a millisecond behind. A read then ends between LF and CR, and a
+// purge made at that moment cannot drop the CR, which is not there yet.
+class LateCr final : public ForwardingDevice {
+  public:
+    LateCr(SerialDevice& inner, VirtualClock& clock) : ForwardingDevice(inner), clock_(clock) {}
+    bool Purge() override {
+        if (!held_.empty() && clock_.NowMs() >= heldDue_)
+            held_.clear();
+        return Inner().Purge();
+    }
+    Status Query() override {
+        Status s = Inner().Query();
+        if (!held_.empty()) {
+            // What is held comes first; nothing behind it is there before it.
+            s.waiting = clock_.NowMs() >= heldDue_ ? held_.size() : 0;
+        }
+        return s;
+    }
+    long Read(char* out, std::size_t capacity) override {
+        if (!held_.empty()) {
+            if (clock_.NowMs() < heldDue_)
+                return 0;
+            const std::size_t n = std::min(capacity, held_.size());
+            std::copy_n(held_.begin(), n, out);
+            held_.erase(0, n);
+            return long(n);
+        }
+        const long got = Inner().Read(out, capacity);
+        for (long i = 0; i + 1 < got; ++i) {
+            if (out[i] == '\n' && out[i + 1] == '\r') {
+                held_.assign(out + i + 1, std::size_t(got - i - 1));
+                heldDue_ = clock_.NowMs() + 1;
+                return i + 1;
+            }
+        }
+        return got;
+    }
+    Wait WaitReadable(int64_t timeoutMs) override {
+        if (held_.empty())
+            return Inner().WaitReadable(timeoutMs);
+        const int64_t now = clock_.NowMs();
+        if (now >= heldDue_)
+            return Wait::Readable;
+        if (heldDue_ - now > timeoutMs) {
+            clock_.Advance(timeoutMs);
+            return Wait::Timeout;
+        }
+        clock_.AdvanceTo(heldDue_);
+        return Wait::Readable;
+    }
+
+  private:
+    VirtualClock& clock_;
+    std::string held_;
+    int64_t heldDue_ = 0;
+};
 
 struct PacedLine {
     explicit PacedLine(double lineNoise = 0, uint32_t seed = 1) {
@@ -54,7 +114,8 @@ struct PacedLine {
 
     VirtualClock clock;
     sim::ModemLine line;
-    sim::SimSerialDevice device{line, clock};
+    sim::SimSerialDevice simDevice{line, clock};
+    LateCr device{simDevice, clock};
     ScriptedOperator person;
     ModemSession session{device, clock};
     std::vector<std::string> trace;

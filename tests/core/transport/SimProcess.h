@@ -2,6 +2,7 @@
 // tavik-modem-sim as a child process on a pseudo-terminal, reachable under a fixed link path that
 // survives restarts of the simulator.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -21,7 +22,9 @@ class SimProcess {
     ~SimProcess() { Stop(SIGTERM); }
 
     // Starts the simulator and waits for the slave path on its first output line. False on failure.
-    bool Start(const std::string& program, const std::vector<std::string>& args) {
+    // errPath: a file for its standard error (its --verbose trace), else it shares the test's.
+    bool Start(const std::string& program, const std::vector<std::string>& args,
+               const std::string& errPath = {}) {
         int out[2];
         if (::pipe(out) != 0)
             return false;
@@ -32,6 +35,11 @@ class SimProcess {
             ::dup2(out[1], STDOUT_FILENO);
             ::close(out[0]);
             ::close(out[1]);
+            if (!errPath.empty()) {
+                const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (err >= 0)
+                    ::dup2(err, STDERR_FILENO);
+            }
             std::vector<char*> argv{const_cast<char*>(program.c_str())};
             for (const auto& a : args)
                 argv.push_back(const_cast<char*>(a.c_str()));
