@@ -39,6 +39,7 @@ void ModemSession::Cancel() {
 
 void ModemSession::Resume() {
     cancelled_ = false;
+    port_->ResumeRemote();
 }
 
 LinkResult ModemSession::FromTransact(int32_t raw) {

@@ -218,6 +218,9 @@ void CSerialPort::BuildRequest(int32_t requestWord) {
 
 bool CSerialPort::Write() {
     const ConversationCheck check(*this);
+    // Once stopped, nothing more goes to the modem, whoever builds the request.
+    if (Stopped())
+        return false;
     if (!IsOpen()) {
         OpenDefault();
         return false;
@@ -262,6 +265,9 @@ int32_t CSerialPort::TakeAnswer(const uint32_t* expected, int count, bool showMe
         }
         if (flags & flag::AuthChallenge) {
             flags = 0;
+            // Stopped: no password is asked for and nothing more is sent.
+            if (Stopped())
+                return transact_result::NoAnswer;
             const int32_t login = Login(loginAllowed);
             if (login == login_result::LoggedIn)
                 return transact_result::LoggedIn;
@@ -515,6 +521,8 @@ bool CSerialPort::AskPassword(std::string& typed, std::string& cp1251) {
 
 int32_t CSerialPort::Login(bool dialogAllowed) {
     const ConversationCheck check(*this);
+    if (Stopped())
+        return login_result::Refused;
     if (AuthState(ctx_) == 3) {
         if (!dialogAllowed)
             return login_result::Refused;
@@ -585,6 +593,10 @@ int32_t CSerialPort::CancelRemote() {
     return 0;
 }
 
+void CSerialPort::ResumeRemote() {
+    remoteCancel_ = 0;
+}
+
 int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWord, bool showMessages,
                                     bool loginAllowed, LinkObserver* progress) {
     const ConversationCheck check(*this);
@@ -593,7 +605,7 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
     const SavedRequest job(ctx_);
     const uint16_t noted = addressing.target_id;
     const uint32_t word = uint32_t(requestWord);
-    remoteCancel_ = 0;
+    // A cancel stands until ResumeRemote: one that came just before this transaction is not forgotten.
     const auto silent = [&] {
         // A wait given up on a stop flag is no silent modem.
         if (Stopped())

@@ -120,8 +120,10 @@ class CSerialPort {
     // One of remote_result. progress (may be null) hears the local modem's reports on the session.
     int32_t RemoteTransact(int64_t overallTimeoutMs, int32_t requestWord, bool showMessages,
                            bool loginAllowed, LinkObserver* progress);
-    // Makes a running RemoteTransact give up at its next poll. Callable from any thread.
+    // Makes a running RemoteTransact give up at its next poll, and every later one at once until
+    // ResumeRemote. Callable from any thread.
     int32_t CancelRemote();
+    void ResumeRemote();
 
     // A flag that, once set (by another thread or a signal handler), makes every exchange give up: no new
     // request goes out, a wait for an answer ends within kStopCheckMs without a message, and a remote

@@ -105,6 +105,9 @@ void PosixSerialDevice::Close() {
     if (fd_ < 0)
         return;
     ::ioctl(fd_, TIOCNXCL);
+    // A serial driver's close waits for unsent output to drain (up to half a minute on a stalled
+    // adapter); what was not sent by now is not wanted.
+    ::tcflush(fd_, TCOFLUSH);
     ::close(fd_);  // also drops the advisory lock
     fd_ = -1;
 }

@@ -75,6 +75,53 @@ TEST(Frame, SplitAndJoinedFrames) {
     EXPECT_EQ(x.Next(), FrameNone);
 }
 
+// The modem's characters come one by one: a frame is taken when its CR has come, not its LF alone, in
+// every text form. A damaged terminator (any other character after the frame) ends the frame too.
+TEST(Frame, FrameIsTakenWithItsCrNotItsLf) {
+    const Bytes f = AnswerFrame(32);
+    Bytes challenge(28);
+    for (std::size_t i = 0; i < 26; ++i)
+        challenge[i] = uint8_t(i * 7 + 3);
+    PutBe16(challenge.data() + 26, Crc16(challenge.data() + 2, 24));
+    struct Case {
+        const char* name;
+        std::string text;
+        FrameKind kind;
+    };
+    const Case cases[] = {{"hex", Hex(f), FrameData},
+                          {"text64", test::ModemMirror::Text(f.data(), f.size(), '~'), FrameData},
+                          {"challenge", test::ModemMirror::Text(challenge.data(), 28, '?'), FrameChallenge}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Extractor x;
+        x.Add(c.text.substr(0, c.text.size() - 2));
+        EXPECT_EQ(x.Next(), FrameNone) << "nothing after the frame yet";
+        x.Add("\n");
+        EXPECT_EQ(x.Next(), FrameNone) << "the LF without its CR";
+        x.Add("\r");
+        EXPECT_EQ(x.Next(), c.kind);
+        EXPECT_EQ(x.Next(), FrameNone);
+        EXPECT_EQ(x.ctx->rx_frames_dropped, 0u);
+
+        Extractor damaged;
+        damaged.Add(c.text.substr(0, c.text.size() - 2) + "\x0b");
+        EXPECT_EQ(damaged.Next(), c.kind) << "a damaged LF still ends the frame";
+    }
+}
+
+// Frames that came whole and did not read are counted: a waiter tells a damaged answer from none.
+TEST(Frame, FramesThatDoNotReadAreCounted) {
+    Extractor x;
+    std::string bad = Hex(AnswerFrame(16));
+    bad[7] = bad[7] == '0' ? '1' : '0';  // the checksum no longer fits
+    x.Add(bad);
+    EXPECT_EQ(x.Next(), FrameNone);
+    EXPECT_EQ(x.ctx->rx_frames_dropped, 1u);
+    x.Add("noise without a start" + Hex(AnswerFrame(16)));
+    EXPECT_EQ(x.Next(), FrameData);
+    EXPECT_EQ(x.ctx->rx_frames_dropped, 1u) << "noise between frames is no frame";
+}
+
 TEST(Frame, NoiseAndLowerCaseDigits) {
     Extractor x;
     x.Add("garbage \x01\x02 12AB" + Hex(AnswerFrame(16)));

@@ -12,6 +12,7 @@
 #include "core/transport/Recorders.h"
 #include "core/transport/ScriptedDevice.h"
 #include "core/transport/SerialTexts.h"
+#include "core/protocol/ProtocolContext.h"
 
 namespace tavik::test {
 namespace {
@@ -133,6 +134,56 @@ TEST_F(ScriptedPortTest, StaleFlagCountsOnlyWhenBytesArrive) {
     const int64_t start = clock.NowMs();
     EXPECT_EQ(port.WaitAnswerFor(1000, flag::GetProfile, false, false), 1);
     EXPECT_EQ(clock.NowMs() - start, 50);
+}
+
+// A GetString answer names the block it carries: one for another block is an earlier request's, late,
+// and the wait goes on for this request's own answer. The request goes out once.
+TEST_F(ScriptedPortTest, AnEarlierRequestsAnswerIsNotTakenForThisOnes) {
+    const auto stringItem = [](uint8_t selector, uint8_t fill) {
+        std::vector<uint8_t> item{0x80 | 27, selector};
+        item.resize(2 + kStringBlockSize, fill);
+        return item;
+    };
+    port.SetResends(6);
+    ctx->request.param_a = 1;
+    ctx->request.param_b = 2;
+    device.onWrite = [&](const std::string&, int64_t now) {
+        device.Deliver(now + 5, AnswerFrame(stringItem(0x13, 'x')));
+        device.Deliver(now + 40, AnswerFrame(stringItem(0x12, 'y')));
+    };
+    EXPECT_EQ(port.Transact(1000, flag::GetString, true, true), 1);
+    EXPECT_EQ(ctx->local_answer.item_b, 2u);
+    EXPECT_EQ(ctx->local_answer.item_data[0], 'y');
+    EXPECT_EQ(device.writes.size(), 1u);
+    EXPECT_EQ(port.StaleAnswers(), 1);
+    EXPECT_TRUE(person.shown.empty());
+}
+
+// A damaged answer is all the modem sends for its request, but the rest of it may still be coming when
+// the damage is seen: the request goes out again only when the line has been quiet a while after it, so
+// that two answers are never in flight.
+TEST_F(ScriptedPortTest, ADamagedAnswerIsResentOnlyAfterTheLineIsQuiet) {
+    port.SetResends(6);
+    std::string damaged = AnswerFrame(ProfileItem());
+    damaged[20] = damaged[20] == 'A' ? 'B' : 'A';
+    // The damage ends a frame early: a start character in the middle, and the rest of the answer after.
+    damaged.insert(60, "\n\r!");
+    std::vector<int64_t> writeTimes;
+    int64_t lastCharacter = 0;
+    device.onWrite = [&](const std::string&, int64_t now) {
+        writeTimes.push_back(now);
+        if (writeTimes.size() == 1) {
+            device.Deliver(now + 5, damaged, 1);
+            lastCharacter = now + 5 + int64_t(damaged.size()) - 1;
+        } else {
+            device.Deliver(now + 5, AnswerFrame(ProfileItem()));
+        }
+    };
+    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 1);
+    ASSERT_EQ(writeTimes.size(), 2u);
+    EXPECT_GE(writeTimes[1], lastCharacter + 30) << "sent again while the damaged answer was still coming";
+    EXPECT_LE(writeTimes[1], lastCharacter + 60) << "the silence after the damaged frame was sat out whole";
+    EXPECT_TRUE(person.shown.empty());
 }
 
 TEST_F(ScriptedPortTest, TransactionOnAClosedPortTriesToReopenAndShowsNothing) {
