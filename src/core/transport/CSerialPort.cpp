@@ -619,7 +619,6 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
     // acceptance, a login in the middle) and are made again; polls have their own count, of misses in a row.
     int left = resends_;
     int logins = 0;
-    bool resent = false;
 
     for (;;) {
         if (remoteCancel_ || Stopped())
@@ -640,13 +639,9 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
         // been taken all the same: the local modem's report on its session tells.
         bool sure = false;
         if (first == 1) {
-            if (!(resent && ctx_.local_answer.busy_peer_id == noted)) {
-                if (showMessages)
-                    Show(serial_text::kBusy, "", MessageIcon::Error);
-                return remote_result::Busy;
-            }
-            // Busy with this very job, sent before and taken although its acceptance did not arrive.
-            sure = true;
+            if (showMessages)
+                Show(serial_text::kBusy, "", MessageIcon::Error);
+            return remote_result::Busy;
         } else if (first == 3) {
             if (showMessages) {
                 char text[160];
@@ -658,13 +653,13 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
             }
             return remote_result::LocalTarget;
         } else if (first == transact_result::LoggedIn) {
-            // The login forgot the addressing; the job goes out again with it.
+            // The modem answered the job with a challenge, so it did not take it; the login forgot the
+            // addressing, and the job goes out again with it.
             if (logins++ >= kLoginsPerTransaction) {
                 if (left <= 0)
                     return remote_result::Failed;
                 --left;
             }
-            resent = true;
             continue;
         } else if (first == 2) {
             sure = true;
@@ -720,7 +715,6 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
                             return Stopped() ? remote_result::Failed : silent();
                         --left;
                         ++resendsMade_;
-                        resent = true;
                         sendAgain = true;
                         continue;
                     }

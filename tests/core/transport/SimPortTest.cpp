@@ -437,6 +437,11 @@ TEST_F(RemoteTest, CancelEndsTheWaitAndTheBusyModemRefusesTheNext) {
     EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &canceller), remote_result::Failed);
     EXPECT_LT(clock.NowMs() - start, 200);
     EXPECT_TRUE(person.shown.empty());
+    // The cancel stands for later transactions too until it is taken back.
+    port.SetRemoteTarget(kRemoteId, "remote", 10, 250);
+    EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &progress), remote_result::Failed);
+    EXPECT_TRUE(person.shown.empty());
+    port.ResumeRemote();
 
     port.SetRemoteTarget(kRemoteId, "remote", 10, 250);
     EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &progress), remote_result::Busy);
