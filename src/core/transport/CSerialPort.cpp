@@ -218,6 +218,9 @@ void CSerialPort::BuildRequest(int32_t requestWord) {
 
 bool CSerialPort::Write() {
     const ConversationCheck check(*this);
+    // A request built elsewhere (the update poll builds its own) has nothing known to echo.
+    echo_ = echoBuilt_ ? builtEcho_ : AnswerEcho{};
+    echoBuilt_ = false;
     // Once stopped, nothing more goes to the modem, whoever builds the request.
     if (Stopped())
         return false;
@@ -232,9 +235,6 @@ bool CSerialPort::Write() {
     ctx_.rx_text_len = 0;
     ctx_.rx_items_len = 0;
     ctx_.local_answer.resp_flags = 0;
-    // A request built elsewhere (the update poll builds its own) has nothing known to echo.
-    echo_ = echoBuilt_ ? builtEcho_ : AnswerEcho{};
-    echoBuilt_ = false;
     const std::size_t count = ctx_.tx_text_len;
     const long written = count ? device_.Write(ctx_.tx_text.data(), count) : 0;
     if (written != long(count)) {
