@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,8 +71,12 @@ void SyncFolder(const std::string& folder) {
     }
 }
 
-FileRefusal RefusalFor(mode_t mode, Readable readable) {
+FileRefusal RefusalFor(const struct stat& st, Readable readable) {
+    const mode_t mode = st.st_mode;
     if (S_ISREG(mode))
+        return FileRefusal::None;
+    // The empty device is the usual way to give an empty password from a script, and reads nothing.
+    if (S_ISCHR(mode) && readable == Readable::FilesAndPipes && st.st_rdev == makedev(1, 3))
         return FileRefusal::None;
     if (S_ISDIR(mode))
         return FileRefusal::Folder;
@@ -90,7 +95,7 @@ FileResult ReadLimited(const std::string& path, std::size_t limit, bool failWhen
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return FileResult::Failure(errno);
-    if (const FileRefusal refusal = RefusalFor(st.st_mode, readable); refusal != FileRefusal::None)
+    if (const FileRefusal refusal = RefusalFor(st, readable); refusal != FileRefusal::None)
         return FileResult::Refused(refusal);
     // A path swapped for a pipe after the look must not make the open wait either; a pipe the caller
     // takes is opened as pipes are, waiting for its writer.
@@ -103,7 +108,7 @@ FileResult ReadLimited(const std::string& path, std::size_t limit, bool failWhen
         ::close(fd);
         return FileResult::Failure(e);
     }
-    if (const FileRefusal refusal = RefusalFor(st.st_mode, readable); refusal != FileRefusal::None) {
+    if (const FileRefusal refusal = RefusalFor(st, readable); refusal != FileRefusal::None) {
         ::close(fd);
         return FileResult::Refused(refusal);
     }

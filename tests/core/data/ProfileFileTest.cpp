@@ -204,7 +204,8 @@ TEST(ProfileFile, APathThatIsNoFileIsRefusedAtOnceForWhatItIs) {
 }
 
 // A reader that expects a pipe (a password given as "<(command)") takes it and reads what its writer
-// sends; a device and a folder it still refuses.
+// sends, and the empty device (an empty password from a script) as nothing; any other device and a
+// folder it still refuses.
 TEST(ProfileFile, AReaderThatTakesPipesReadsWhatTheWriterSends) {
     TempFolder folder;
     const std::string pipe = folder.File("pipe");
@@ -224,7 +225,10 @@ TEST(ProfileFile, AReaderThatTakesPipesReadsWhatTheWriterSends) {
     EXPECT_TRUE(writer.get());
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "secret\n");
 
-    EXPECT_EQ(ReadWholeFile("/dev/null", 4096, bytes, Readable::FilesAndPipes).refusal, FileRefusal::Device);
+    ASSERT_TRUE(ReadWholeFile("/dev/null", 4096, bytes, Readable::FilesAndPipes));
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(ReadWholeFile("/dev/null", 4096, bytes, Readable::FilesOnly).refusal, FileRefusal::Device);
+    EXPECT_EQ(ReadWholeFile("/dev/zero", 4096, bytes, Readable::FilesAndPipes).refusal, FileRefusal::Device);
     EXPECT_EQ(ReadWholeFile(folder.Path(), 4096, bytes, Readable::FilesAndPipes).refusal,
               FileRefusal::Folder);
 }
