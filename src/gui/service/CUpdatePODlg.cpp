@@ -213,6 +213,10 @@ void CUpdatePODlg::OnUpdateEnd(int outcome) {
             person_.ShowMessage(t::kUpdateDone, "", MessageIcon::None);
             BackToIdle();
             return;
+        case UpdateOutcome::SameVersion:
+            person_.ShowMessage(t::kSameVersion, "", MessageIcon::Warning);
+            BackToIdle();
+            return;
         case UpdateOutcome::NotConfirmed:
             person_.ShowMessage(t::kNotConfirmed, "", MessageIcon::Error);
             closeRequested_ = true;
