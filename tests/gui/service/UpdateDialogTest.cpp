@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <atomic>
+#include <string>
 
 #include "core/protocol/TestImage.h"
 #include "gui/service/ServiceWindow.h"
@@ -142,6 +144,37 @@ TEST_F(UpdateDialog, ImageOfTheModemsOwnVersionConfirmsOnlyTheTransferAndTheRest
     EXPECT_EQ(OnModem([](sim::Modem& m) { return m.resetCount; }), 1) << "the modem did restart";
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return dialog->CurrentState() == CUpdatePODlg::State::Idle; }, kWaitMs));
+}
+
+// The modem is lost in the middle of the transfer: the operator is told that the update stopped, at which
+// block (the first one no answer confirmed), and that "Обновить ПО" goes on; it does, from where the modem
+// stands.
+TEST_F(UpdateDialog, TransferCutByALostModemSaysWhereItStoppedAndResumes) {
+    CUpdatePODlg* dialog = Open(WriteFile("big.prg", MakeImage(40, {1, 9, 1, 0})));
+    // The update asks three questions before its blocks; the third block request reaches the modem, and
+    // then the line is cut, its answer with it.
+    std::atomic<int> requests{0};
+    h.line.SetTrace([&](const std::string& line) {
+        if (line.find(" request ") != std::string::npos && ++requests == 6)
+            h.device.off = true;
+    });
+    QTest::mouseClick(Button(dialog, CUpdatePODlg::kUpdateId), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.device.off.load(); }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return dialog->CurrentState() == CUpdatePODlg::State::Idle; }, kWaitMs));
+    h.line.SetTrace({});
+    EXPECT_TRUE(WasShown("Обновление ПО остановлено на блоке 17 из 41. Нажмите «Обновить ПО», чтобы продолжить "
+                         "с этого блока."))
+        << testing::PrintToString(Shown());
+    EXPECT_FALSE(WasShown(kDone));
+    const uint32_t held = OnModem([](sim::Modem& m) { return m.store.Held(); });
+    EXPECT_EQ(held, 24u) << "the lost answer's blocks are held all the same";
+
+    h.device.off = false;
+    const int blocks = h.trace.Requests("SetUpdBlk");
+    QTest::mouseClick(Button(dialog, CUpdatePODlg::kUpdateId), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WasShown(kDone); }, kWaitMs)) << testing::PrintToString(Shown());
+    EXPECT_EQ(h.trace.Requests("SetUpdBlk") - blocks, int(41 - held + 7) / 8) << "from where the modem stood";
 }
 
 TEST_F(UpdateDialog, FileThatFailsTheCheckThenAValidOne) {
