@@ -29,7 +29,7 @@ std::string ShortPathText(const std::string& path);
 const char* RemoteStateText(uint8_t rcState);
 
 enum class UpdateOutcome {
-    Done,          // the whole image arrived, the modem restarted and reports the image's version
+    Done,  // the whole image arrived, the modem restarted and reports the image's version
     Failed,
     Cancelled,
     NotConfirmed,  // the image, the restart or the version was not confirmed

@@ -195,18 +195,17 @@ bool LinkWorker::PostFirst(Work work, Done done, JobKind kind) {
 
 template <class Work, class Done>
 LinkWorker::Task LinkWorker::WrapJob(Work work, Done done) {
-    return Task(
-        [work = std::move(work),
-         done = std::move(done)](ModemSession& session) mutable -> std::function<void()> {
-            using Result = std::invoke_result_t<Work&, ModemSession&>;
-            if constexpr (std::is_void_v<Result>) {
-                work(session);
-                return [done]() mutable { done(); };
-            } else {
-                Result result = work(session);
-                return [done, result = std::move(result)]() mutable { done(std::move(result)); };
-            }
-        });
+    return Task([work = std::move(work),
+                 done = std::move(done)](ModemSession& session) mutable -> std::function<void()> {
+        using Result = std::invoke_result_t<Work&, ModemSession&>;
+        if constexpr (std::is_void_v<Result>) {
+            work(session);
+            return [done]() mutable { done(); };
+        } else {
+            Result result = work(session);
+            return [done, result = std::move(result)]() mutable { done(std::move(result)); };
+        }
+    });
 }
 
 }  // namespace tavik::gui

@@ -248,9 +248,11 @@ void CUpdatePODlg::OnUpdateEnd(const UpdateEnd& end) {
             // The status bar or the transport says why; the operator must also know that the modem holds
             // part of the image and that the same button goes on from there.
             if (end.total > 0)
-                person_.ShowMessage(
-                    T(t::kUpdateStoppedFormat).arg(qulonglong(end.held) + 1).arg(qulonglong(end.total)).toStdString(),
-                    "", MessageIcon::Warning);
+                person_.ShowMessage(T(t::kUpdateStoppedFormat)
+                                        .arg(qulonglong(end.held) + 1)
+                                        .arg(qulonglong(end.total))
+                                        .toStdString(),
+                                    "", MessageIcon::Warning);
             BackToIdle();
             return;
     }

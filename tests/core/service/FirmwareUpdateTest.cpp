@@ -212,7 +212,8 @@ TEST_F(UpdateOnModem, WholeImageHeldWithoutARestartIsNotConfirmed) {
         FillStoreWithoutRestart(m, img);
         return 0;
     });
-    sim.session.Port().SetResends(2);  // with resends, the modem is asked instead of waiting for its challenge
+    sim.session.Port().SetResends(
+        2);  // with resends, the modem is asked instead of waiting for its challenge
     EXPECT_EQ(int(RunLocalUpdate(sim.session, wake, nullptr)), int(UpdateOutcome::NotConfirmed));
 
     sim::ModemSetup remote;

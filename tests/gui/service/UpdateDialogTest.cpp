@@ -17,7 +17,8 @@ namespace {
 using tavik::test::MakeImage;
 
 constexpr char kDone[] = "Обновление ПО выполнено успешно.";
-constexpr char kNotConfirmed[] = "Подтверждение обновления ПО не получено, дождитесь перезагрузки контроллера.";
+constexpr char kNotConfirmed[] =
+    "Подтверждение обновления ПО не получено, дождитесь перезагрузки контроллера.";
 constexpr char kSameVersion[] =
     "Образ ПО передан полностью и контроллер перезапустился, но версия ПО в файле та же, что была в "
     "контроллере: установку новой версии проверить по версии нельзя.";
@@ -163,8 +164,9 @@ TEST_F(UpdateDialog, TransferCutByALostModemSaysWhereItStoppedAndResumes) {
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return dialog->CurrentState() == CUpdatePODlg::State::Idle; }, kWaitMs));
     h.line.SetTrace({});
-    EXPECT_TRUE(WasShown("Обновление ПО остановлено на блоке 17 из 41. Нажмите «Обновить ПО», чтобы продолжить "
-                         "с этого блока."))
+    EXPECT_TRUE(
+        WasShown("Обновление ПО остановлено на блоке 17 из 41. Нажмите «Обновить ПО», чтобы продолжить "
+                 "с этого блока."))
         << testing::PrintToString(Shown());
     EXPECT_FALSE(WasShown(kDone));
     const uint32_t held = OnModem([](sim::Modem& m) { return m.store.Held(); });
@@ -333,8 +335,8 @@ TEST_F(RemoteUpdateDialog, WholeImageHeldWithoutARestartIsNotConfirmed) {
     h.line.Locked([&](sim::AirNetwork& air) {
         std::array<uint8_t, 4> untouched{};
         for (uint32_t first = 0; first < 10; first += 8)
-            air.Remote(0x0456)->store.Write(uint8_t((first == 0 ? 0x80 : 0) | 7), first, img.data() + first * 64,
-                                            img.size() - first * 64, 8, untouched);
+            air.Remote(0x0456)->store.Write(uint8_t((first == 0 ? 0x80 : 0) | 7), first,
+                                            img.data() + first * 64, img.size() - first * 64, 8, untouched);
         return 0;
     });
     const std::string path = WriteFile("far.prg", img);
@@ -345,8 +347,8 @@ TEST_F(RemoteUpdateDialog, WholeImageHeldWithoutARestartIsNotConfirmed) {
     dialog->Start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
     QTest::mouseClick(Button(dialog, CUpdatePORemoteDlg::kUpdateId), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->CurrentState() == CUpdatePORemoteDlg::State::Failed; },
-                                kWaitMs))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return dialog->CurrentState() == CUpdatePORemoteDlg::State::Failed; }, kWaitMs))
         << testing::PrintToString(Shown());
     EXPECT_FALSE(WasShown(kDone));
     EXPECT_TRUE(WasShown(kNotConfirmed));
