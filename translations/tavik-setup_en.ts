@@ -1497,6 +1497,16 @@ After writing, the remote radio modem may stop responding. Write the profile?</t
     </message>
     <message>
         <extracomment>src/gui/service/ServiceTexts.h</extracomment>
+        <source>Обновление ПО остановлено на блоке %1 из %2. Нажмите «Обновить ПО», чтобы продолжить с этого блока.</source>
+        <translation>The firmware update stopped at block %1 of %2. Press "Update firmware" to go on from that block.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/service/ServiceTexts.h</extracomment>
+        <source>Образ ПО передан полностью и контроллер перезапустился, но версия ПО в файле та же, что была в контроллере: установку новой версии проверить по версии нельзя.</source>
+        <translation>The whole firmware image was transferred and the controller restarted, but the file carries the version the controller already had: the installation of a new version cannot be checked by its version.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/service/ServiceTexts.h</extracomment>
         <source>Файл с ПО (*.prg) (*.prg);;All Files (*.*) (*)</source>
         <translation>Firmware file (*.prg) (*.prg);;All Files (*.*) (*)</translation>
     </message>

@@ -26,6 +26,9 @@ constexpr char kUpdateDone[] = "Обновление ПО выполнено у�
 constexpr char kUpdating[] = "Идет обновление ПО. Не выключайте питание радиомодема.";
 constexpr char kNotConfirmed[] =
     "Подтверждение обновления ПО не получено, дождитесь перезагрузки контроллера.";
+constexpr char kSameVersion[] =
+    "Образ ПО передан полностью и контроллер перезапустился, но версия ПО в файле та же, что была в "
+    "контроллере: установку новой версии проверить по версии нельзя.";
 constexpr char kJournalEmpty[] = "Журнал работы пуст";
 constexpr char kLogWriteError[] = "Ошибка записи данных в файл!";
 
@@ -230,6 +233,10 @@ int RunFirmwareUpdate(CommandContext& c, const std::string& image) {
     switch (outcome) {
         case UpdateOutcome::Done:
             c.env.person.ShowMessage(kUpdateDone, "", MessageIcon::Information);
+            return exit_code::Done;
+        case UpdateOutcome::SameVersion:
+            // Transferred and restarted: as far as anyone can tell it is done, but the version cannot say.
+            c.env.person.ShowMessage(kSameVersion, "", MessageIcon::Warning);
             return exit_code::Done;
         case UpdateOutcome::NotConfirmed:
             c.env.person.ShowMessage(kNotConfirmed, "", MessageIcon::Error);

@@ -322,9 +322,9 @@ TEST_F(Tavikctl, FirmwareCheckAndUpdateResumesAfterAnInterruption) {
     EXPECT_EQ(Run({"firmware", "update", dir.File("broken.prg")}), exit_code::Usage);
     EXPECT_EQ(Run({"firmware", "update", dir.File("none.prg")}), exit_code::Usage);
 
-    // Ctrl-C as the first block request goes out (GetHwInfo, the login's reply, GetHwInfo again, GetUpdCtx,
-    // GetProfile for the backup, SetUpdBlk).
-    interrupter.InterruptAt(6);
+    // Ctrl-C as the first block request goes out (GetHwInfo, the login's reply, GetHwInfo again, the
+    // update's own GetHwInfo, GetUpdCtx, GetProfile for the backup, SetUpdBlk).
+    interrupter.InterruptAt(7);
     EXPECT_EQ(Run({"firmware", "update", image}), exit_code::Interrupted);
     EXPECT_NE(err.str().find("the same command resumes the transfer"), std::string::npos) << err.str();
     interrupter.InterruptAt(0);
@@ -348,6 +348,19 @@ TEST_F(Tavikctl, RemoteFirmwareUpdate) {
               std::string::npos)
         << err.str();
     EXPECT_TRUE(Shown("Обновление ПО выполнено успешно."));
+}
+
+// An image of the version the modem already runs: the transfer and the restart are confirmed, the version
+// cannot say more, and tavikctl says exactly that (and not that the update succeeded).
+TEST_F(Tavikctl, FirmwareOfTheSameVersionSaysOnlyTransferAndRestartWereConfirmed) {
+    const std::string image = dir.File("same.prg");
+    testing::WriteBytes(image, MakeImage(6, {1, 6, 1, 0}));
+    ASSERT_EQ(Run({"firmware", "update", image}), exit_code::Done) << err.str();
+    EXPECT_TRUE(Shown("Образ ПО передан полностью и контроллер перезапустился, но версия ПО в файле та же, что "
+                      "была в контроллере: установку новой версии проверить по версии нельзя."))
+        << err.str();
+    EXPECT_FALSE(Shown("Обновление ПО выполнено успешно."));
+    EXPECT_EQ(Local([](sim::Modem& m) { return m.resetCount; }), 1);
 }
 
 class BusyAir : public Tavikctl {

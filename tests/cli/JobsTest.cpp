@@ -78,10 +78,19 @@ void PrintTo(const CutCase& c, std::ostream* os) {
 }
 
 const CutCase kUpdateRequests[] = {
-    {"ProbeBeforeTheLogin", 1}, {"LoginReply", 2},          {"ProbeAfterTheLogin", 3},
-    {"UpdateContext", 4},       {"ProfileForTheBackup", 5}, {"Blocks0To7", 6},
-    {"Blocks8To15", 7},         {"Blocks16To20TheLast", 8}, {"LoginReplyAfterTheRestart", 9},
+    {"ProbeBeforeTheLogin", 1},
+    {"LoginReply", 2},
+    {"ProbeAfterTheLogin", 3},
+    {"VersionAndResetsBeforeTheUpdate", 4},
+    {"UpdateContext", 5},
+    {"ProfileForTheBackup", 6},
+    {"Blocks0To7", 7},
+    {"Blocks8To15", 8},
+    {"Blocks16To20TheLast", 9},
+    {"LoginReplyAfterTheRestart", 10},
+    {"VersionAfterTheRestart", 11},
 };
+constexpr long kLastBlockWrite = 9;
 
 class UpdateCut : public Tavikctl, public ::testing::WithParamInterface<CutCase> {
   protected:
@@ -114,7 +123,14 @@ TEST_P(UpdateCut, TheSameCommandThenInstallsTheImage) {
     interrupted = false;
     ASSERT_EQ(Run({"firmware", "update", file}), exit_code::Done) << err.str();
     EXPECT_EQ(ModemVersion(), kNew);
-    EXPECT_TRUE(Shown("Обновление ПО выполнено успешно.")) << err.str();
+    // Cut after the last block, the modem restarted with the image: the run again sends it the version it
+    // already runs, and can confirm only the transfer and the restart.
+    const bool restartedBefore = GetParam().write > kLastBlockWrite;
+    EXPECT_EQ(Shown("Обновление ПО выполнено успешно."), !restartedBefore) << err.str();
+    EXPECT_EQ(Shown("Образ ПО передан полностью и контроллер перезапустился, но версия ПО в файле та же, что "
+                    "была в контроллере: установку новой версии проверить по версии нельзя."),
+              restartedBefore)
+        << err.str();
     EXPECT_EQ(Run({"info"}), exit_code::Done) << "the modem answers with its new firmware: " << err.str();
     EXPECT_NE(out.str().find("Версия ПО: mcv01.07 prf01.00\n"), std::string::npos) << out.str();
 }

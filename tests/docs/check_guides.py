@@ -53,7 +53,7 @@ MESSAGES = {
         "kSessionWrongPassword", "kLinkCutQuestionFormat", "kReadBackFailedFormat", "kReadBackDiffersFormat",
     ],
     "src/gui/service/ServiceTexts.h": [
-        "kUpdateDone", "kNotConfirmed", "kFileNotFound", "kFileError", "kJournalEmpty", "kLogWriteError",
+        "kUpdateDone", "kNotConfirmed", "kSameVersion", "kUpdateStoppedFormat", "kFileNotFound", "kFileError", "kJournalEmpty", "kLogWriteError",
         "kCsvSaveFailed",
     ],
     "src/gui/service/CalibrationTexts.h": ["kNotStorable", "kWarning", "kNoModem", "kNoTestModeRemote"],

@@ -66,10 +66,43 @@ const char* RemoteStateText(uint8_t rcState) {
     }
 }
 
+namespace {
+
+// What the modem said of itself before the update: the restart and the version are judged against it.
+struct ModemBefore {
+    uint16_t resets = 0;
+    std::array<uint8_t, 4> version{};
+};
+
+ModemBefore NoteBefore(const AnswerSet& answer) {
+    return {answer.reset_count, answer.fw_ver};
+}
+
+bool RestartedOnce(const AnswerSet& answer, const ModemBefore& before) {
+    return answer.reset_count == uint16_t(before.resets + 1);
+}
+
+// The restarted modem's own word on what it runs. An image of the version it had cannot be told from the
+// old firmware: the transfer and the restart are all that is known then. When the whole image was there
+// before this run sent a block, what the modem said before is no word on its old firmware (it may have
+// taken the image already): the version after the restart alone decides.
+UpdateOutcome ByVersion(const AnswerSet& answer, const ModemBefore& before, const UpdateState& update,
+                        bool sentHere) {
+    if (answer.fw_ver != update.img_ver)
+        return UpdateOutcome::NotConfirmed;
+    return sentHere && before.version == update.img_ver ? UpdateOutcome::SameVersion : UpdateOutcome::Done;
+}
+
+}  // namespace
+
 UpdateOutcome RunLocalUpdate(ModemSession& session, WakeEvent& wake, const UpdateProgress& progress,
                              int64_t pauseMs, const UpdateConfirming& confirming) {
     Clock& clock = session.GetClock();
     const UpdateState& update = session.Update();
+    // The version and the reset count the restart is to change.
+    if (!session.ExchangeLocal(flag::GetHwInfo, {1000, true, true}).ok())
+        return UpdateOutcome::Failed;
+    const ModemBefore before = NoteBefore(session.LocalAnswer());
     // The modem may hold the whole image already; a block request would then have nothing to carry.
     const bool complete = session.PollUpdateContext().ok() && update.upd_percent == 100;
     if (complete && progress)
@@ -80,6 +113,7 @@ UpdateOutcome RunLocalUpdate(ModemSession& session, WakeEvent& wake, const Updat
     while (!complete) {
         if (!session.ExchangeLocal(flag::SetUpdBlk, {1000, true, true}).ok())
             return UpdateOutcome::Failed;
+        // 100 only when the answer's context shows every block held and the body's digest the image's.
         const int percent = update.upd_percent;
         if (progress)
             progress(percent);
@@ -90,16 +124,22 @@ UpdateOutcome RunLocalUpdate(ModemSession& session, WakeEvent& wake, const Updat
     }
     if (confirming)
         confirming(kRestartConfirmMs);
-    if (session.WaitLogin(kRestartConfirmMs))
-        return UpdateOutcome::Done;
-    // The restarted modem says so once, by itself; a line that damages that one frame would leave a good
-    // update unconfirmed. With resends on, the modem is asked instead: it demands the login that its
-    // challenge would have started, and its hardware information must show the image's version.
-    if (session.Port().Resends() == 0 || session.Cancelled())
-        return UpdateOutcome::NotConfirmed;
+    bool restarted = session.WaitLogin(kRestartConfirmMs);
+    if (!restarted) {
+        // The restarted modem says so once, by itself; a line that damages that one frame would leave a
+        // good update unconfirmed. With resends on, the modem is asked instead: it demands the login that
+        // its challenge would have started, and its reset count must have gone one up.
+        if (session.Port().Resends() == 0 || session.Cancelled())
+            return UpdateOutcome::NotConfirmed;
+        const LinkResult asked = session.ExchangeLocal(flag::GetHwInfo, {1000, false, true});
+        if (!asked.ok() || !RestartedOnce(session.LocalAnswer(), before))
+            return UpdateOutcome::NotConfirmed;
+        return ByVersion(session.LocalAnswer(), before, update, !complete);
+    }
     const LinkResult asked = session.ExchangeLocal(flag::GetHwInfo, {1000, false, true});
-    return asked.ok() && session.LocalAnswer().fw_ver == update.img_ver ? UpdateOutcome::Done
-                                                                        : UpdateOutcome::NotConfirmed;
+    if (!asked.ok())
+        return UpdateOutcome::NotConfirmed;
+    return ByVersion(session.LocalAnswer(), before, update, !complete);
 }
 
 UpdateOutcome RunRemoteUpdate(ModemSession& session, WakeEvent& wake, const UpdateProgress& progress,
@@ -108,25 +148,46 @@ UpdateOutcome RunRemoteUpdate(ModemSession& session, WakeEvent& wake, const Upda
         return UpdateOutcome::Failed;
     Clock& clock = session.GetClock();
     const UpdateState& update = session.Update();
+    // The version and the reset count the restart is to change.
+    if (!session.ReadHardwareInfo().ok())
+        return UpdateOutcome::Failed;
+    const ModemBefore before = NoteBefore(session.Answer());
     // A wrapped answer that did not open carries no update context: the transfer has not moved.
     if (!session.ReadUpdateContext().ok())
         return UpdateOutcome::Failed;
-    if (update.upd_percent == 100) {
+    const bool complete = update.upd_percent == 100;
+    if (complete) {
+        // Held already: no block is sent, and only the restart and the version can tell the update done.
         if (progress)
             progress(100);
-        return UpdateOutcome::Done;
-    }
-    if (!session.BackUp(ChangeKind::Update).ok())
-        return UpdateOutcome::Failed;
-    for (;;) {
-        if (!session.SendUpdateBlocks().ok())
+    } else {
+        if (!session.BackUp(ChangeKind::Update).ok())
             return UpdateOutcome::Failed;
-        const int percent = update.upd_percent;
-        if (progress)
-            progress(percent);
-        if (percent == 100)
-            return UpdateOutcome::Done;
-        if (pauseMs > 0 ? wake.WaitFor(clock, pauseMs) : wake.IsSet())
+        for (;;) {
+            if (!session.SendUpdateBlocks().ok())
+                return UpdateOutcome::Failed;
+            // 100 only when the answer's context shows every block held and the body's digest the image's.
+            const int percent = update.upd_percent;
+            if (progress)
+                progress(percent);
+            if (percent == 100)
+                break;
+            if (pauseMs > 0 ? wake.WaitFor(clock, pauseMs) : wake.IsSet())
+                return UpdateOutcome::Cancelled;
+        }
+    }
+    // The remote modem sends no challenge over the air: its hardware information tells the restart by
+    // its reset count, once it hears again.
+    const int64_t deadline = clock.NowMs() + kRemoteRestartConfirmMs;
+    for (;;) {
+        const LinkResult asked = session.ReadHardwareInfo({1000, false, false});
+        if (session.Cancelled())
+            return UpdateOutcome::Cancelled;
+        if (asked.ok() && RestartedOnce(session.Answer(), before))
+            return ByVersion(session.Answer(), before, update, !complete);
+        if (clock.NowMs() >= deadline)
+            return UpdateOutcome::NotConfirmed;
+        if (wake.WaitFor(clock, kRemoteRestartPollMs))
             return UpdateOutcome::Cancelled;
     }
 }

@@ -198,8 +198,15 @@ void CTavik_SetupDlg::BuildRooms() {
             &ProfileCommands::RequestPasswordChange);
     connect(profiles_, &ProfileCommands::passwordStateChanged, modemPage_, &CTab1_Main::SetPasswordState);
     connect(profiles_, &ProfileCommands::passwordStateChanged, this, &CTavik_SetupDlg::passwordStateChanged);
-    if (auto* passwordButton = modemPage_->findChild<QPushButton*>(QStringLiteral("passwordButton")))
+    if (auto* passwordButton = modemPage_->findChild<QPushButton*>(QStringLiteral("passwordButton"))) {
         AddModemControl(passwordButton);
+        // A password nobody here knows cannot be changed from here: the modem refuses the change.
+        connect(profiles_, &ProfileCommands::passwordLocked, this, [this, passwordButton](bool locked) {
+            if (locked)
+                modemPage_->ShowPasswordLocked();
+            SetAvailable(passwordButton, !locked);
+        });
+    }
     connect(link_, &LinkCommands::startupFinished, this, &CTavik_SetupDlg::startupFinished);
     connect(link_, &LinkCommands::startDialogOpened, this, &CTavik_SetupDlg::startDialogOpened);
 }

@@ -36,6 +36,13 @@ ProfileCommands::ProfileCommands(WindowHost& host, QObject* parent) : QObject(pa
             AcceptReadProfile(*read.profile);
     });
     connect(&worker, &LinkWorker::passwordChanged, this, &ProfileCommands::OnPasswordChanged);
+    // A refused login is the local modem's, whatever mode the window is in; in remote mode the page
+    // shows it once the window is back on the local modem.
+    connect(&worker, &LinkWorker::authorisationFailed, this, [this] {
+        loginRefused_ = true;
+        if (!RemoteActive())
+            ShowPasswordState();
+    });
 }
 
 void ProfileCommands::SetRemote(RemoteCommands* remote) {
@@ -110,8 +117,6 @@ bool ProfileCommands::RequestPasswordChange(const QString& password) {
         return false;
     const Key newKey = KeyFromPassword(*cp1251);
     worker.StopMonitor();
-    // Whatever the modem said, the window holds the new password from now on: the next login asks for
-    // it if the modem did not take it.
     worker.SetKey(newKey, [this, newKey, password](LinkResult result) {
         host_.Worker().StartMonitor();
         // Without its backup the request never went out: the modem keeps its password.
@@ -119,7 +124,13 @@ bool ProfileCommands::RequestPasswordChange(const QString& password) {
             host_.Person().ShowMessage(backup_text::kBackupFailed, "", MessageIcon::Error);
             return;
         }
+        // Only the modem's answer makes the new password the modem's. Without it (the transport has said
+        // why) the page keeps showing the password the modem had; should the modem have taken the new
+        // one all the same, its next login asks for it and the page follows the password that opens it.
+        if (!result.ok())
+            return;
         key_ = newKey;
+        loginRefused_ = false;
         SetPasswordState(password);
     });
     return true;
@@ -127,10 +138,17 @@ bool ProfileCommands::RequestPasswordChange(const QString& password) {
 
 void ProfileCommands::AcceptReadProfile(const Profile& profile) {
     host_.ShowProfile(profile);
+    // The modem gave its profile: the key the window holds opens it.
+    loginRefused_ = false;
     ShowPasswordState();
 }
 
 void ProfileCommands::ShowPasswordState() {
+    if (loginRefused_) {
+        passwordText_.clear();
+        emit passwordLocked(true);
+        return;
+    }
     std::string bytes(key_.begin(), key_.end());
     while (!bytes.empty() && uint8_t(bytes.back()) == kKeyPadChar)
         bytes.pop_back();
@@ -139,6 +157,7 @@ void ProfileCommands::ShowPasswordState() {
 
 void ProfileCommands::SetPasswordState(const QString& password) {
     passwordText_ = password;
+    emit passwordLocked(false);
     emit passwordStateChanged(password);
 }
 
@@ -148,6 +167,7 @@ void ProfileCommands::OnPasswordChanged(int, const QString& password) {
     if (!cp1251)
         return;
     key_ = KeyFromPassword(*cp1251);
+    loginRefused_ = false;
     // In remote mode the page shows the remote modem's password; the local one waits for "Отключить".
     if (!RemoteActive())
         SetPasswordState(password);

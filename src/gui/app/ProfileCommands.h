@@ -50,6 +50,9 @@ class ProfileCommands : public QObject {
 
   signals:
     void passwordStateChanged(const QString& password);
+    // The local modem demands a login that no password given here has opened (true): it has a password
+    // the window does not know, and that password cannot be changed from here. False once it is known.
+    void passwordLocked(bool locked);
 
   private:
     void OnPasswordChanged(int source, const QString& password);
@@ -63,6 +66,7 @@ class ProfileCommands : public QObject {
     QPushButton* write_;
     Key key_ = kNullKey;
     QString passwordText_;
+    bool loginRefused_ = false;
 };
 
 }  // namespace tavik::gui

@@ -50,12 +50,23 @@ void LinkWorker::ToUi(std::function<void()> f) {
 }
 
 bool LinkWorker::PostTask(Task task, JobKind kind) {
+    return Enqueue(std::move(task), kind, false);
+}
+
+bool LinkWorker::PostTaskFirst(Task task, JobKind kind) {
+    return Enqueue(std::move(task), kind, true);
+}
+
+bool LinkWorker::Enqueue(Task task, JobKind kind, bool first) {
     Q_ASSERT(QThread::currentThread() == thread());
     if (stopped_)
         return false;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        queue_.push_back({std::move(task), kind});
+        if (first)
+            queue_.push_front({std::move(task), kind});
+        else
+            queue_.push_back({std::move(task), kind});
     }
     wake_.Set();
     changed_.notify_all();

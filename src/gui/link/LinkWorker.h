@@ -72,6 +72,11 @@ class LinkWorker : public QObject {
     template <class Work, class Done>
     bool Post(Work work, Done done, JobKind kind = JobKind::Operator);
     bool PostTask(Task task, JobKind kind = JobKind::Operator);
+    // As Post, but ahead of every job still waiting: for what must reach the modem at once (the test
+    // transmitter's switch-off). A job under way still runs to its end first.
+    template <class Work, class Done>
+    bool PostFirst(Work work, Done done, JobKind kind = JobKind::Operator);
+    bool PostTaskFirst(Task task, JobKind kind = JobKind::Operator);
     // From a job, on the worker's thread: f runs on the UI thread, after the job's earlier reports and
     // before its result (a long job's progress). Dropped once the worker has stopped.
     void Report(std::function<void()> f) { ToUi(std::move(f)); }
@@ -137,6 +142,9 @@ class LinkWorker : public QObject {
         JobKind kind;
     };
 
+    template <class Work, class Done>
+    static Task WrapJob(Work work, Done done);
+    bool Enqueue(Task task, JobKind kind, bool first);
     // Worker's thread: f runs on the UI thread unless the worker has stopped by then.
     void ToUi(std::function<void()> f);
     void Run();
@@ -177,19 +185,27 @@ class LinkWorker : public QObject {
 
 template <class Work, class Done>
 bool LinkWorker::Post(Work work, Done done, JobKind kind) {
-    return PostTask(
-        [work = std::move(work),
-         done = std::move(done)](ModemSession& session) mutable -> std::function<void()> {
-            using Result = std::invoke_result_t<Work&, ModemSession&>;
-            if constexpr (std::is_void_v<Result>) {
-                work(session);
-                return [done]() mutable { done(); };
-            } else {
-                Result result = work(session);
-                return [done, result = std::move(result)]() mutable { done(std::move(result)); };
-            }
-        },
-        kind);
+    return PostTask(WrapJob(std::move(work), std::move(done)), kind);
+}
+
+template <class Work, class Done>
+bool LinkWorker::PostFirst(Work work, Done done, JobKind kind) {
+    return PostTaskFirst(WrapJob(std::move(work), std::move(done)), kind);
+}
+
+template <class Work, class Done>
+LinkWorker::Task LinkWorker::WrapJob(Work work, Done done) {
+    return Task([work = std::move(work),
+                 done = std::move(done)](ModemSession& session) mutable -> std::function<void()> {
+        using Result = std::invoke_result_t<Work&, ModemSession&>;
+        if constexpr (std::is_void_v<Result>) {
+            work(session);
+            return [done]() mutable { done(); };
+        } else {
+            Result result = work(session);
+            return [done, result = std::move(result)]() mutable { done(std::move(result)); };
+        }
+    });
 }
 
 }  // namespace tavik::gui

@@ -432,9 +432,17 @@ void CTab1_Main::UpdateFiltersColour() {
     }
 }
 
+void CTab1_Main::ShowPasswordLocked() {
+    SetPasswordState(QString());
+    ShowPadlock(true);
+}
+
 void CTab1_Main::SetPasswordState(const QString& password) {
     password_ = password;
-    const bool set = !password.isEmpty();
+    ShowPadlock(!password.isEmpty());
+}
+
+void CTab1_Main::ShowPadlock(bool set) {
     passwordText_->setText(T(set ? t::kPasswordSet : t::kPasswordAbsent));
     passwordButton_->setText(T(set ? t::kChangePassword : t::kSetPassword));
     passwordIcon_->setPixmap(PadlockPicture(set));

@@ -84,6 +84,8 @@ class CTab1_Main : public ProfilePage {
 
     // What the modem's password is (empty: none). The page's password state changes only here.
     void SetPasswordState(const QString& password);
+    // The modem has a password that no login here has opened: shown as protected, and none is known.
+    void ShowPasswordLocked();
     QString PasswordText() const { return password_; }
 
     // The record whose filter fields the page keeps and the Filters dialog edits.
@@ -112,6 +114,7 @@ class CTab1_Main : public ProfilePage {
     void OnConcatEnableClicked();
     void OnFiltersClicked();
     void OnPasswordClicked();
+    void ShowPadlock(bool set);
     void UpdateFiltersColour();
 
     Profile record_{};

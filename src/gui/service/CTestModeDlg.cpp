@@ -125,16 +125,37 @@ void CTestModeDlg::SendTestTx(bool on) {
     signal.pattern = kPatternAlternating;
     signal.powerCode = calibration_.PowerCode(level);
     signal.offset = int8_t(uint8_t(calibration_.Offset() & 0xFF));
-    const uint16_t duration = on ? kTestTxFifteenSeconds : kTestTxOff;
     QPointer<CTestModeDlg> self(this);
+    if (!on) {
+        // A switch-on still waiting behind another job would key the transmitter after the operator
+        // switched it off: it is dropped, and the switch-off goes ahead of everything that waits.
+        if (pendingOn_) {
+            pendingOn_->store(false);
+            pendingOn_.reset();
+        }
+        worker_.PostFirst(
+            [signal](ModemSession& session) {
+                return session.SetTestTx(kTestTxOff, signal.pattern, signal.powerCode, signal.offset,
+                                         kTestTxExchange);
+            },
+            [](LinkResult) {});  // the switch-off's answer changes nothing
+        return;
+    }
+    auto wanted = std::make_shared<std::atomic<bool>>(true);
+    pendingOn_ = wanted;
     worker_.Post(
-        [signal, duration](ModemSession& session) {
-            return session.SetTestTx(duration, signal.pattern, signal.powerCode, signal.offset,
+        [signal, wanted](ModemSession& session) {
+            if (!wanted->load())
+                return LinkResult{LinkStatus::Cancelled, 0};
+            return session.SetTestTx(kTestTxFifteenSeconds, signal.pattern, signal.powerCode, signal.offset,
                                      kTestTxExchange);
         },
-        [self, on](LinkResult r) {
-            // A switch-on that was not acknowledged: back to idle. A switch-off's answer changes nothing.
-            if (self && on && !r.ok() && self->on_) {
+        [self, wanted](LinkResult r) {
+            if (!self || self->pendingOn_ != wanted)
+                return;  // switched off (and maybe on again) since: this switch-on no longer counts
+            self->pendingOn_.reset();
+            // A switch-on that was not acknowledged: back to idle.
+            if (!r.ok() && self->on_) {
                 self->countdown_->stop();
                 self->timeOut_->stop();
                 self->on_ = false;
@@ -180,7 +201,12 @@ void CTestModeDlg::CountdownTick() {
 void CTestModeDlg::TimeOut() {
     if (!on_)
         return;
-    // The modem has ended the transmission by itself: nothing is sent.
+    // The modem has ended the transmission by itself: nothing is sent, and a switch-on that has not gone
+    // out in all that time must not key the transmitter behind an idle dialog.
+    if (pendingOn_) {
+        pendingOn_->store(false);
+        pendingOn_.reset();
+    }
     timeOut_->stop();
     countdown_->stop();
     on_ = false;

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <atomic>
+#include <memory>
 
 #include "core/transport/Clock.h"
 #include "core/transport/Operator.h"
@@ -68,6 +70,8 @@ class CTestModeDlg : public QDialog {
     Clock& clock_;
     bool on_ = false;
     bool checking_ = true;
+    // The switch-on posted last, until its answer is in; cleared by a switch-off so that it is not sent.
+    std::shared_ptr<std::atomic<bool>> pendingOn_;
     int64_t startSecond_ = 0;  // of the day, whole seconds
     int64_t startMs_ = 0;
     QTimer* countdown_;

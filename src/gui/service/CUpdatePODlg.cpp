@@ -167,6 +167,19 @@ void CUpdatePODlg::Poll() {
                  JobKind::Background);
 }
 
+namespace {
+
+// The image's blocks: the header block and the body's, as its header counts them.
+uint32_t ImageBlocks(const UpdateState& u) {
+    if (!u.image)
+        return 0;
+    return (uint32_t(u.image[0]) | uint32_t(u.image[1]) << 8 | uint32_t(u.image[2]) << 16 |
+            uint32_t(u.image[3]) << 24) +
+           1;
+}
+
+}  // namespace
+
 void CUpdatePODlg::StartUpdate() {
     updateRequested_ = false;
     pollTimer_->stop();
@@ -180,7 +193,11 @@ void CUpdatePODlg::StartUpdate() {
     auto wake = wake_;
     worker_.Post(
         [self, worker, wake](ModemSession& session) {
-            const auto progress = [self, worker](int percent) {
+            // Where the modem stands, by its last answer: the block a cut transfer goes on from.
+            const UpdateState& update = session.Update();
+            auto stand = std::make_shared<uint32_t>(update.upd_block);
+            const auto progress = [self, worker, stand, &update](int percent) {
+                *stand = update.upd_block;
                 worker->Report([self, percent] {
                     if (self)
                         self->progress_->setValue(percent);
@@ -196,21 +213,26 @@ void CUpdatePODlg::StartUpdate() {
                 });
             };
             // No pause between the blocks: "Закрыть" sets the event, which is looked at after each one.
-            return int(RunLocalUpdate(session, *wake, progress, 0, confirming));
+            const UpdateOutcome outcome = RunLocalUpdate(session, *wake, progress, 0, confirming);
+            return UpdateEnd{outcome, *stand, ImageBlocks(update)};
         },
-        [self](int outcome) {
+        [self](UpdateEnd end) {
             if (!self)
                 return;
             --self->jobs_;
-            self->OnUpdateEnd(outcome);
+            self->OnUpdateEnd(end);
         },
         JobKind::Background);
 }
 
-void CUpdatePODlg::OnUpdateEnd(int outcome) {
-    switch (UpdateOutcome(outcome)) {
+void CUpdatePODlg::OnUpdateEnd(const UpdateEnd& end) {
+    switch (end.outcome) {
         case UpdateOutcome::Done:
             person_.ShowMessage(t::kUpdateDone, "", MessageIcon::None);
+            BackToIdle();
+            return;
+        case UpdateOutcome::SameVersion:
+            person_.ShowMessage(t::kSameVersion, "", MessageIcon::Warning);
             BackToIdle();
             return;
         case UpdateOutcome::NotConfirmed:
@@ -223,7 +245,14 @@ void CUpdatePODlg::OnUpdateEnd(int outcome) {
             Finish();
             return;
         case UpdateOutcome::Failed:
-            // The transport has told the operator why.
+            // The status bar or the transport says why; the operator must also know that the modem holds
+            // part of the image and that the same button goes on from there.
+            if (end.total > 0)
+                person_.ShowMessage(T(t::kUpdateStoppedFormat)
+                                        .arg(qulonglong(end.held) + 1)
+                                        .arg(qulonglong(end.total))
+                                        .toStdString(),
+                                    "", MessageIcon::Warning);
             BackToIdle();
             return;
     }

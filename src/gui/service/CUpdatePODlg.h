@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/service/FirmwareUpdate.h"
 #include "core/transport/WakeEvent.h"
 
 class QLabel;
@@ -78,7 +79,13 @@ class CUpdatePODlg : public QDialog {
     void LoadFile();
     void Poll();
     void StartUpdate();
-    void OnUpdateEnd(int outcome);
+    // How a transfer ended, and where the modem stood by its last answer (blocks held of all).
+    struct UpdateEnd {
+        UpdateOutcome outcome = UpdateOutcome::Failed;
+        uint32_t held = 0;
+        uint32_t total = 0;
+    };
+    void OnUpdateEnd(const UpdateEnd& end);
     void BackToIdle();
     void RequestClose();
     void Finish();

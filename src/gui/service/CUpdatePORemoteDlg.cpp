@@ -198,12 +198,20 @@ void CUpdatePORemoteDlg::OnUpdateEnd(int outcome) {
             closeRequested_ = true;
             Finish();
             return;
+        case UpdateOutcome::SameVersion:
+            person_.ShowMessage(t::kSameVersion, "", MessageIcon::Warning);
+            closeRequested_ = true;
+            Finish();
+            return;
         case UpdateOutcome::Cancelled:
             closeRequested_ = true;
             Finish();
             return;
-        case UpdateOutcome::Failed:
         case UpdateOutcome::NotConfirmed:
+            // The image went over (or was there), but the modem never reported its restart.
+            person_.ShowMessage(t::kNotConfirmed, "", MessageIcon::Error);
+            [[fallthrough]];
+        case UpdateOutcome::Failed:
             SetState(State::Failed);
             update_->setEnabled(imageValid_);
             choose_->setEnabled(true);

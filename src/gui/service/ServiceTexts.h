@@ -50,6 +50,11 @@ inline constexpr char kFileError[] = "Ошибка файла";
 inline constexpr char kUpdateDone[] = "Обновление ПО выполнено успешно.";
 inline constexpr char kNotConfirmed[] =
     "Подтверждение обновления ПО не получено, дождитесь перезагрузки контроллера.";
+inline constexpr char kUpdateStoppedFormat[] =
+    "Обновление ПО остановлено на блоке %1 из %2. Нажмите «Обновить ПО», чтобы продолжить с этого блока.";
+inline constexpr char kSameVersion[] =
+    "Образ ПО передан полностью и контроллер перезапустился, но версия ПО в файле та же, что была в "
+    "контроллере: установку новой версии проверить по версии нельзя.";
 inline constexpr char kImageFilter[] = "Файл с ПО (*.prg) (*.prg);;All Files (*.*) (*)";
 inline constexpr char kStatusId[] = "ID:";
 inline constexpr char kStatusTries[] = "Осталось попыток:";

@@ -158,6 +158,78 @@ TEST_F(UpdateOnModem, RemoteUpdateSendsTwoBlocksPerRequest) {
     EXPECT_EQ(sim.Remote(0x0777, [](sim::Modem& m) { return m.version[0]; }), 2);
 }
 
+// The modem's store made to hold the whole image without the modem's own install and restart: a modem
+// that reports every block held but never restarted.
+void FillStoreWithoutRestart(sim::Modem& m, const std::vector<uint8_t>& img) {
+    std::array<uint8_t, 4> untouched{};
+    const uint32_t blocks = uint32_t(img.size() / 64);
+    for (uint32_t first = 0; first < blocks; first += 8)
+        m.store.Write(uint8_t((first == 0 ? 0x80 : 0) | 7), first, img.data() + first * 64,
+                      img.size() - first * 64, 8, untouched);
+}
+
+// An update counts only when the last block's answer shows the whole image, the modem restarted and it
+// reports the image's version; an image of the version the modem had confirms the transfer and the
+// restart only.
+TEST_F(UpdateOnModem, OutcomeFollowsTheRestartAndTheReportedVersion) {
+    struct Case {
+        const char* name;
+        bool remote;
+        std::array<uint8_t, 4> version;
+        UpdateOutcome expected;
+    };
+    const std::array<uint8_t, 4> old{1, 6, 1, 0};  // what the simulated modems run
+    for (const Case& c : {Case{"local, new version", false, {1, 9, 1, 0}, UpdateOutcome::Done},
+                          Case{"local, same version", false, old, UpdateOutcome::SameVersion},
+                          Case{"remote, new version", true, {2, 0, 1, 0}, UpdateOutcome::Done},
+                          Case{"remote, same version", true, old, UpdateOutcome::SameVersion}}) {
+        SCOPED_TRACE(c.name);
+        test::SimPort port;
+        if (c.remote) {
+            sim::ModemSetup remote;
+            remote.id = 0x0777;
+            port.line.Locked([&](sim::AirNetwork& net) { net.AddRemote(remote); });
+            port.Target(0x0777, "");
+        }
+        const auto img = MakeImage(20, c.version);
+        std::copy(img.begin(), img.end(), port.session.Image());
+        port.session.Update().image_len = img.size();
+        WakeEvent stop;
+        const UpdateOutcome outcome = c.remote ? RunRemoteUpdate(port.session, stop, nullptr)
+                                               : RunLocalUpdate(port.session, stop, nullptr);
+        EXPECT_EQ(int(outcome), int(c.expected));
+        const auto resets = [&](sim::Modem& m) { return m.resetCount; };
+        EXPECT_EQ(c.remote ? port.Remote(0x0777, resets) : port.Modem(resets), 1) << "restarted once";
+    }
+}
+
+// A modem that reports the whole image held but never restarts has not been updated, whether the
+// version it reports is the image's or not, and whether or not a block was sent.
+TEST_F(UpdateOnModem, WholeImageHeldWithoutARestartIsNotConfirmed) {
+    const auto img = MakeImage(20, {1, 6, 1, 0});  // the version the modem already runs
+    Load(img);
+    sim.Modem([&](sim::Modem& m) {
+        FillStoreWithoutRestart(m, img);
+        return 0;
+    });
+    sim.session.Port().SetResends(
+        2);  // with resends, the modem is asked instead of waiting for its challenge
+    EXPECT_EQ(int(RunLocalUpdate(sim.session, wake, nullptr)), int(UpdateOutcome::NotConfirmed));
+
+    sim::ModemSetup remote;
+    remote.id = 0x0777;
+    sim.line.Locked([&](sim::AirNetwork& net) { net.AddRemote(remote); });
+    sim.Remote(0x0777, [&](sim::Modem& m) {
+        FillStoreWithoutRestart(m, img);
+        return 0;
+    });
+    sim.Target(0x0777, "");
+    std::vector<int> percents;
+    EXPECT_EQ(int(RunRemoteUpdate(sim.session, wake, [&](int p) { percents.push_back(p); })),
+              int(UpdateOutcome::NotConfirmed));
+    EXPECT_EQ(percents, std::vector<int>{100}) << "no block was needed";
+}
+
 }  // namespace
 }  // namespace tavik
 

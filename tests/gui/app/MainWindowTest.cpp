@@ -20,6 +20,7 @@
 #include "gui/app/StatusBar.h"
 #include "gui/app/WindowHarness.h"
 #include "gui/controls/ControlTag.h"
+#include "gui/pages/CTab1_Main.h"
 #include "gui/pages/CTab2_Com.h"
 
 namespace tavik::gui::test {
@@ -285,6 +286,65 @@ TEST_F(RunningWindowTest, NewPasswordIsSentAndOpensTheModemFromThenOn) {
     EXPECT_EQ(h.line.Locked([](sim::AirNetwork& air) { return air.Local().session.PasswordKey(); }),
               expected);
     EXPECT_TRUE(h.person.shown.empty());
+}
+
+// The padlock as the operator sees it: the icon, the state text and the button.
+struct Padlock {
+    int icon;
+    QString text;
+    QString button;
+    bool buttonEnabled;
+};
+
+Padlock ShownPadlock(CTavik_SetupDlg& window) {
+    CTab1_Main* page = window.ModemPage();
+    auto* button = FindControlAs<QPushButton>(page, CTab1_Main::kPasswordButtonId);
+    return {FindControl(page, CTab1_Main::kPasswordIconId)->property("iconResource").toInt(),
+            FindControlAs<QLabel>(page, CTab1_Main::kPasswordTextId)->text(), button->text(),
+            button->isEnabled()};
+}
+
+void ExpectPadlock(CTavik_SetupDlg& window, bool shut, bool buttonEnabled) {
+    const Padlock p = ShownPadlock(window);
+    EXPECT_EQ(p.icon, shut ? CTab1_Main::kPasswordSetIcon : CTab1_Main::kPasswordAbsentIcon);
+    EXPECT_EQ(p.text.toStdString(), shut ? "Пароль установлен" : "Пароль отсутствует");
+    EXPECT_EQ(p.button.toStdString(), shut ? "Изменить (удалить) пароль" : "Установить пароль");
+    EXPECT_EQ(p.buttonEnabled, buttonEnabled);
+}
+
+// A change the modem did not answer leaves the window's password and the padlock as they were; the modem
+// keeps what it had, and the window still opens it.
+TEST_F(RunningWindowTest, PasswordChangeWithoutAnAnswerLeavesThePadlockAsItWas) {
+    ExpectPadlock(W(), false, true);
+    h.device.off = true;
+    ASSERT_TRUE(W().Profiles().RequestPasswordChange(QStringLiteral("Ключ")));
+    ASSERT_TRUE(h.Idle());
+    EXPECT_FALSE(h.person.shown.empty()) << "the operator is told the modem did not answer";
+    EXPECT_TRUE(W().PasswordText().isEmpty());
+    ExpectPadlock(W(), false, true);
+    h.device.off = false;
+    EXPECT_TRUE(h.ReadProfile());
+    EXPECT_TRUE(h.person.passwordCaptions.empty()) << "the modem has no password, none is asked";
+    ExpectPadlock(W(), false, true);
+}
+
+// A modem with a password whose login the operator cancelled is shown locked, and its password cannot be
+// changed from here until a login opens it; then the padlock follows the password that did.
+TEST(PasswordStateTest, CancelledLoginShowsTheModemLockedUntilALoginOpensIt) {
+    sim::ModemSetup setup;
+    setup.password = "1234";
+    WindowHarness h(setup);
+    h.Create().Initialise();
+    ASSERT_TRUE(h.WaitForStartup());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(h.person.passwordCaptions.empty()) << "a login was asked for and cancelled";
+    ExpectPadlock(*h.window, true, false);
+    EXPECT_TRUE(h.window->PasswordText().isEmpty());
+
+    h.person.passwords.push_back(std::string("1234"));
+    ASSERT_TRUE(h.ReadProfile());
+    ExpectPadlock(*h.window, true, true);
+    EXPECT_EQ(h.window->PasswordText(), QStringLiteral("1234"));
 }
 
 // At the size the window opens with, every status part shows its state readably: a long device path is

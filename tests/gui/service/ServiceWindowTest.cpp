@@ -11,6 +11,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
+#include <utility>
 
 #include "gui/Input.h"
 #include "gui/app/CTavik_Setup.h"
@@ -373,6 +378,76 @@ TEST_F(ServiceWindow, TestModeCountsDownAndEndsWithTheModemsOwnLimit) {
     QTest::keyClick(dialog, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return W().Calibration().TestModeDialog() == nullptr; }, 2000));
     EXPECT_TRUE(W().MonitorRunning());
+}
+
+// The operator switches on while the link is still busy with an earlier job, tries Esc, then switches
+// off: the switch-off goes out as soon as the running job ends, ahead of the jobs queued behind it, and
+// the switch-on that never went out is dropped, however the operator goes on clicking.
+TEST_F(ServiceWindow, TestModeSwitchOffOvertakesAQueuedSwitchOn) {
+    Start(false);
+    CTestModeDlg* dialog = OpenTestMode();
+    ASSERT_NE(dialog, nullptr);
+    auto* button = FindControlAs<QPushButton>(dialog, CTestModeDlg::kSwitchId);
+    auto* seconds = FindControlAs<QLabel>(dialog, CTestModeDlg::kCountdownId);
+    const uint32_t before = Requests();
+
+    // A slow job holds the link; another waits behind it and notes what the modem had received by then.
+    std::atomic<bool> release{false};
+    std::atomic<bool> holding{false};
+    W().Worker().Post(
+        [&](ModemSession&) {
+            holding = true;
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        },
+        [] {}, JobKind::Background);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, 2000));
+    std::optional<std::pair<uint32_t, uint16_t>> seenByQueued;
+    W().Worker().Post([&](ModemSession&) { return std::make_pair(Requests(), Last().duration); },
+                      [&](std::pair<uint32_t, uint16_t> seen) { seenByQueued = seen; }, JobKind::Background);
+
+    Click(button);
+    EXPECT_EQ(button->text(), QStringLiteral("Выключить передатчик"));
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    EXPECT_TRUE(dialog->isVisible()) << "Esc is refused while transmitting";
+    Click(button);
+    EXPECT_EQ(button->text(), QStringLiteral("Включить передатчик"));
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seenByQueued.has_value(); }, 5000));
+    ASSERT_TRUE(h.Idle());
+    EXPECT_EQ(seenByQueued->first, before + 1) << "the switch-off went out before the queued job";
+    EXPECT_EQ(seenByQueued->second, 1) << "the switch-off, not the switch-on";
+    EXPECT_EQ(Requests(), before + 1) << "the switch-on never goes out";
+    EXPECT_FALSE(Transmitting());
+    h.clock.Advance(2000);
+    dialog->CountdownTick();
+    EXPECT_FALSE(dialog->Transmitting());
+    EXPECT_EQ(button->text(), QStringLiteral("Включить передатчик"));
+    EXPECT_TRUE(seconds->text().isEmpty());
+
+    // On, off and on again behind a slow job: the dropped first switch-on must not end the second.
+    release = false;
+    holding = false;
+    W().Worker().Post(
+        [&](ModemSession&) {
+            holding = true;
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        },
+        [] {}, JobKind::Background);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holding.load(); }, 2000));
+    Click(button);
+    Click(button);
+    Click(button);
+    release = true;
+    ASSERT_TRUE(h.Idle());
+    EXPECT_TRUE(dialog->Transmitting());
+    EXPECT_EQ(button->text(), QStringLiteral("Выключить передатчик"));
+    EXPECT_TRUE(Transmitting());
+    EXPECT_EQ(Last().duration, 1000);
+    Click(button);
+    ASSERT_TRUE(h.Idle());
+    EXPECT_FALSE(Transmitting());
 }
 
 TEST_F(ServiceWindow, TestModeRefusedInRemoteModeAndWithoutAModem) {

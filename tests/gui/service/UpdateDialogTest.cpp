@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <atomic>
+#include <string>
 
 #include "core/protocol/TestImage.h"
 #include "gui/service/ServiceWindow.h"
@@ -15,6 +17,11 @@ namespace {
 using tavik::test::MakeImage;
 
 constexpr char kDone[] = "Обновление ПО выполнено успешно.";
+constexpr char kNotConfirmed[] =
+    "Подтверждение обновления ПО не получено, дождитесь перезагрузки контроллера.";
+constexpr char kSameVersion[] =
+    "Образ ПО передан полностью и контроллер перезапустился, но версия ПО в файле та же, что была в "
+    "контроллере: установку новой версии проверить по версии нельзя.";
 
 class UpdateDialog : public ServiceWindow {
   protected:
@@ -127,6 +134,49 @@ TEST_F(UpdateDialog, ModemThatNeverComesBackClosesTheDialogWithTheError) {
     ASSERT_TRUE(Closed());
     EXPECT_TRUE(WasShown("Подтверждение обновления ПО не получено, дождитесь перезагрузки контроллера."));
     EXPECT_FALSE(WasShown(kDone));
+}
+
+TEST_F(UpdateDialog, ImageOfTheModemsOwnVersionConfirmsOnlyTheTransferAndTheRestart) {
+    CUpdatePODlg* dialog = Open(WriteFile("same.prg", MakeImage(12, {1, 6, 1, 0})));
+    QTest::mouseClick(Button(dialog, CUpdatePODlg::kUpdateId), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WasShown(kSameVersion); }, kWaitMs))
+        << testing::PrintToString(Shown());
+    EXPECT_FALSE(WasShown(kDone));
+    EXPECT_EQ(OnModem([](sim::Modem& m) { return m.resetCount; }), 1) << "the modem did restart";
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return dialog->CurrentState() == CUpdatePODlg::State::Idle; }, kWaitMs));
+}
+
+// The modem is lost in the middle of the transfer: the operator is told that the update stopped, at which
+// block (the first one no answer confirmed), and that "Обновить ПО" goes on; it does, from where the modem
+// stands.
+TEST_F(UpdateDialog, TransferCutByALostModemSaysWhereItStoppedAndResumes) {
+    CUpdatePODlg* dialog = Open(WriteFile("big.prg", MakeImage(40, {1, 9, 1, 0})));
+    // The update asks three questions before its blocks; the third block request reaches the modem, and
+    // then the line is cut, its answer with it.
+    std::atomic<int> requests{0};
+    h.line.SetTrace([&](const std::string& line) {
+        if (line.find(" request ") != std::string::npos && ++requests == 6)
+            h.device.off = true;
+    });
+    QTest::mouseClick(Button(dialog, CUpdatePODlg::kUpdateId), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h.device.off.load(); }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return dialog->CurrentState() == CUpdatePODlg::State::Idle; }, kWaitMs));
+    h.line.SetTrace({});
+    EXPECT_TRUE(
+        WasShown("Обновление ПО остановлено на блоке 17 из 41. Нажмите «Обновить ПО», чтобы продолжить "
+                 "с этого блока."))
+        << testing::PrintToString(Shown());
+    EXPECT_FALSE(WasShown(kDone));
+    const uint32_t held = OnModem([](sim::Modem& m) { return m.store.Held(); });
+    EXPECT_EQ(held, 24u) << "the lost answer's blocks are held all the same";
+
+    h.device.off = false;
+    const int blocks = h.trace.Requests("SetUpdBlk");
+    QTest::mouseClick(Button(dialog, CUpdatePODlg::kUpdateId), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WasShown(kDone); }, kWaitMs)) << testing::PrintToString(Shown());
+    EXPECT_EQ(h.trace.Requests("SetUpdBlk") - blocks, int(41 - held + 7) / 8) << "from where the modem stood";
 }
 
 TEST_F(UpdateDialog, FileThatFailsTheCheckThenAValidOne) {
@@ -274,6 +324,35 @@ TEST_F(RemoteUpdateDialog, OutOfRangeOffersRetryThenSucceedsInRange) {
     EXPECT_GT(h.trace.Requests("GetUpdCtx"), contexts) << "the retry starts with the update context";
     EXPECT_EQ(Text(dialog, CUpdatePORemoteDlg::kPercentId), "100 %");
     EXPECT_EQ(h.line.Locked([](sim::AirNetwork& air) { return air.Remote(0x0456)->version[0]; }), 2);
+    delete dialog;
+}
+
+// A remote modem that reports the whole image held but never restarts is not called updated, though no
+// block had to be sent.
+TEST_F(RemoteUpdateDialog, WholeImageHeldWithoutARestartIsNotConfirmed) {
+    const auto img = MakeImage(9, {2, 1, 1, 0});
+    SetInRange(true);
+    h.line.Locked([&](sim::AirNetwork& air) {
+        std::array<uint8_t, 4> untouched{};
+        for (uint32_t first = 0; first < 10; first += 8)
+            air.Remote(0x0456)->store.Write(uint8_t((first == 0 ? 0x80 : 0) | 7), first,
+                                            img.data() + first * 64, img.size() - first * 64, 8, untouched);
+        return 0;
+    });
+    const std::string path = WriteFile("far.prg", img);
+    auto* dialog = new CUpdatePORemoteDlg(W().Worker(), h.person, QString::fromStdString(path), &W());
+    bool shown = false;
+    QObject::connect(dialog, &CUpdatePORemoteDlg::imageShown, [&] { shown = true; });
+    dialog->show();
+    dialog->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
+    QTest::mouseClick(Button(dialog, CUpdatePORemoteDlg::kUpdateId), Qt::LeftButton);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return dialog->CurrentState() == CUpdatePORemoteDlg::State::Failed; }, kWaitMs))
+        << testing::PrintToString(Shown());
+    EXPECT_FALSE(WasShown(kDone));
+    EXPECT_TRUE(WasShown(kNotConfirmed));
+    EXPECT_EQ(h.trace.Requests("SetUpdBlk"), 0);
     delete dialog;
 }
 
