@@ -98,7 +98,8 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
         on(s, [&] { return RunProfileRead(c, output); });
         s = profile->add_subcommand("write", "write a profile file over the modem's and verify it");
         s->add_option("file", file, "FILE.tvk")->required();
-        s->add_flag("--force", writeOptions.force, "write values that the pages would refuse");
+        s->add_flag("--force", writeOptions.force,
+                   "write values that the pages would refuse, and a working frequency in another band");
         s->add_flag("--dry-run", writeOptions.dryRun, "only show what would change");
         on(s, [&] { return RunProfileWrite(c, file, writeOptions); });
         s = profile->add_subcommand("show", "every field in the units of the pages");
@@ -119,7 +120,8 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
         on(s, [&] { return RunProfileImport(c, file, output, base); });
         s = profile->add_subcommand("set", "change fields of the modem's profile");
         s->add_option("assignments", assignments, "NAME=VALUE ...")->required();
-        on(s, [&] { return RunProfileSet(c, assignments); });
+        s->add_flag("--force", writeOptions.force, "also a working frequency in another band than the modem's");
+        on(s, [&] { return RunProfileSet(c, assignments, writeOptions.force); });
         s = profile->add_subcommand("backups", "the profiles kept before each change of a modem");
         s->add_option("--id", idText, "only the modem of this ID (hexadecimal)");
         on(s, [&] { return RunProfileBackups(c, idText); });
