@@ -40,15 +40,17 @@ int LookAtFile(CommandContext& c, const std::string& path, const char* rest) {
     if (!look.result)
         return FileFailure(c, "cannot read the profile " + path + ": " + look.result.Describe());
     if (look.textForm)
-        return FileFailure(c, path +
-                                  " holds the \"Name = value\" text of a profile, not a profile record; make one "
-                                  "of it with: tavikctl profile import " +
-                                  path + " -o " + ImportedName(path));
+        return FileFailure(
+            c, path +
+                   " holds the \"Name = value\" text of a profile, not a profile record; make one "
+                   "of it with: tavikctl profile import " +
+                   path + " -o " + ImportedName(path));
     if (!look.WholeRecord()) {
-        c.env.err << "tavikctl: " << path << " holds " << look.size << " of " << kProfileHostSize << " bytes; "
-                  << (look.size > kProfileHostSize ? std::string("only the first ") +
-                                                         std::to_string(kProfileHostSize) + " are read"
-                                                   : std::string(rest))
+        c.env.err << "tavikctl: " << path << " holds " << look.size << " of " << kProfileHostSize
+                  << " bytes; "
+                  << (look.size > kProfileHostSize
+                          ? std::string("only the first ") + std::to_string(kProfileHostSize) + " are read"
+                          : std::string(rest))
                   << "\n";
         c.env.err.flush();
     }

@@ -47,12 +47,13 @@ TEST_F(ProfileWrite, AShortFileReplacesOnlyItsOwnBytes) {
 // before the modem is asked, --force included, and name the import that makes a record of it.
 TEST_F(ProfileWrite, TheTextFormIsNoRecordAndNamesTheImport) {
     const Profile before = Modem();
-    ASSERT_EQ(Run({"profile", "export", "modem", "-o", dir.File("office.txt")}), exit_code::Done) << err.str();
+    ASSERT_EQ(Run({"profile", "export", "modem", "-o", dir.File("office.txt")}), exit_code::Done)
+        << err.str();
     const std::string text = dir.File("office.txt");
     // Export writes a valid subset as well: a desired text of two lines is the text form too.
     const std::string partial = File("partial.tvk", "PacLen = 128\nTXID = 0042\n");
-    const std::vector<std::pair<std::string, std::string>> files = {{text, dir.File("office.tvk")},
-                                                                    {partial, dir.File("partial.imported.tvk")}};
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {text, dir.File("office.tvk")}, {partial, dir.File("partial.imported.tvk")}};
     for (const auto& [file, suggested] : files) {
         const std::vector<std::vector<std::string>> commands = {{"profile", "show", file},
                                                                 {"profile", "diff", file, "modem"},
@@ -63,10 +64,12 @@ TEST_F(ProfileWrite, TheTextFormIsNoRecordAndNamesTheImport) {
             const long requests = line.RequestCount();
             EXPECT_EQ(Run(command), exit_code::Usage) << command[1] << " " << file;
             EXPECT_EQ(out.str(), "") << "no value of the text read as bytes: " << command[1];
-            EXPECT_NE(err.str().find("tavikctl profile import " + file + " -o " + suggested), std::string::npos)
+            EXPECT_NE(err.str().find("tavikctl profile import " + file + " -o " + suggested),
+                      std::string::npos)
                 << err.str();
             if (command[2] != "modem")
-                EXPECT_EQ(line.RequestCount(), requests) << "refused before the modem is asked: " << command[1];
+                EXPECT_EQ(line.RequestCount(), requests)
+                    << "refused before the modem is asked: " << command[1];
         }
     }
     EXPECT_EQ(Modem(), before);
@@ -94,10 +97,13 @@ TEST_F(ProfileWrite, AFileOfAnotherLengthIsAnnouncedBeforeItsValues) {
         {dir.File("long.tvk"), "holds 150 of 104 bytes"},
     };
     for (const auto& [file, says] : files) {
-        for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
-                 {"profile", "show", file}, {"profile", "diff", file, "modem"}, {"profile", "write", "--dry-run", file}}) {
+        for (const std::vector<std::string>& command :
+             std::vector<std::vector<std::string>>{{"profile", "show", file},
+                                                   {"profile", "diff", file, "modem"},
+                                                   {"profile", "write", "--dry-run", file}}) {
             EXPECT_EQ(Run(command), exit_code::Done) << command[1] << ": " << err.str();
-            EXPECT_EQ(err.str().rfind("tavikctl: " + file + " " + says, 0), 0u) << command[1] << ": " << err.str();
+            EXPECT_EQ(err.str().rfind("tavikctl: " + file + " " + says, 0), 0u)
+                << command[1] << ": " << err.str();
         }
     }
     ASSERT_EQ(Run({"profile", "show", TvkFile("whole.tvk", p)}), exit_code::Done);
@@ -167,9 +173,10 @@ TEST_F(ProfileWrite, AnotherBandIsWrittenOnlyWithForce) {
     p.WorkFreq = p.TxFreq = KhzToFreqCode(420000);
     const std::string file = TvkFile("band.tvk", p);
     EXPECT_EQ(Run({"profile", "write", file}), exit_code::Usage);
-    EXPECT_NE(err.str().find("tavikctl: WorkFreq: 420000 kHz lies in band 412000-427000, the modem works in band "
-                             "433000-447000"),
-              std::string::npos)
+    EXPECT_NE(
+        err.str().find("tavikctl: WorkFreq: 420000 kHz lies in band 412000-427000, the modem works in band "
+                       "433000-447000"),
+        std::string::npos)
         << err.str();
     EXPECT_EQ(Modem(), before);
     ASSERT_EQ(Run({"profile", "write", "--force", file}), exit_code::Done) << err.str();

@@ -1,11 +1,11 @@
 #include "core/data/ProfileFile.h"
 
+#include <sys/stat.h>
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
-#include <sys/stat.h>
 #include <vector>
 
 #include "core/profile/ProfileText.h"
@@ -44,7 +44,8 @@ ProfileFileLook LookAtProfileFile(const std::string& path) {
         if (::stat(path.c_str(), &st) == 0)
             look.size = std::size_t(st.st_size);
     }
-    look.textForm = LooksLikeProfileText(std::string_view(reinterpret_cast<const char*>(head.data()), head.size()));
+    look.textForm =
+        LooksLikeProfileText(std::string_view(reinterpret_cast<const char*>(head.data()), head.size()));
     return look;
 }
 

@@ -247,10 +247,10 @@ std::vector<ProfileField> BuildFields() {
 
     // What the radio link rides on. The radio word's spare bits count too: a later firmware may give
     // them a meaning on the air.
-    constexpr std::string_view kRadioLink[] = {"MYID",     "WorkFreq",   "TxFreq",      "TxPower",   "AirSpeed",
-                                               "TxDelay",  "Gauss",      "M2Code",      "Randomize", "Fec",
-                                               "Interleave", "RssiThr",  "TxFreqCorr",  "RxFreqCorr",
-                                               "RadioCfgSpare"};
+    constexpr std::string_view kRadioLink[] = {"MYID",       "WorkFreq",   "TxFreq",       "TxPower",
+                                               "AirSpeed",   "TxDelay",    "Gauss",        "M2Code",
+                                               "Randomize",  "Fec",        "Interleave",   "RssiThr",
+                                               "TxFreqCorr", "RxFreqCorr", "RadioCfgSpare"};
     for (ProfileField& f : v)
         f.radioLink = f.page == kFilters ||
                       std::find(std::begin(kRadioLink), std::end(kRadioLink), f.name) != std::end(kRadioLink);
@@ -586,7 +586,8 @@ std::vector<FieldProblem> ChangedFieldProblems(const Profile& before, const Prof
             frequencyChanged = true;
         if (!FieldRuleProblem(f, code, value).empty())
             problems.push_back(
-                {f.name, f.rule == FieldRule::InBand ? FieldProblemKind::NoBand : FieldProblemKind::Broadcast, value});
+                {f.name, f.rule == FieldRule::InBand ? FieldProblemKind::NoBand : FieldProblemKind::Broadcast,
+                 value});
         // A frequency out of every band is one problem, whatever its code reads as.
         else if (f.format != FieldFormat::Frequency && value.rfind("code:", 0) == 0)
             problems.push_back({f.name, FieldProblemKind::OutOfRange, value});
@@ -626,7 +627,8 @@ std::optional<BandChange> WorkBandChange(const Profile& before, const Profile& a
     const int to = FrequencyBandOf(toKhz);
     if (from == 0 || to == 0 || from == to)
         return std::nullopt;
-    return BandChange{fromKhz, toKhz, kFrequencyBands[std::size_t(from - 1)], kFrequencyBands[std::size_t(to - 1)]};
+    return BandChange{fromKhz, toKhz, kFrequencyBands[std::size_t(from - 1)],
+                      kFrequencyBands[std::size_t(to - 1)]};
 }
 
 std::string BandChangeText(const BandChange& change) {

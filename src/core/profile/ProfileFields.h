@@ -213,9 +213,9 @@ bool ApplyFieldTexts(const std::vector<FieldText>& values, Profile& profile, std
 
 // One field the pages would refuse, for each front end to say in its own words.
 enum class FieldProblemKind : uint8_t {
-    OutOfRange,   // no text in the pages' units ("code:N")
-    NoBand,       // a frequency in none of kFrequencyBands
-    Broadcast,    // a broadcast MYID
+    OutOfRange,      // no text in the pages' units ("code:N")
+    NoBand,          // a frequency in none of kFrequencyBands
+    Broadcast,       // a broadcast MYID
     TxNotFollowing,  // TxFreq apart from WorkFreq (the Air page writes one frequency into both)
 };
 struct FieldProblem {

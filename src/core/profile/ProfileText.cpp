@@ -155,7 +155,8 @@ bool LooksLikeProfileText(std::string_view head) {
         start = end + 1;
         const std::string content = Trim(line.substr(0, line.find('#')));
         const auto equals = content.find('=');
-        if (equals != std::string::npos && FindProfileField(Trim(std::string_view(content).substr(0, equals))))
+        if (equals != std::string::npos &&
+            FindProfileField(Trim(std::string_view(content).substr(0, equals))))
             return true;
     }
     return false;

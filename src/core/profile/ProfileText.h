@@ -1,8 +1,8 @@
 #pragma once
 // The readable "Name = value" form of the profile that tavikctl's profile export writes and import reads
 // back (the window imports it too), and the "Name=Value" assignments of profile set. Fields, units,
-// labels and the pages' rules are those of the profile's field table (core/profile/ProfileFields.h), so a value typed here is stored exactly as the
-// window would store it.
+// labels and the pages' rules are those of the profile's field table (core/profile/ProfileFields.h), so a
+// value typed here is stored exactly as the window would store it.
 //
 // Export followed by import gives the same record byte for byte: a code that has no exact text in the
 // operator's units (an odd raw RSSI threshold, a transmit buffer code the pages do not offer), or one that

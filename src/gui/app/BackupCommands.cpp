@@ -65,7 +65,8 @@ void BackupCommands::Choose(const Profile& current) {
     const uint16_t id = current.MYID;
     std::vector<ProfileBackup> list = backups_.List(id);
     if (list.empty()) {
-        host_.Person().ShowMessage(TFormat(t::kNone, unsigned(id)).toStdString(), "", MessageIcon::Information);
+        host_.Person().ShowMessage(TFormat(t::kNone, unsigned(id)).toStdString(), "",
+                                   MessageIcon::Information);
         Finish(false);
         return;
     }

@@ -7,8 +7,8 @@
 #include "core/profile/ProfileText.h"
 #include "gui/app/AppTexts.h"
 #include "gui/app/CTavik_SetupDlg.h"
-#include "gui/pages/ProfilePage.h"
 #include "gui/controls/UiText.h"
+#include "gui/pages/ProfilePage.h"
 
 namespace tavik::gui {
 
@@ -148,9 +148,10 @@ void CTavik_SetupDlg::ImportProfileText(const QString& path) {
         read = FileResult::Failure(EINVAL);
     if (!read) {
         const QString why = error.empty() ? Reason(read) : QString::fromStdString(error);
-        person_->ShowMessage((T(t::kProfileImportFailed) + QStringLiteral("\n") + path + QStringLiteral("\n") + why)
-                                 .toStdString(),
-                             t::kFileErrorCaption, MessageIcon::Error);
+        person_->ShowMessage(
+            (T(t::kProfileImportFailed) + QStringLiteral("\n") + path + QStringLiteral("\n") + why)
+                .toStdString(),
+            t::kFileErrorCaption, MessageIcon::Error);
         return;
     }
     // Not remembered as the last profile: the next start reads records only.

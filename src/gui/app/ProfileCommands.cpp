@@ -97,16 +97,15 @@ bool ProfileCommands::Write(std::function<void(const ProfileWrite&)> done) {
             }
             return true;
         },
-                        [this, checked, done = std::move(done)](const ProfileWrite& write) {
-                            if (write.outcome == ProfileWrite::Outcome::Invalid && !*checked)
-                                host_.Person().ShowMessage(t::kProfileInvalid, "", MessageIcon::Error);
-                            if (write.result.status == LinkStatus::BackupFailed)
-                                host_.Person().ShowMessage(backup_text::kBackupFailed, "",
-                                                           MessageIcon::Error);
-                            host_.Worker().StartMonitor();
-                            if (done)
-                                done(write);
-                        });
+        [this, checked, done = std::move(done)](const ProfileWrite& write) {
+            if (write.outcome == ProfileWrite::Outcome::Invalid && !*checked)
+                host_.Person().ShowMessage(t::kProfileInvalid, "", MessageIcon::Error);
+            if (write.result.status == LinkStatus::BackupFailed)
+                host_.Person().ShowMessage(backup_text::kBackupFailed, "", MessageIcon::Error);
+            host_.Worker().StartMonitor();
+            if (done)
+                done(write);
+        });
     return true;
 }
 
@@ -116,9 +115,8 @@ bool ProfileCommands::RequestPasswordChange(const QString& password) {
     std::string bad;
     const auto cp1251 = Utf8ToCp1251(password.toStdString(), &bad);
     if (!cp1251) {
-        host_.Person().ShowMessage(
-            TFormat(serial_text::kPasswordCharacterFormat, bad.c_str()).toStdString(), "",
-            MessageIcon::Error);
+        host_.Person().ShowMessage(TFormat(serial_text::kPasswordCharacterFormat, bad.c_str()).toStdString(),
+                                   "", MessageIcon::Error);
         return false;
     }
     LinkWorker& worker = host_.Worker();

@@ -48,10 +48,10 @@ WriteCheck CheckProfileWrite(Operator& person, const Profile& held, const Profil
         return WriteCheck::Refused;
     }
     if (const auto band = WorkBandChange(held, written)) {
-        const QString question = T(t::kBandChangeFormat)
-                                     .arg(QString::number(band->toKhz), Mhz(band->to.minimumKhz),
-                                          Mhz(band->to.maximumKhz), Mhz(band->from.minimumKhz),
-                                          Mhz(band->from.maximumKhz), QString::number(band->fromKhz));
+        const QString question =
+            T(t::kBandChangeFormat)
+                .arg(QString::number(band->toKhz), Mhz(band->to.minimumKhz), Mhz(band->to.maximumKhz),
+                     Mhz(band->from.minimumKhz), Mhz(band->from.maximumKhz), QString::number(band->fromKhz));
         if (!person.AskYesNo(question.toStdString(), "", MessageIcon::Warning))
             return WriteCheck::Declined;
     }

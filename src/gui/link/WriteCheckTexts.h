@@ -9,7 +9,8 @@ inline constexpr char kRefusedFormat[] =
     "Профиль не записан: поля ниже не принимаются. Исправьте их и запишите снова.\n\n%1";
 // The lines of kRefusedFormat: %1 the field's name, %2 its value as the pages show it.
 inline constexpr char kOutOfRangeFormat[] = "%1: %2 — вне допустимых пределов";
-inline constexpr char kNoBandFormat[] = "%1: %2 кГц — вне диапазонов частот (402–406, 412–427, 433–447, 450–469 МГц)";
+inline constexpr char kNoBandFormat[] =
+    "%1: %2 кГц — вне диапазонов частот (402–406, 412–427, 433–447, 450–469 МГц)";
 inline constexpr char kBroadcastFormat[] = "%1: %2 — широковещательный адрес";
 inline constexpr char kTxNotFollowingFormat[] = "%1: %2 кГц не совпадает с рабочей частотой (WorkFreq)";
 // %1 the new working frequency, %2 and %3 its band, %4 the frequency the modem holds, %5 and %6 its band

@@ -313,9 +313,8 @@ bool RemoteCommands::ChangePassword(const QString& password) {
     std::string bad;
     const auto cp1251 = Utf8ToCp1251(password.toStdString(), &bad);
     if (!cp1251) {
-        host_.Person().ShowMessage(
-            TFormat(serial_text::kPasswordCharacterFormat, bad.c_str()).toStdString(), "",
-            MessageIcon::Error);
+        host_.Person().ShowMessage(TFormat(serial_text::kPasswordCharacterFormat, bad.c_str()).toStdString(),
+                                   "", MessageIcon::Error);
         return false;
     }
     LinkWorker& worker = host_.Worker();

@@ -174,8 +174,9 @@ TEST_F(RunningWindowTest, AnotherBandIsWrittenOnlyWhenTheOperatorConfirmsIt) {
     ASSERT_EQ(FreqCodeToKhz(before.WorkFreq), 433920);
     auto* frequency = FindControlAs<QLineEdit>(W().AirPage(), CTab3_Air::kFrequencyId);
     frequency->setText(QStringLiteral("420000"));
-    const std::string question = "Частота 420000 кГц лежит в диапазоне 412–427 МГц, а радиомодем работает в "
-                                 "диапазоне 433–447 МГц (433920 кГц). Сменить диапазон и записать профиль?";
+    const std::string question =
+        "Частота 420000 кГц лежит в диапазоне 412–427 МГц, а радиомодем работает в "
+        "диапазоне 433–447 МГц (433920 кГц). Сменить диапазон и записать профиль?";
     h.person.answers = {false};
     EXPECT_EQ(h.WriteProfile(), ProfileWrite::Outcome::Invalid);
     ASSERT_EQ(h.person.questions.size(), 1u);
@@ -311,9 +312,10 @@ TEST_F(RunningWindowTest, OpenRecognisesTheTextFormAndSaysWhenAFileIsNoWholeReco
     w2.person.answers = {false};
     w2.window->Action(CTavik_SetupDlg::kOpenCommand)->trigger();
     ASSERT_EQ(w2.person.questions.size(), 1u);
-    EXPECT_EQ(w2.person.questions[0], "Файл " + text.toStdString() +
-                                          " содержит профиль в текстовом виде (строки «Имя = значение»), а не "
-                                          "запись профиля. Импортировать значения из него?");
+    EXPECT_EQ(w2.person.questions[0],
+              "Файл " + text.toStdString() +
+                  " содержит профиль в текстовом виде (строки «Имя = значение»), а не "
+                  "запись профиля. Импортировать значения из него?");
     EXPECT_NE(baud->currentText(), QStringLiteral("2400")) << "declined: nothing shown";
     EXPECT_EQ(w2.window->CurrentProfile(), shown);
 
@@ -330,8 +332,9 @@ TEST_F(RunningWindowTest, OpenRecognisesTheTextFormAndSaysWhenAFileIsNoWholeReco
     const struct {
         std::size_t bytes;
         const char* says;
-    } cases[] = {{50, " содержит 50 из 104 байт: он заменяет только свои байты, остальные значения остаются "
-                      "прежними."},
+    } cases[] = {{50,
+                  " содержит 50 из 104 байт: он заменяет только свои байты, остальные значения остаются "
+                  "прежними."},
                  {150, " содержит 150 из 104 байт. Прочитаны только первые 104 байта."},
                  {104, nullptr}};
     for (const auto& c : cases) {

@@ -162,9 +162,8 @@ TEST_F(AirPageTest, TypedFrequencyStaysAsTypedWhenTheFieldIsLeft) {
         const char* typed;
         const char* band;
     };
-    const Case cases[] = {{"470000", "(450 - 469 МГц)"},
-                          {"420000", "(412 - 427 МГц)"},
-                          {"500000", "(450 - 469 МГц)"}};
+    const Case cases[] = {
+        {"470000", "(450 - 469 МГц)"}, {"420000", "(412 - 427 МГц)"}, {"500000", "(450 - 469 МГц)"}};
     auto* edit = C<QLineEdit>(A::kFrequencyId);
     for (const Case& c : cases) {
         page.LoadProfile(Record(460000));

@@ -262,7 +262,8 @@ TEST_F(RemoteModeTest, IdentificationOfTheRemoteModemComesWithTheProgressWindowA
     h.line.Locked([](sim::AirNetwork& air) {
         const std::string container = *FormatContainer("MAST-7|5|01.02.2026|");
         for (int b = 0; b < 4; ++b)
-            air.Remote(kNear)->SetString(uint8_t(b), reinterpret_cast<const uint8_t*>(container.data()) + b * 128);
+            air.Remote(kNear)->SetString(uint8_t(b),
+                                         reinterpret_cast<const uint8_t*>(container.data()) + b * 128);
     });
     auto* serial = FindControlAs<QLineEdit>(W().Service().IdentificationPage(), CTab7_Ident::kSerialId);
     ASSERT_NE(serial, nullptr);
