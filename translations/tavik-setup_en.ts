@@ -354,6 +354,26 @@ The change exists only in the program's memory until it is closed.</translation>
     </message>
     <message>
         <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Файл %s содержит профиль в текстовом виде (строки «Имя = значение»), а не запись профиля. Импортировать значения из него?</source>
+        <translation>The file %s holds a profile as text («Name = value» lines), not a profile record. Import the values from it?</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Не удалось импортировать текст профиля!</source>
+        <translation>Could not import the profile text!</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Файл %s содержит %d из 104 байт: он заменяет только свои байты, остальные значения остаются прежними.</source>
+        <translation>The file %s holds %d of 104 bytes: it replaces only its own bytes, the other values stay as they were.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Файл %s содержит %d из 104 байт. Прочитаны только первые 104 байта.</source>
+        <translation>The file %s holds %d of 104 bytes. Only the first 104 bytes were read.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
         <source>Профиль Tavikline (.tvk) (*.tvk);;All Files (*.*) (*)</source>
         <translation>Tavikline profile (.tvk) (*.tvk);;All Files (*.*) (*)</translation>
     </message>
@@ -513,6 +533,19 @@ and log in again (the new group takes effect from the next login).</translation>
     </message>
     <message>
         <extracomment>src/gui/app/BackupTexts.h</extracomment>
+        <source>Резервная копия изменит параметры, от которых зависит радиосвязь:
+
+%1
+
+После записи связь с радиомодемом по радио может прерваться. Записать профиль?</source>
+        <translation>The backup will change parameters the radio link depends on:
+
+%1
+
+After writing, the radio link to the radio modem may be cut. Write the profile?</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/BackupTexts.h</extracomment>
         <source>Резервную копию не удалось прочитать.</source>
         <translation>Could not read the backup.</translation>
     </message>
@@ -525,6 +558,40 @@ and log in again (the new group takes effect from the next login).</translation>
         <extracomment>src/gui/app/BackupTexts.h</extracomment>
         <source>Профиль из резервной копии записан в радиомодем.</source>
         <translation>The profile from the backup has been written to the radio modem.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/link/WriteCheckTexts.h</extracomment>
+        <source>Профиль не записан: поля ниже не принимаются. Исправьте их и запишите снова.
+
+%1</source>
+        <translation>The profile was not written: the fields below are not accepted. Correct them and write again.
+
+%1</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/link/WriteCheckTexts.h</extracomment>
+        <source>%1: %2 — вне допустимых пределов</source>
+        <translation>%1: %2 is out of range</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/link/WriteCheckTexts.h</extracomment>
+        <source>%1: %2 кГц — вне диапазонов частот (402–406, 412–427, 433–447, 450–469 МГц)</source>
+        <translation>%1: %2 kHz lies in no frequency band (402–406, 412–427, 433–447, 450–469 MHz)</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/link/WriteCheckTexts.h</extracomment>
+        <source>%1: %2 — широковещательный адрес</source>
+        <translation>%1: %2 is a broadcast address</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/link/WriteCheckTexts.h</extracomment>
+        <source>%1: %2 кГц не совпадает с рабочей частотой (WorkFreq)</source>
+        <translation>%1: %2 kHz differs from the working frequency (WorkFreq)</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/link/WriteCheckTexts.h</extracomment>
+        <source>Частота %1 кГц лежит в диапазоне %2–%3 МГц, а радиомодем работает в диапазоне %4–%5 МГц (%6 кГц). Сменить диапазон и записать профиль?</source>
+        <translation>The frequency %1 kHz lies in the band %2–%3 MHz, but the radio modem works in the band %4–%5 MHz (%6 kHz). Change the band and write the profile?</translation>
     </message>
     <message>
         <extracomment>src/gui/pages/AirTexts.h</extracomment>
@@ -627,7 +694,7 @@ and log in again (the new group takes effect from the next login).</translation>
         <translation>Disables interleaving in error-correction coding of user packets</translation>
     </message>
     <message>
-        <extracomment>src/gui/pages/FilterTexts.h, src/gui/pages/ModemTexts.h, src/gui/remote/LinkCutCheck.cpp</extracomment>
+        <extracomment>src/gui/pages/FilterTexts.h, src/gui/pages/ModemTexts.h, src/core/profile/ProfileFields.cpp</extracomment>
         <source>Фильтры</source>
         <translation>Filters</translation>
     </message>
@@ -1799,6 +1866,11 @@ After writing, the remote radio modem may stop responding. Write the profile?</t
         <extracomment>src/core/profile/ProfileFields.h</extracomment>
         <source>Получатель</source>
         <translation>Recipient</translation>
+    </message>
+    <message>
+        <extracomment>src/core/profile/ProfileText.cpp</extracomment>
+        <source>Прочие биты</source>
+        <translation>Other bits</translation>
     </message>
     <message>
         <extracomment>src/core/service/StatisticsTexts.h</extracomment>

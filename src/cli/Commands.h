@@ -33,7 +33,8 @@ int RunProfileDiff(CommandContext& c, const std::string& a, const std::string& b
 int RunProfileExport(CommandContext& c, const std::string& file, const std::string& outputFile);
 int RunProfileImport(CommandContext& c, const std::string& textFile, const std::string& outputFile,
                      const std::string& baseFile);
-int RunProfileSet(CommandContext& c, const std::vector<std::string>& assignments);
+// force: also a working frequency in another band than the modem's.
+int RunProfileSet(CommandContext& c, const std::vector<std::string>& assignments, bool force);
 
 // Plan, then apply. The plan is printed; --dry-run stops there; the write needs --yes or a typed yes on
 // a terminal; the modem is read back and must hold the desired values.

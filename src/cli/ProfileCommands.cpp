@@ -22,7 +22,45 @@ int FileFailure(CommandContext& c, const std::string& text) {
     return exit_code::Usage;
 }
 
-int LoadFile(CommandContext& c, const std::string& path, Profile& profile) {
+// The record a text form becomes: its own name with .tvk for .txt or any other ending, never itself.
+std::string ImportedName(const std::string& textFile) {
+    const auto slash = textFile.find_last_of('/');
+    const auto dot = textFile.find_last_of('.');
+    const bool hasEnding = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+    const std::string stem = hasEnding ? textFile.substr(0, dot) : textFile;
+    if (hasEnding && textFile.substr(dot) == kProfileFileExtension)
+        return stem + ".imported" + kProfileFileExtension;
+    return stem + kProfileFileExtension;
+}
+
+// Looks at a file before any of its values is taken: the text form is refused (it is no record), and a
+// file that is no whole record is said to be one, with what stands in for the bytes it lacks.
+int LookAtFile(CommandContext& c, const std::string& path, const char* rest) {
+    const ProfileFileLook look = LookAtProfileFile(path);
+    if (!look.result)
+        return FileFailure(c, "cannot read the profile " + path + ": " + look.result.Describe());
+    if (look.textForm)
+        return FileFailure(
+            c, path +
+                   " holds the \"Name = value\" text of a profile, not a profile record; make one "
+                   "of it with: tavikctl profile import " +
+                   path + " -o " + ImportedName(path));
+    if (!look.WholeRecord()) {
+        c.env.err << "tavikctl: " << path << " holds " << look.size << " of " << kProfileHostSize
+                  << " bytes; "
+                  << (look.size > kProfileHostSize
+                          ? std::string("only the first ") + std::to_string(kProfileHostSize) + " are read"
+                          : std::string(rest))
+                  << "\n";
+        c.env.err.flush();
+    }
+    return exit_code::Done;
+}
+
+int LoadFile(CommandContext& c, const std::string& path, Profile& profile,
+             const char* rest = "the rest reads as zero") {
+    if (const int looked = LookAtFile(c, path, rest); looked != exit_code::Done)
+        return looked;
     const FileResult r = LoadProfileFile(path, profile);
     if (!r)
         return FileFailure(c, "cannot read the profile " + path + ": " + r.Describe());
@@ -141,6 +179,9 @@ int RunProfileWrite(CommandContext& c, const std::string& file, const ProfileWri
         return FileFailure(c, "cannot read the profile " + file + ": " + read.Describe());
     if (head.empty())
         return FileFailure(c, file + " is empty: it holds no profile; nothing was written");
+    constexpr char kRestFromModem[] = "the rest stays as the modem has it";
+    if (const int looked = LookAtFile(c, file, kRestFromModem); looked != exit_code::Done)
+        return looked;
 
     CommandSession session(c.env, c.options);
     int r = session.Start();
@@ -153,11 +194,8 @@ int RunProfileWrite(CommandContext& c, const std::string& file, const ProfileWri
     }
     // The file is laid over what the modem holds: a short file replaces only the bytes it has.
     Profile profile = current;
-    if (LoadFile(c, file, profile) != exit_code::Done)
-        return exit_code::Usage;
-    if (head.size() < kProfileHostSize)
-        c.env.err << "tavikctl: " << file << " holds " << head.size() << " of " << kProfileHostSize
-                  << " bytes; the rest stays as the modem has it\n";
+    if (const FileResult loaded = LoadProfileFile(file, profile); !loaded)
+        return FileFailure(c, "cannot read the profile " + file + ": " + loaded.Describe());
 
     const auto changed = DifferentFields(current, profile);
     for (const auto& name : changed)
@@ -166,7 +204,10 @@ int RunProfileWrite(CommandContext& c, const std::string& file, const ProfileWri
     const auto problems = CheckChangedFields(current, profile);
     for (const auto& p : problems)
         c.env.err << "tavikctl: " << p << "\n";
-    if (!problems.empty() && !w.force) {
+    const auto band = WorkBandChange(current, profile);
+    if (band)
+        c.env.err << "tavikctl: " << BandChangeText(*band) << "\n";
+    if ((!problems.empty() || band) && !w.force) {
         c.env.err << "tavikctl: " << file << " was not written; --force writes it as it stands\n";
         return exit_code::Usage;
     }
@@ -253,7 +294,7 @@ int RunProfileImport(CommandContext& c, const std::string& textFile, const std::
     return SaveTo(c, outputFile, profile);
 }
 
-int RunProfileSet(CommandContext& c, const std::vector<std::string>& assignments) {
+int RunProfileSet(CommandContext& c, const std::vector<std::string>& assignments, bool force) {
     // Everything that can be judged without the modem is judged first: names, ranges, bands, a broadcast
     // MYID. Only the unit of RssiThr needs the modem's record (its air speed), and its range does not.
     {
@@ -275,6 +316,11 @@ int RunProfileSet(CommandContext& c, const std::vector<std::string>& assignments
     std::string error;
     if (!ApplyAssignments(assignments, changed, error))
         return FileFailure(c, error);
+    // Only the modem knows the band it works in.
+    if (const auto band = WorkBandChange(profile, changed); band && !force) {
+        c.env.err << "tavikctl: " << BandChangeText(*band) << "\n";
+        return FileFailure(c, "nothing was written; --force changes the band");
+    }
     r = WriteAndVerify(session, changed);
     if (r != exit_code::Done) {
         session.ReportFailure();

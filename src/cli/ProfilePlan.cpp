@@ -26,14 +26,8 @@ ProfilePlan MakePlan(const Profile& current, const Profile& desired, bool remote
 }
 
 bool FieldCutsLink(std::string_view name) {
-    static constexpr std::string_view kLinkFields[] = {
-        "TxFreq",     "WorkFreq",    "MYID",  "M2Code",        "Randomize",    "AirSpeed",   "Fec",
-        "Interleave", "TxPower",     "Gauss", "RadioCfgSpare", "RssiThr",      "TxFreqCorr", "RxFreqCorr",
-        "TxDelay",    "FltRepeater", "FltRx", "FltIdIsRcv",    "FltRetrMask0", "FltOr",      "FltAnd"};
-    // Filter slots are named "FltId[3]", "FltMask[3]".
-    if (name.rfind("FltId[", 0) == 0 || name.rfind("FltMask[", 0) == 0)
-        return true;
-    return std::find(std::begin(kLinkFields), std::end(kLinkFields), name) != std::end(kLinkFields);
+    const ProfileField* field = FindProfileField(name);
+    return field && field->radioLink;
 }
 
 std::vector<std::string> PlanLines(const ProfilePlan& plan) {

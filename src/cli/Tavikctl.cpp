@@ -6,10 +6,10 @@
 #include <functional>
 #include <sstream>
 
+#include "TavikVersion.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "core/data/Settings.h"
-#include "TavikVersion.h"
 
 namespace tavik::cli {
 namespace {
@@ -69,7 +69,8 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
     app.add_option("--retries", o.retries, "attempts over the air, 3 to 7 (default: settings)");
     app.add_option("--resends", o.resends,
                    "times a request to the local modem goes out again when the line lost it or its answer, "
-                   "0 to 20 (default: settings' Resends, else " + std::to_string(kDefaultResends) + ")");
+                   "0 to 20 (default: settings' Resends, else " +
+                       std::to_string(kDefaultResends) + ")");
     app.add_option("--air-timeout", o.airTimeout,
                    "answer time-out over the air, 0.1 to 5.0 s (default: settings)");
     app.add_option("--controller", o.controller, "take the remote ID and password from the address book");
@@ -98,7 +99,8 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
         on(s, [&] { return RunProfileRead(c, output); });
         s = profile->add_subcommand("write", "write a profile file over the modem's and verify it");
         s->add_option("file", file, "FILE.tvk")->required();
-        s->add_flag("--force", writeOptions.force, "write values that the pages would refuse");
+        s->add_flag("--force", writeOptions.force,
+                    "write values that the pages would refuse, and a working frequency in another band");
         s->add_flag("--dry-run", writeOptions.dryRun, "only show what would change");
         on(s, [&] { return RunProfileWrite(c, file, writeOptions); });
         s = profile->add_subcommand("show", "every field in the units of the pages");
@@ -119,7 +121,9 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
         on(s, [&] { return RunProfileImport(c, file, output, base); });
         s = profile->add_subcommand("set", "change fields of the modem's profile");
         s->add_option("assignments", assignments, "NAME=VALUE ...")->required();
-        on(s, [&] { return RunProfileSet(c, assignments); });
+        s->add_flag("--force", writeOptions.force,
+                    "also a working frequency in another band than the modem's");
+        on(s, [&] { return RunProfileSet(c, assignments, writeOptions.force); });
         s = profile->add_subcommand("backups", "the profiles kept before each change of a modem");
         s->add_option("--id", idText, "only the modem of this ID (hexadecimal)");
         on(s, [&] { return RunProfileBackups(c, idText); });

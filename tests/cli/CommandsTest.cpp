@@ -38,11 +38,14 @@ TEST_F(Tavikctl, APortThatCannotBeOpenedSaysWhyAndWhatToDo) {
         std::string next;  // the line after the port's own message
     } cases[] = {
         {{Kind::Permission, EACCES, "dialout", false, ""},
-         "This user may not open sim: it belongs to group dialout. Add the user to it with \"sudo usermod -aG "
+         "This user may not open sim: it belongs to group dialout. Add the user to it with \"sudo usermod "
+         "-aG "
          "dialout $USER\", then log out and log in again (a new group counts from a new login).\n"},
-        {{Kind::Busy, EBUSY, "", false, "tavik-setup (PID 4242)"}, "sim is in use by tavik-setup (PID 4242).\n"},
+        {{Kind::Busy, EBUSY, "", false, "tavik-setup (PID 4242)"},
+         "sim is in use by tavik-setup (PID 4242).\n"},
         {{Kind::Missing, ENOENT, "", false, ""},
-         "sim does not exist: the adapter is not plugged in, or the system gave it another name (tavikctl scan "
+         "sim does not exist: the adapter is not plugged in, or the system gave it another name (tavikctl "
+         "scan "
          "lists the ports found).\n"},
         // A device that cannot tell keeps the one line.
         {{}, ""},
@@ -149,7 +152,16 @@ TEST_F(Tavikctl, ProfileReadWriteShowDiffAndSet) {
     ASSERT_EQ(Run({"profile", "diff", "modem", changed}), exit_code::Done);
     EXPECT_EQ(out.str(), "");
 
-    ASSERT_EQ(Run({"profile", "set", "PacLen=128", "WorkFreq=450000", "Fec=Отключено"}), exit_code::Done)
+    // 450000 kHz is another band than the modem's 433920: asked for with --force only.
+    const Profile inBand = Local([](sim::Modem& m) { return m.profile; });
+    EXPECT_EQ(Run({"profile", "set", "PacLen=128", "WorkFreq=450000", "Fec=Отключено"}), exit_code::Usage);
+    EXPECT_EQ(
+        err.str(),
+        "tavikctl: WorkFreq: 450000 kHz lies in band 450000-469000, the modem works in band 433000-447000 "
+        "(433920 kHz)\ntavikctl: nothing was written; --force changes the band\n");
+    EXPECT_EQ(Local([](sim::Modem& m) { return m.profile; }), inBand);
+    ASSERT_EQ(Run({"profile", "set", "--force", "PacLen=128", "WorkFreq=450000", "Fec=Отключено"}),
+              exit_code::Done)
         << err.str();
     const Profile now = Local([](sim::Modem& m) { return m.profile; });
     EXPECT_EQ(now.PacLen, 128);

@@ -42,6 +42,74 @@ TEST_F(ProfileWrite, AShortFileReplacesOnlyItsOwnBytes) {
     EXPECT_NE(err.str().find("holds 50 of 104 bytes"), std::string::npos) << err.str();
 }
 
+// The text that profile export writes used to be read as a record: MYID 6620 (the bytes "# ") and
+// dozens of fields of nonsense, shown and even written. It is no record: show, diff and write refuse it
+// before the modem is asked, --force included, and name the import that makes a record of it.
+TEST_F(ProfileWrite, TheTextFormIsNoRecordAndNamesTheImport) {
+    const Profile before = Modem();
+    ASSERT_EQ(Run({"profile", "export", "modem", "-o", dir.File("office.txt")}), exit_code::Done)
+        << err.str();
+    const std::string text = dir.File("office.txt");
+    // Export writes a valid subset as well: a desired text of two lines is the text form too.
+    const std::string partial = File("partial.tvk", "PacLen = 128\nTXID = 0042\n");
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {text, dir.File("office.tvk")}, {partial, dir.File("partial.imported.tvk")}};
+    for (const auto& [file, suggested] : files) {
+        const std::vector<std::vector<std::string>> commands = {{"profile", "show", file},
+                                                                {"profile", "diff", file, "modem"},
+                                                                {"profile", "diff", "modem", file},
+                                                                {"profile", "write", file},
+                                                                {"profile", "write", "--force", file}};
+        for (const auto& command : commands) {
+            const long requests = line.RequestCount();
+            EXPECT_EQ(Run(command), exit_code::Usage) << command[1] << " " << file;
+            EXPECT_EQ(out.str(), "") << "no value of the text read as bytes: " << command[1];
+            EXPECT_NE(err.str().find("tavikctl profile import " + file + " -o " + suggested),
+                      std::string::npos)
+                << err.str();
+            if (command[2] != "modem")
+                EXPECT_EQ(line.RequestCount(), requests)
+                    << "refused before the modem is asked: " << command[1];
+        }
+    }
+    EXPECT_EQ(Modem(), before);
+    // The import it names does make the record.
+    ASSERT_EQ(Run({"profile", "import", text, "-o", dir.File("office.tvk")}), exit_code::Done) << err.str();
+    ASSERT_EQ(Run({"profile", "show", dir.File("office.tvk")}), exit_code::Done) << err.str();
+    EXPECT_NE(out.str().find("  MYID" + std::string(14, ' ') + "0123\n"), std::string::npos) << out.str();
+}
+
+// A file that is not a whole record is said to be one before any of its values, whatever the command.
+TEST_F(ProfileWrite, AFileOfAnotherLengthIsAnnouncedBeforeItsValues) {
+    Profile p = Modem();
+    p.TXID = 0x0042;
+    struct Case {
+        std::size_t bytes;
+        const char* says;
+    };
+    std::array<uint8_t, kProfileHostSize> host{};
+    ProfileToHost(p, host.data());
+    std::vector<uint8_t> longer(host.begin(), host.end());
+    longer.resize(150, 0x55);
+    testing::WriteBytes(dir.File("long.tvk"), longer);
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {TvkFile("short.tvk", p, 50), "holds 50 of 104 bytes"},
+        {dir.File("long.tvk"), "holds 150 of 104 bytes"},
+    };
+    for (const auto& [file, says] : files) {
+        for (const std::vector<std::string>& command :
+             std::vector<std::vector<std::string>>{{"profile", "show", file},
+                                                   {"profile", "diff", file, "modem"},
+                                                   {"profile", "write", "--dry-run", file}}) {
+            EXPECT_EQ(Run(command), exit_code::Done) << command[1] << ": " << err.str();
+            EXPECT_EQ(err.str().rfind("tavikctl: " + file + " " + says, 0), 0u)
+                << command[1] << ": " << err.str();
+        }
+    }
+    ASSERT_EQ(Run({"profile", "show", TvkFile("whole.tvk", p)}), exit_code::Done);
+    EXPECT_EQ(err.str(), "") << "a whole record is not announced";
+}
+
 TEST_F(ProfileWrite, AnEmptyFileIsRefusedWithoutAskingTheModem) {
     const Profile before = Modem();
     const long requests = line.RequestCount();
@@ -95,6 +163,28 @@ TEST_F(ProfileWrite, EachRuleOfThePagesNamesItsField) {
         EXPECT_NE(err.str().find(c.message), std::string::npos) << c.what << ": " << err.str();
         EXPECT_EQ(Modem(), before) << c.what;
     }
+}
+
+// A file with a working frequency of another band used to be written like any other change.
+TEST_F(ProfileWrite, AnotherBandIsWrittenOnlyWithForce) {
+    const Profile before = Modem();
+    ASSERT_EQ(FreqCodeToKhz(before.WorkFreq), 433920);
+    Profile p = before;
+    p.WorkFreq = p.TxFreq = KhzToFreqCode(420000);
+    const std::string file = TvkFile("band.tvk", p);
+    EXPECT_EQ(Run({"profile", "write", file}), exit_code::Usage);
+    EXPECT_NE(
+        err.str().find("tavikctl: WorkFreq: 420000 kHz lies in band 412000-427000, the modem works in band "
+                       "433000-447000"),
+        std::string::npos)
+        << err.str();
+    EXPECT_EQ(Modem(), before);
+    ASSERT_EQ(Run({"profile", "write", "--force", file}), exit_code::Done) << err.str();
+    EXPECT_EQ(Modem(), p);
+    // Within the band nothing is asked.
+    p.WorkFreq = p.TxFreq = KhzToFreqCode(425000);
+    EXPECT_EQ(Run({"profile", "write", TvkFile("same.tvk", p)}), exit_code::Done) << err.str();
+    EXPECT_EQ(Modem(), p);
 }
 
 TEST_F(ProfileWrite, DryRunShowsTheChangesAndWritesNothing) {

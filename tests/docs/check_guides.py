@@ -35,6 +35,7 @@ MESSAGES = {
         "kNoLink", "kAuthFailed", "kPortOkFormat", "kPortErrorFormat", "kServiceModeMark",
         # Message boxes.
         "kProfileInvalid", "kWrongPassword", "kNoTestModeRemote", "kProfileOpenFailed", "kProfileSaveFailed",
+        "kProfileTextFormQuestion", "kProfileImportFailed", "kProfileShortFile", "kProfileLongFile",
         # Start dialog: its text and the box of a port that does not open.
         "kNotDetected", "kPortOpenFailed",
         # Why a port does not open, under "Выбранный COM-порт не найден или занят." and in the start dialog.
@@ -43,7 +44,9 @@ MESSAGES = {
     ],
     # A settings file that could not be read, said once at start.
     "src/core/data/Settings.h": ["kSetAsideFormat", "kReadOnlyFormat"],
-    "src/gui/app/BackupTexts.h": ["kNone", "kConfirm", "kUnreadable", "kBackupFailed", "kRestored"],
+    # The write's check, local and remote: refused fields, and a change of band.
+    "src/gui/link/WriteCheckTexts.h": ["kRefusedFormat", "kBandChangeFormat"],
+    "src/gui/app/BackupTexts.h": ["kNone", "kConfirm", "kLinkCutFormat", "kUnreadable", "kBackupFailed", "kRestored"],
     "src/gui/access/AccessTexts.h": [
         "kWrongCurrent", "kMismatch", "kRemoveQuestion", "kSameName", "kSameId", "kListSaveFailedFormat",
         "kListDamagedFormat", "kListUnreadableFormat", "kWrongListPasswordFormat",

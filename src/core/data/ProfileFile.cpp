@@ -1,10 +1,14 @@
 #include "core/data/ProfileFile.h"
 
+#include <sys/stat.h>
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
+
+#include "core/profile/ProfileText.h"
 
 namespace tavik {
 
@@ -24,6 +28,25 @@ FileResult LoadProfileFile(const std::string& path, Profile& profile) {
         return FileResult::Failure(EINVAL);
     profile = loaded;
     return FileResult::Success();
+}
+
+ProfileFileLook LookAtProfileFile(const std::string& path) {
+    // The text form names a field within its first lines; a few kilobytes are plenty to tell.
+    constexpr std::size_t kLook = 4096;
+    ProfileFileLook look;
+    std::vector<uint8_t> head;
+    look.result = ReadFileHead(path, kLook, head);
+    if (!look.result)
+        return look;
+    look.size = head.size();
+    if (head.size() == kLook) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0)
+            look.size = std::size_t(st.st_size);
+    }
+    look.textForm =
+        LooksLikeProfileText(std::string_view(reinterpret_cast<const char*>(head.data()), head.size()));
+    return look;
 }
 
 FileResult SaveProfileFile(const std::string& path, const Profile& profile) {

@@ -18,6 +18,19 @@ inline constexpr const char* kProfileFileExtension = ".tvk";
 // first 104; no value is range-checked. On failure the record is left exactly as it was.
 [[nodiscard]] FileResult LoadProfileFile(const std::string& path, Profile& profile);
 
+// What a file named as a profile holds, for the front ends to say before any of its values is shown: how
+// many bytes it has (a record is exactly kProfileHostSize; a shorter one replaces only its own bytes, a
+// longer one gives its first 104), and whether it is the "Name = value" text that profile export writes,
+// which is no record at all and is imported instead.
+struct ProfileFileLook {
+    FileResult result;
+    std::size_t size = 0;
+    bool textForm = false;
+
+    bool WholeRecord() const { return size == kProfileHostSize; }
+};
+[[nodiscard]] ProfileFileLook LookAtProfileFile(const std::string& path);
+
 // Writes the 104 bytes. The file is replaced as a whole: a failed save leaves the old file as it was.
 [[nodiscard]] FileResult SaveProfileFile(const std::string& path, const Profile& profile);
 

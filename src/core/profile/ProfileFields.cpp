@@ -1,5 +1,7 @@
 #include "core/profile/ProfileFields.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -242,6 +244,16 @@ std::vector<ProfileField> BuildFields() {
     v.push_back(Hexadecimal("ProtoCfgSpare", {}, proto(BitField{0, 18}), 5));
     v.push_back(Hexadecimal("PortCfgSpare", {}, port(BitField{21, 11}), 3));
     v.push_back(Hexadecimal("PortTimingSpare", {}, timing(BitField{22, 2}), 1));
+
+    // What the radio link rides on. The radio word's spare bits count too: a later firmware may give
+    // them a meaning on the air.
+    constexpr std::string_view kRadioLink[] = {"MYID",       "WorkFreq",   "TxFreq",       "TxPower",
+                                               "AirSpeed",   "TxDelay",    "Gauss",        "M2Code",
+                                               "Randomize",  "Fec",        "Interleave",   "RssiThr",
+                                               "TxFreqCorr", "RxFreqCorr", "RadioCfgSpare"};
+    for (ProfileField& f : v)
+        f.radioLink = f.page == kFilters ||
+                      std::find(std::begin(kRadioLink), std::end(kRadioLink), f.name) != std::end(kRadioLink);
     return v;
 }
 
@@ -562,8 +574,8 @@ bool ApplyFieldTexts(const std::vector<FieldText>& values, Profile& profile, std
     return true;
 }
 
-std::vector<std::string> CheckChangedFields(const Profile& before, const Profile& after) {
-    std::vector<std::string> problems;
+std::vector<FieldProblem> ChangedFieldProblems(const Profile& before, const Profile& after) {
+    std::vector<FieldProblem> problems;
     bool frequencyChanged = false;
     for (const auto& f : ProfileFields()) {
         const uint32_t code = f.Get(after);
@@ -572,18 +584,59 @@ std::vector<std::string> CheckChangedFields(const Profile& before, const Profile
         const std::string value = FieldValueText(f, after);
         if (f.format == FieldFormat::Frequency)
             frequencyChanged = true;
-        std::string problem = FieldRuleProblem(f, code, value);
+        if (!FieldRuleProblem(f, code, value).empty())
+            problems.push_back(
+                {f.name, f.rule == FieldRule::InBand ? FieldProblemKind::NoBand : FieldProblemKind::Broadcast,
+                 value});
         // A frequency out of every band is one problem, whatever its code reads as.
-        if (problem.empty() && f.format != FieldFormat::Frequency && value.rfind("code:", 0) == 0)
-            problem = f.name + ": " + value + " is out of range (" + OutOfRangeText(f) + ")";
-        if (!problem.empty())
-            problems.push_back(problem);
+        else if (f.format != FieldFormat::Frequency && value.rfind("code:", 0) == 0)
+            problems.push_back({f.name, FieldProblemKind::OutOfRange, value});
     }
     if (frequencyChanged && after.TxFreq != after.WorkFreq)
-        problems.push_back("TxFreq: " + std::to_string(FreqCodeToKhz(after.TxFreq)) +
-                           " kHz does not follow WorkFreq " + std::to_string(FreqCodeToKhz(after.WorkFreq)) +
-                           " kHz (the Air page writes one frequency into both)");
+        problems.push_back(
+            {"TxFreq", FieldProblemKind::TxNotFollowing, std::to_string(FreqCodeToKhz(after.TxFreq))});
     return problems;
+}
+
+std::vector<std::string> CheckChangedFields(const Profile& before, const Profile& after) {
+    std::vector<std::string> lines;
+    for (const FieldProblem& p : ChangedFieldProblems(before, after)) {
+        const ProfileField& f = Field(p.field);
+        switch (p.kind) {
+            case FieldProblemKind::OutOfRange:
+                lines.push_back(f.name + ": " + p.value + " is out of range (" + OutOfRangeText(f) + ")");
+                break;
+            case FieldProblemKind::NoBand:
+            case FieldProblemKind::Broadcast:
+                lines.push_back(FieldRuleProblem(f, f.Get(after), p.value));
+                break;
+            case FieldProblemKind::TxNotFollowing:
+                lines.push_back("TxFreq: " + p.value + " kHz does not follow WorkFreq " +
+                                std::to_string(FreqCodeToKhz(after.WorkFreq)) +
+                                " kHz (the Air page writes one frequency into both)");
+                break;
+        }
+    }
+    return lines;
+}
+
+std::optional<BandChange> WorkBandChange(const Profile& before, const Profile& after) {
+    const int fromKhz = FreqCodeToKhz(before.WorkFreq);
+    const int toKhz = FreqCodeToKhz(after.WorkFreq);
+    const int from = FrequencyBandOf(fromKhz);
+    const int to = FrequencyBandOf(toKhz);
+    if (from == 0 || to == 0 || from == to)
+        return std::nullopt;
+    return BandChange{fromKhz, toKhz, kFrequencyBands[std::size_t(from - 1)],
+                      kFrequencyBands[std::size_t(to - 1)]};
+}
+
+std::string BandChangeText(const BandChange& change) {
+    const auto band = [](const FrequencyBand& b) {
+        return std::to_string(b.minimumKhz) + "-" + std::to_string(b.maximumKhz);
+    };
+    return "WorkFreq: " + std::to_string(change.toKhz) + " kHz lies in band " + band(change.to) +
+           ", the modem works in band " + band(change.from) + " (" + std::to_string(change.fromKhz) + " kHz)";
 }
 
 std::vector<std::string> DifferentFields(const Profile& a, const Profile& b) {

@@ -151,6 +151,10 @@ struct ProfileField {
     FieldList list = FieldList::None;
     uint32_t listCodes = 0;     // codes 0 to listCodes - 1 are what the page's list offers
     std::string_view alsoSets;  // a field that takes the same code (the Air page's one frequency)
+    // The radio link depends on it (frequencies and their corrections, the air format, power, threshold,
+    // MYID, the filters): a write that changes it may cut a remote modem off, and every front end warns
+    // of every such change, even between two codes of one meaning.
+    bool radioLink = false;
 
     uint32_t Get(const Profile& profile) const;
     // Kept to the place's width.
@@ -207,11 +211,38 @@ struct FieldText {
 // counts). False with error on the first bad value; the record is then unchanged.
 bool ApplyFieldTexts(const std::vector<FieldText>& values, Profile& profile, std::string& error);
 
+// One field the pages would refuse, for each front end to say in its own words.
+enum class FieldProblemKind : uint8_t {
+    OutOfRange,      // no text in the pages' units ("code:N")
+    NoBand,          // a frequency in none of kFrequencyBands
+    Broadcast,       // a broadcast MYID
+    TxNotFollowing,  // TxFreq apart from WorkFreq (the Air page writes one frequency into both)
+};
+struct FieldProblem {
+    std::string field;
+    FieldProblemKind kind;
+    std::string value;  // as the pages show it, "code:N" when they have no text for it
+};
 // What the pages would refuse in the fields that after changes against before: values that have no text in
 // the pages' units (out of range), a broken field rule, and a transmit frequency that does not follow the
-// working one. Fields that after leaves as before are not judged: they are the modem's own. One line per
-// field.
+// working one. Fields that after leaves as before are not judged: they are the modem's own. One per field,
+// in table order. Every front end checks a write with this, so a value is refused alike everywhere.
+std::vector<FieldProblem> ChangedFieldProblems(const Profile& before, const Profile& after);
+// The same as lines for tavikctl ("MYID: 12FF is a broadcast address").
 std::vector<std::string> CheckChangedFields(const Profile& before, const Profile& after);
+
+// A working frequency moved into another band than the one the modem works in: the antenna, the filters
+// and every other modem of the net are tuned to a band, so this is asked for, never just done. Nothing
+// when both lie in the same band, or either lies in none (that is refused as NoBand, or is the modem's own).
+struct BandChange {
+    int fromKhz;
+    int toKhz;
+    FrequencyBand from;
+    FrequencyBand to;
+};
+std::optional<BandChange> WorkBandChange(const Profile& before, const Profile& after);
+// "WorkFreq: 450000 kHz lies in band 450000-469000, the modem works in band 433000-447000 (433920 kHz)".
+std::string BandChangeText(const BandChange& change);
 
 // Names of the fields whose codes differ, in table order.
 std::vector<std::string> DifferentFields(const Profile& a, const Profile& b);

@@ -66,6 +66,17 @@ inline constexpr char kPathIsDevice[] = "Это устройство, а не ф
 inline constexpr char kPathIsSocket[] = "Это сокет, а не файл.";
 inline constexpr char kPathIsNotRegular[] = "Это не обычный файл.";
 
+// What "Открыть..." says about a file before any of its values is shown (printf: %s the path, %d its
+// length in bytes). The text that tavikctl's profile export writes is no record: it is offered for import.
+inline constexpr char kProfileTextFormQuestion[] =
+    "Файл %s содержит профиль в текстовом виде (строки «Имя = значение»), а не запись профиля. Импортировать "
+    "значения из него?";
+inline constexpr char kProfileImportFailed[] = "Не удалось импортировать текст профиля!";
+inline constexpr char kProfileShortFile[] =
+    "Файл %s содержит %d из 104 байт: он заменяет только свои байты, остальные значения остаются прежними.";
+inline constexpr char kProfileLongFile[] =
+    "Файл %s содержит %d из 104 байт. Прочитаны только первые 104 байта.";
+
 // File dialogs. The pattern in the second parenthesis is hidden from the operator.
 inline constexpr char kProfileFilter[] = "Профиль Tavikline (.tvk) (*.tvk);;All Files (*.*) (*)";
 inline constexpr char kProfilePattern[] = "*.tvk";

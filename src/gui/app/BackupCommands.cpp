@@ -2,6 +2,7 @@
 #include "gui/controls/UiText.h"
 
 #include <QAction>
+#include <QStringList>
 #include <cstdio>
 #include <optional>
 
@@ -9,6 +10,7 @@
 #include "gui/app/BackupTexts.h"
 #include "gui/app/CRestoreBackupDlg.h"
 #include "gui/link/LinkWorker.h"
+#include "gui/remote/LinkCutCheck.h"
 
 namespace tavik::gui {
 
@@ -63,7 +65,8 @@ void BackupCommands::Choose(const Profile& current) {
     const uint16_t id = current.MYID;
     std::vector<ProfileBackup> list = backups_.List(id);
     if (list.empty()) {
-        host_.Person().ShowMessage(TFormat(t::kNone, unsigned(id)).toStdString(), "", MessageIcon::Information);
+        host_.Person().ShowMessage(TFormat(t::kNone, unsigned(id)).toStdString(), "",
+                                   MessageIcon::Information);
         Finish(false);
         return;
     }
@@ -89,7 +92,17 @@ void BackupCommands::Choose(const Profile& current) {
         return;
     }
     host_.Worker().WriteProfile(
-        [saved](Profile& record) {
+        [this, saved](Profile& record) {
+            // record holds what the modem has at the moment of the write: the changes are judged on it.
+            const std::vector<std::string> changes = LinkCuttingChanges(record, saved);
+            if (!changes.empty()) {
+                QStringList lines;
+                for (const std::string& line : changes)
+                    lines << QString::fromStdString(line);
+                const QString question = T(t::kLinkCutFormat).arg(lines.join(QLatin1Char('\n')));
+                if (!host_.Person().AskYesNo(question.toStdString(), "", MessageIcon::Warning))
+                    return false;
+            }
             record = saved;
             return true;
         },

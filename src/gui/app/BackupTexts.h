@@ -18,6 +18,10 @@ inline constexpr char kRestore[] = "Восстановить";
 inline constexpr char kCancel[] = "Отмена";
 inline constexpr char kNone[] = "Резервных копий профиля радиомодема ID=%04X нет.";
 inline constexpr char kConfirm[] = "Записать в радиомодем профиль из резервной копии от %s?";
+// %1: the fields the radio link depends on that the backup changes, one a line.
+inline constexpr char kLinkCutFormat[] =
+    "Резервная копия изменит параметры, от которых зависит радиосвязь:\n\n%1\n\nПосле записи связь с "
+    "радиомодемом по радио может прерваться. Записать профиль?";
 inline constexpr char kUnreadable[] = "Резервную копию не удалось прочитать.";
 inline constexpr char kBackupFailed[] =
     "Профиль радиомодема не удалось сохранить в резервную копию. Изменение не выполнено.";

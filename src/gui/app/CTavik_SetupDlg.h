@@ -113,6 +113,9 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     // The profile file commands without their dialogs. False (and nothing changed) when the file could
     // not be read or written; error gets the reason.
     bool OpenProfileFile(const QString& path, FileResult* error = nullptr);
+    // "Открыть..." on the text that tavikctl's profile export writes: asks, then shows its values over
+    // the pages' own.
+    void ImportProfileText(const QString& path);
     bool SaveProfileFile(const QString& path, FileResult* error = nullptr);
 
     // Puts a page into its tab in place of what was there, and registers what it is: a profile page, a

@@ -4,10 +4,11 @@
 #include <QFileDialog>
 
 #include "core/data/ProfileFile.h"
+#include "core/profile/ProfileText.h"
 #include "gui/app/AppTexts.h"
 #include "gui/app/CTavik_SetupDlg.h"
-#include "gui/pages/ProfilePage.h"
 #include "gui/controls/UiText.h"
+#include "gui/pages/ProfilePage.h"
 
 namespace tavik::gui {
 
@@ -67,6 +68,12 @@ bool CTavik_SetupDlg::OpenProfileFile(const QString& path, FileResult* error) {
             *error = FileResult::Failure(ENOENT);
         return false;
     }
+    // The text form would read as nonsense; only "Открыть..." offers to import it.
+    if (LookAtProfileFile(path.toStdString()).textForm) {
+        if (error)
+            *error = FileResult::Failure(EINVAL);
+        return false;
+    }
     Profile read = profile_;
     const FileResult result = LoadProfileFile(path.toStdString(), read);
     if (error)
@@ -100,11 +107,55 @@ void CTavik_SetupDlg::OnOpenCommand() {
         env_.chooseProfileFile ? env_.chooseProfileFile(this, false) : ChooseWithDialog(this, false);
     if (path.isEmpty())
         return;
+    const ProfileFileLook look = LookAtProfileFile(path.toStdString());
+    if (!look.result) {
+        person_->ShowMessage(FailureText(t::kProfileOpenFailed, path, look.result), t::kFileErrorCaption,
+                             MessageIcon::Error);
+        return;
+    }
+    if (look.textForm) {
+        ImportProfileText(path);
+        return;
+    }
+    // Said before any value is shown, so that nobody takes the values the file lacks for the file's.
+    if (!look.WholeRecord()) {
+        const QByteArray shownPath = path.toUtf8();
+        const char* format = look.size < kProfileHostSize ? t::kProfileShortFile : t::kProfileLongFile;
+        person_->ShowMessage(TFormat(format, shownPath.constData(), int(look.size)).toStdString(), "",
+                             MessageIcon::Warning);
+    }
     FileResult result;
     if (!OpenProfileFile(path, &result)) {
         person_->ShowMessage(FailureText(t::kProfileOpenFailed, path, result), t::kFileErrorCaption,
                              MessageIcon::Error);
     }
+}
+
+void CTavik_SetupDlg::ImportProfileText(const QString& path) {
+    const QByteArray shownPath = path.toUtf8();
+    if (!person_->AskYesNo(TFormat(t::kProfileTextFormQuestion, shownPath.constData()).toStdString(), "",
+                           MessageIcon::Question))
+        return;
+    std::vector<uint8_t> bytes;
+    FileResult read = ReadWholeFile(path.toStdString(), 1 << 20, bytes);
+    // The fields the text leaves out keep what the pages show.
+    Profile base = profile_;
+    for (ProfilePage* page : ProfilePages())
+        (void)page->StoreProfile(base);
+    Profile imported;
+    std::string error;
+    if (read && !ParseProfileText(std::string(bytes.begin(), bytes.end()), &base, imported, error))
+        read = FileResult::Failure(EINVAL);
+    if (!read) {
+        const QString why = error.empty() ? Reason(read) : QString::fromStdString(error);
+        person_->ShowMessage(
+            (T(t::kProfileImportFailed) + QStringLiteral("\n") + path + QStringLiteral("\n") + why)
+                .toStdString(),
+            t::kFileErrorCaption, MessageIcon::Error);
+        return;
+    }
+    // Not remembered as the last profile: the next start reads records only.
+    ShowProfile(imported);
 }
 
 void CTavik_SetupDlg::OnSaveCommand() {

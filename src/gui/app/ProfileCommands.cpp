@@ -1,5 +1,7 @@
 #include "gui/app/ProfileCommands.h"
 
+#include <memory>
+
 #include "core/protocol/Cp1251.h"
 #include "core/protocol/LinkConstants.h"
 #include "core/transport/Operator.h"
@@ -9,6 +11,7 @@
 #include "gui/controls/ControlTag.h"
 #include "gui/controls/UiText.h"
 #include "gui/link/LinkWorker.h"
+#include "gui/link/WriteCheck.h"
 #include "gui/remote/RemoteCommands.h"
 
 namespace tavik::gui {
@@ -87,17 +90,29 @@ bool ProfileCommands::Write(std::function<void(const ProfileWrite&)> done) {
     if (worker.Busy())
         return false;
     worker.StopMonitor();
-    worker.WriteProfile([this](Profile& record) { return host_.CollectProfile(record); },
-                        [this, done = std::move(done)](const ProfileWrite& write) {
-                            if (write.outcome == ProfileWrite::Outcome::Invalid)
-                                host_.Person().ShowMessage(t::kProfileInvalid, "", MessageIcon::Error);
-                            if (write.result.status == LinkStatus::BackupFailed)
-                                host_.Person().ShowMessage(backup_text::kBackupFailed, "",
-                                                           MessageIcon::Error);
-                            host_.Worker().StartMonitor();
-                            if (done)
-                                done(write);
-                        });
+    // Refused fields were named, a kept band needs no word: either way no "Профиль заполнен неверно!".
+    auto checked = std::make_shared<bool>(false);
+    worker.WriteProfile(
+        [this, checked](Profile& record) {
+            // record holds what the modem has now; the pages lay their values over it.
+            const Profile held = record;
+            if (!host_.CollectProfile(record))
+                return false;
+            if (CheckProfileWrite(host_.Person(), held, record) != WriteCheck::Go) {
+                *checked = true;
+                return false;
+            }
+            return true;
+        },
+        [this, checked, done = std::move(done)](const ProfileWrite& write) {
+            if (write.outcome == ProfileWrite::Outcome::Invalid && !*checked)
+                host_.Person().ShowMessage(t::kProfileInvalid, "", MessageIcon::Error);
+            if (write.result.status == LinkStatus::BackupFailed)
+                host_.Person().ShowMessage(backup_text::kBackupFailed, "", MessageIcon::Error);
+            host_.Worker().StartMonitor();
+            if (done)
+                done(write);
+        });
     return true;
 }
 
@@ -107,9 +122,8 @@ bool ProfileCommands::RequestPasswordChange(const QString& password) {
     std::string bad;
     const auto cp1251 = Utf8ToCp1251(password.toStdString(), &bad);
     if (!cp1251) {
-        host_.Person().ShowMessage(
-            TFormat(serial_text::kPasswordCharacterFormat, bad.c_str()).toStdString(), "",
-            MessageIcon::Error);
+        host_.Person().ShowMessage(TFormat(serial_text::kPasswordCharacterFormat, bad.c_str()).toStdString(),
+                                   "", MessageIcon::Error);
         return false;
     }
     LinkWorker& worker = host_.Worker();

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <functional>
+#include <limits>
 
 #include "core/profile/ProfileUnits.h"
 #include "gui/controls/ControlTag.h"
@@ -198,11 +199,6 @@ void CTab3_Air::BuildControls() {
 void CTab3_Air::ApplyBandLimits(int minimum, int maximum) {
     bandMinimum_ = minimum;
     bandMaximum_ = maximum;
-    const int value = DecimalValue(frequency_);
-    if (value < minimum)
-        frequency_->setText(QString::number(minimum));
-    if (value > maximum)
-        frequency_->setText(QString::number(maximum));
     bandLabel_->setText(TFormat(t::kBandFormat, minimum / 1000, maximum / 1000));
 }
 
@@ -211,22 +207,27 @@ void CTab3_Air::SetBand(int band) {
         return;
     const FrequencyBand& b = kFrequencyBands[std::size_t(band - 1)];
     ApplyBandLimits(b.minimumKhz, b.maximumKhz);
+    // A band the operator chose moves the frequency into it; the field shows where it went.
+    const int value = DecimalValue(frequency_);
+    if (value < b.minimumKhz)
+        frequency_->setText(QString::number(b.minimumKhz));
+    if (value > b.maximumKhz)
+        frequency_->setText(QString::number(b.maximumKhz));
 }
 
 int CTab3_Air::SelectBandFor(int khz) {
+    // The frequency stays as it is, even in no band: the write refuses it, naming it, instead of a band
+    // edge going to the modem in its place.
     const int band = FrequencyBandOf(khz);
-    SetBand(band == 0 ? 1 : band);
+    const FrequencyBand& b = kFrequencyBands[std::size_t((band == 0 ? 1 : band) - 1)];
+    if (band != 0 || !bandMinimum_)
+        ApplyBandLimits(b.minimumKhz, b.maximumKhz);
     return band;
 }
 
-void CTab3_Air::ClampFrequencyToBand() {
-    if (!bandMinimum_ || !bandMaximum_)
-        return;
-    const int value = DecimalValue(frequency_);
-    if (value < *bandMinimum_)
-        frequency_->setText(QString::number(*bandMinimum_));
-    else if (value > *bandMaximum_)
-        frequency_->setText(QString::number(*bandMaximum_));
+void CTab3_Air::ShowBandOfTypedFrequency() {
+    // The label follows a typed frequency into its band, so another band is seen before the write asks.
+    SelectBandFor(DecimalValue(frequency_));
 }
 
 void CTab3_Air::StepFrequency(int direction) {
@@ -265,7 +266,7 @@ void CTab3_Air::ShowThresholdFromSlider() {
 
 bool CTab3_Air::eventFilter(QObject* watched, QEvent* event) {
     if (watched == frequency_ && event->type() == QEvent::FocusOut)
-        ClampFrequencyToBand();
+        ShowBandOfTypedFrequency();
     if ((watched == level_ || watched == level_->parentWidget()) &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         PlaceBar();
@@ -364,7 +365,13 @@ void CTab3_Air::LoadProfile(const Profile& profile) {
 bool CTab3_Air::StoreProfile(Profile& profile) {
     uint32_t radio = profile.RadioCfg;
 
-    const int16_t frequency = KhzToFreqCode(DecimalValue(frequency_));
+    // A frequency the record cannot hold is no value at all; any other goes to the write's check, which
+    // names one in no band.
+    const int khz = DecimalValue(frequency_);
+    const int16_t frequency = KhzToFreqCode(khz);
+    const long steps = (long(khz) - kFreqBaseKhz) / kFreqStepKhz;
+    if (steps < std::numeric_limits<int16_t>::min() || steps > std::numeric_limits<int16_t>::max())
+        return false;
     profile.WorkFreq = frequency;
     profile.TxFreq = frequency;
 

@@ -53,7 +53,8 @@ class CTab3_Air : public ProfilePage, public HardwareInfoView {
     explicit CTab3_Air(QWidget* parent = nullptr);
 
     void LoadProfile(const Profile& profile) override;
-    // Always succeeds.
+    // Fails only on a frequency the record cannot hold at all; one in no band is stored as typed and
+    // refused, by name, by the write's check.
     bool StoreProfile(Profile& profile) override;
 
     // The level the modem hears, from the hw_level byte of the answers. May be called from the link
@@ -61,10 +62,10 @@ class CTab3_Air : public ProfilePage, public HardwareInfoView {
     void ShowRssi(const AnswerSet& answers);
     void ShowHardwareInfo(const AnswerSet& answers) override { ShowRssi(answers); }
 
-    // Applies band 1 to 4 (other numbers do nothing).
+    // Applies band 1 to 4 (other numbers do nothing) and moves the frequency into it.
     void SetBand(int band);
-    // Applies the band that holds the frequency and returns its number; a frequency in no band applies
-    // band 1 and returns 0.
+    // Shows the band that holds the frequency and returns its number, leaving the frequency as it is; for
+    // a frequency in no band the band shown stays (band 1 when none was shown yet) and 0 is returned.
     int SelectBandFor(int khz);
     // The Calibration page's own choice of a power level: the list follows without telling anyone.
     void SelectPowerPosition(int position);
@@ -86,7 +87,7 @@ class CTab3_Air : public ProfilePage, public HardwareInfoView {
   private:
     void BuildControls();
     void ApplyBandLimits(int minimum, int maximum);
-    void ClampFrequencyToBand();
+    void ShowBandOfTypedFrequency();
     void StepFrequency(int direction);
     void StepTxDelay(int direction);
     void OnPowerChosen();

@@ -11,10 +11,6 @@ namespace tavik::gui {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kLinkFields = {
-    "MYID", "WorkFreq", "TxFreq", "AirSpeed", "M2Code", "Randomize", "Fec", "Interleave", "Gauss"};
-constexpr std::string_view kFilterPage = "Фильтры";
-
 // A field's value as the pages show it, with its unit and label in the interface's language.
 QString ShownText(const ProfileField& field, const Profile& profile) {
     const std::string value = FieldValueText(field, profile);
@@ -27,24 +23,15 @@ QString ShownText(const ProfileField& field, const Profile& profile) {
     return text;
 }
 
-bool LinkDependsOn(const ProfileField& field) {
-    if (field.page == kFilterPage)
-        return true;
-    return std::find(kLinkFields.begin(), kLinkFields.end(), field.name) != kLinkFields.end();
-}
-
 }  // namespace
 
 std::vector<std::string> LinkCuttingChanges(const Profile& held, const Profile& written) {
     std::vector<std::string> lines;
     for (const std::string& name : DifferentFields(held, written)) {
         const ProfileField& field = Field(name);
-        // Two codes of one meaning (the error-correcting code's two "off" codes, which the page stores
-        // as one) change nothing on the air.
-        const std::string before = FieldLabel(field, held);
-        if (!before.empty() && before == FieldLabel(field, written))
-            continue;
-        if (LinkDependsOn(field))
+        // Even two codes of one meaning (the error-correcting code's two "off" codes, which the Air page
+        // stores as one) are listed: which code the modem reads on the air is its firmware's business.
+        if (field.radioLink)
             lines.push_back((U(field.name) + QStringLiteral(": ") + ShownText(field, held) +
                              QStringLiteral(" -> ") + ShownText(field, written))
                                 .toStdString());

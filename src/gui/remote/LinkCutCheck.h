@@ -1,8 +1,8 @@
 #pragma once
 // What a write to a remote modem may do to the radio link it is reached over. A remote modem that
-// changes its frequency, its air format (speed, line code, randomisation, error-correcting code,
-// interleaving, Gaussian filter), its ID or its address filters may no longer hear the local modem, or
-// no longer be found under the ID the window uses: the operator is asked before such a write.
+// changes a field the field table marks as the link's (frequencies, air format, power, threshold, its ID,
+// its address filters) may no longer hear the local modem, or no longer be found under the ID the window
+// uses: the operator is asked before such a write, a restored backup's included.
 
 #include <string>
 #include <vector>
@@ -12,8 +12,8 @@
 namespace tavik::gui {
 
 // The fields the link depends on that written changes against held, one line per field
-// ("WorkFreq: 433000 кГц -> 434000 кГц"), in the field table's order. A change between two codes of the
-// same meaning is none.
+// ("WorkFreq: 433000 кГц -> 434000 кГц"), in the field table's order; a change between two codes of the
+// same meaning too.
 std::vector<std::string> LinkCuttingChanges(const Profile& held, const Profile& written);
 
 }  // namespace tavik::gui

@@ -15,6 +15,7 @@
 #include "gui/controls/ControlTag.h"
 #include "gui/controls/UiText.h"
 #include "gui/link/LinkWorker.h"
+#include "gui/link/WriteCheck.h"
 #include "gui/remote/CRemoteConfigNewDlg.h"
 #include "gui/remote/CRemoteInfoDlg.h"
 #include "gui/remote/ControllerCommands.h"
@@ -236,7 +237,8 @@ bool RemoteCommands::Write(std::function<void(const ProfileWrite&)> done) {
             const Profile held = record;
             if (!host_.CollectProfile(record))
                 return false;
-            if (!AskAboutLinkCut(held, record)) {
+            if (CheckProfileWrite(host_.Person(), held, record) != WriteCheck::Go ||
+                !AskAboutLinkCut(held, record)) {
                 *declined = true;
                 return false;
             }
@@ -247,7 +249,8 @@ bool RemoteCommands::Write(std::function<void(const ProfileWrite&)> done) {
             CRemoteInfoDlg::Finish(info);
             switch (write.outcome) {
                 case ProfileWrite::Outcome::Invalid:
-                    // The operator who said no to a write that may cut the link has heard enough.
+                    // The operator who said no to a write that may cut the link, or heard its fields
+                    // refused, has heard enough.
                     if (!*declined)
                         host_.Person().ShowMessage(t::kProfileInvalid, "", MessageIcon::Error);
                     break;
@@ -310,9 +313,8 @@ bool RemoteCommands::ChangePassword(const QString& password) {
     std::string bad;
     const auto cp1251 = Utf8ToCp1251(password.toStdString(), &bad);
     if (!cp1251) {
-        host_.Person().ShowMessage(
-            TFormat(serial_text::kPasswordCharacterFormat, bad.c_str()).toStdString(), "",
-            MessageIcon::Error);
+        host_.Person().ShowMessage(TFormat(serial_text::kPasswordCharacterFormat, bad.c_str()).toStdString(),
+                                   "", MessageIcon::Error);
         return false;
     }
     LinkWorker& worker = host_.Worker();

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "core/data/ProfileBackups.h"
+#include "core/profile/ProfileUnits.h"
 #include "gui/app/BackupCommands.h"
 #include "gui/app/CRestoreBackupDlg.h"
 #include "gui/app/WindowHarness.h"
@@ -102,12 +103,46 @@ TEST_F(BackupRoomTest, AWriteLeavesABackupThatTheListOffersAndRestoresByteForByt
     ASSERT_EQ(h.person.questions.size(), 1u);
     EXPECT_EQ(h.person.questions[0].rfind("Записать в радиомодем профиль из резервной копии от ", 0), 0u);
 
-    h.person.answers = {true};
+    // The oldest backup brings back the code 7 of Fec: the link's fields are asked for as well.
+    h.person.answers = {true, true};
+    h.person.questions.clear();
     EXPECT_EQ(Restore(1), true);
+    ASSERT_EQ(h.person.questions.size(), 2u);
+    EXPECT_NE(h.person.questions[1].find("\nFec: "), std::string::npos) << h.person.questions[1];
     EXPECT_EQ(Bytes(h.ModemProfile()), Bytes(original));
     EXPECT_TRUE(Shown("Профиль из резервной копии записан в радиомодем."));
     // The restore was a write like any other: it left a backup of its own.
     EXPECT_EQ(ProfileBackups(h.dir.path().toStdString()).List(original.MYID).size(), 3u);
+}
+
+// A restore that brings back another frequency and code used to go out after the generic question alone;
+// the fields the radio link depends on are listed and asked for first, as for a remote write.
+TEST_F(BackupRoomTest, ARestoreThatChangesTheLinkListsItsFieldsFirst) {
+    const Profile original = h.ModemProfile();
+    Profile changed = original;
+    changed.WorkFreq = changed.TxFreq = KhzToFreqCode(440000);
+    changed.RadioCfg = Fec.Set(changed.RadioCfg, 2);
+    h.window->ShowProfile(changed);
+    ASSERT_EQ(h.WriteProfile(), ProfileWrite::Outcome::Written);
+    const Profile now = h.ModemProfile();
+
+    h.person.answers = {true, false};
+    EXPECT_EQ(Restore(0), false);
+    ASSERT_EQ(h.person.questions.size(), 2u);
+    const std::string& question = h.person.questions[1];
+    EXPECT_EQ(question.rfind("Резервная копия изменит параметры, от которых зависит радиосвязь:\n\n"
+                             "WorkFreq: 440000 кГц -> 433920 кГц\nTxFreq: 440000 кГц -> 433920 кГц\n",
+                             0),
+              0u)
+        << question;
+    EXPECT_NE(question.find("\nFec: "), std::string::npos) << question;
+    EXPECT_EQ(question.find("PacLen"), std::string::npos) << question;
+    EXPECT_EQ(h.ModemProfile(), now) << "declined: nothing written";
+
+    h.person.answers = {true, true};
+    h.person.questions.clear();
+    EXPECT_EQ(Restore(0), true);
+    EXPECT_EQ(FreqCodeToKhz(h.ModemProfile().WorkFreq), 433920);
 }
 
 TEST_F(BackupRoomTest, AModemWithoutBackupsIsToldSo) {

@@ -10,18 +10,22 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabBar>
 
 #include "core/data/NotAFile.h"
 #include "core/data/ProfileFile.h"
+#include "core/profile/ProfileText.h"
+#include "core/profile/ProfileUnits.h"
 #include "core/protocol/Cp1251.h"
 #include "gui/app/StatusBar.h"
 #include "gui/app/WindowHarness.h"
 #include "gui/controls/ControlTag.h"
 #include "gui/pages/CTab1_Main.h"
 #include "gui/pages/CTab2_Com.h"
+#include "gui/pages/CTab3_Air.h"
 
 namespace tavik::gui::test {
 namespace {
@@ -128,6 +132,70 @@ TEST_F(RunningWindowTest, WriteWithAnInvalidPageSendsNothingAndSaysSo) {
     EXPECT_TRUE(W().MonitorRunning());
 }
 
+// A file's broadcast MYID and a frequency in no band used to be written as they stood (the Air page put a
+// band edge in the frequency's place); the write holds to the field table as tavikctl does, names the
+// fields, and the operator corrects them.
+TEST_F(RunningWindowTest, WriteRefusesTheFieldsTheTableRefusesAndNamesThem) {
+    const Profile before = h.ModemProfile();
+    Profile file = before;
+    file.MYID = 0x12FF;
+    file.WorkFreq = file.TxFreq = KhzToFreqCode(500000);
+    const QString path = h.dir.filePath(QStringLiteral("odd.tvk"));
+    ASSERT_TRUE(tavik::SaveProfileFile(path.toStdString(), file).ok());
+    ASSERT_TRUE(W().OpenProfileFile(path));
+    auto* frequency = FindControlAs<QLineEdit>(W().AirPage(), CTab3_Air::kFrequencyId);
+    EXPECT_EQ(frequency->text(), QStringLiteral("500000")) << "shown as the file holds it";
+
+    EXPECT_EQ(h.WriteProfile(), ProfileWrite::Outcome::Invalid);
+    ASSERT_EQ(h.person.shown.size(), 1u);
+    EXPECT_EQ(h.person.shown[0].text,
+              "Профиль не записан: поля ниже не принимаются. Исправьте их и запишите снова.\n\n"
+              "MYID: 12FF — широковещательный адрес\n"
+              "WorkFreq: 500000 кГц — вне диапазонов частот (402–406, 412–427, 433–447, 450–469 МГц)\n"
+              "TxFreq: 500000 кГц — вне диапазонов частот (402–406, 412–427, 433–447, 450–469 МГц)");
+    EXPECT_EQ(h.person.shown[0].icon, MessageIcon::Error);
+    EXPECT_EQ(h.trace.Requests("SetProfile"), 0);
+    EXPECT_EQ(h.ModemProfile(), before);
+
+    // Corrected, it goes.
+    FindControlAs<QLineEdit>(W().ModemPage(), CTab1_Main::kMyIdId)->setText(QStringLiteral("0203"));
+    frequency->setText(QStringLiteral("440000"));
+    h.person.shown.clear();
+    EXPECT_EQ(h.WriteProfile(), ProfileWrite::Outcome::Written);
+    EXPECT_TRUE(h.person.shown.empty());
+    EXPECT_EQ(h.ModemProfile().MYID, 0x0203);
+    EXPECT_EQ(FreqCodeToKhz(h.ModemProfile().WorkFreq), 440000);
+}
+
+// A frequency typed in another band than the modem's (420000 on a modem at 433920) used to become 433000,
+// the band's edge, and be written. It is written as typed, only once the operator confirms the new band.
+TEST_F(RunningWindowTest, AnotherBandIsWrittenOnlyWhenTheOperatorConfirmsIt) {
+    const Profile before = h.ModemProfile();
+    ASSERT_EQ(FreqCodeToKhz(before.WorkFreq), 433920);
+    auto* frequency = FindControlAs<QLineEdit>(W().AirPage(), CTab3_Air::kFrequencyId);
+    frequency->setText(QStringLiteral("420000"));
+    const std::string question =
+        "Частота 420000 кГц лежит в диапазоне 412–427 МГц, а радиомодем работает в "
+        "диапазоне 433–447 МГц (433920 кГц). Сменить диапазон и записать профиль?";
+    h.person.answers = {false};
+    EXPECT_EQ(h.WriteProfile(), ProfileWrite::Outcome::Invalid);
+    ASSERT_EQ(h.person.questions.size(), 1u);
+    EXPECT_EQ(h.person.questions[0], question);
+    EXPECT_TRUE(h.person.shown.empty()) << "a kept band needs no other word";
+    EXPECT_EQ(h.ModemProfile(), before);
+
+    h.person.answers = {true};
+    EXPECT_EQ(h.WriteProfile(), ProfileWrite::Outcome::Written);
+    EXPECT_EQ(FreqCodeToKhz(h.ModemProfile().WorkFreq), 420000);
+    EXPECT_EQ(h.ModemProfile().TxFreq, h.ModemProfile().WorkFreq);
+
+    // Within the band nothing is asked.
+    h.person.questions.clear();
+    frequency->setText(QStringLiteral("425000"));
+    EXPECT_EQ(h.WriteProfile(), ProfileWrite::Outcome::Written);
+    EXPECT_TRUE(h.person.questions.empty());
+}
+
 // The read of a modem that does not answer waits on the link worker, not on the window: while the
 // transaction still waits, a click on a tab changes the tab at once, and a click made just as the read
 // ends is handled too. Meanwhile the window is busy: wait cursor, commands that need the modem refused.
@@ -221,6 +289,72 @@ TEST_F(RunningWindowTest, ProfileFilesRoundTripAndAreRememberedForTheNextStart) 
     next.window->Initialise();
     EXPECT_EQ(FindControlAs<QComboBox>(next.window->PortPage(), CTab2_Com::kBaudId)->currentText(),
               QStringLiteral("2400"));
+}
+
+// The text that tavikctl's profile export writes used to open as a record (MYID 6620, the bytes "# ", and
+// dozens of fields of nonsense). It is offered for import instead, and a file that is no whole record is
+// said to be one before its values are shown.
+TEST_F(RunningWindowTest, OpenRecognisesTheTextFormAndSaysWhenAFileIsNoWholeRecord) {
+    Profile wanted = W().CurrentProfile();
+    wanted.PortCfg = BaudCode.Set(wanted.PortCfg, 1);
+    const QString text = h.dir.filePath(QStringLiteral("office.txt"));
+    testing::WriteText(text.toStdString(), ProfileExportText(wanted));
+    QString chosen = text;
+    W().close();
+    WindowHarness w2;
+    w2.environment.chooseProfileFile = [&](QWidget*, bool) { return chosen; };
+    w2.Create().Initialise();
+    ASSERT_TRUE(w2.WaitForStartup());
+    QComboBox* baud = FindControlAs<QComboBox>(w2.window->PortPage(), CTab2_Com::kBaudId);
+    const Profile shown = w2.window->CurrentProfile();
+    ASSERT_NE(baud->currentText(), QStringLiteral("2400"));
+
+    w2.person.answers = {false};
+    w2.window->Action(CTavik_SetupDlg::kOpenCommand)->trigger();
+    ASSERT_EQ(w2.person.questions.size(), 1u);
+    EXPECT_EQ(w2.person.questions[0],
+              "Файл " + text.toStdString() +
+                  " содержит профиль в текстовом виде (строки «Имя = значение»), а не "
+                  "запись профиля. Импортировать значения из него?");
+    EXPECT_NE(baud->currentText(), QStringLiteral("2400")) << "declined: nothing shown";
+    EXPECT_EQ(w2.window->CurrentProfile(), shown);
+
+    w2.person.answers = {true};
+    w2.window->Action(CTavik_SetupDlg::kOpenCommand)->trigger();
+    EXPECT_TRUE(w2.person.shown.empty());
+    EXPECT_EQ(baud->currentText(), QStringLiteral("2400"));
+    EXPECT_EQ(w2.window->CurrentProfile().MYID, shown.MYID) << "no MYID read from the text's bytes";
+    EXPECT_TRUE(w2.window->CurrentSettings().lastProfile.empty()) << "the next start reads records only";
+    EXPECT_FALSE(w2.window->OpenProfileFile(text)) << "the start's open takes no text as a record";
+
+    std::array<uint8_t, kProfileHostSize> host{};
+    ProfileToHost(wanted, host.data());
+    const struct {
+        std::size_t bytes;
+        const char* says;
+    } cases[] = {{50,
+                  " содержит 50 из 104 байт: он заменяет только свои байты, остальные значения остаются "
+                  "прежними."},
+                 {150, " содержит 150 из 104 байт. Прочитаны только первые 104 байта."},
+                 {104, nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        std::vector<uint8_t> bytes(host.begin(), host.end());
+        bytes.resize(c.bytes, 0);
+        chosen = h.dir.filePath(QStringLiteral("record.tvk"));
+        testing::WriteBytes(chosen.toStdString(), bytes);
+        w2.person.shown.clear();
+        w2.person.questions.clear();
+        w2.window->Action(CTavik_SetupDlg::kOpenCommand)->trigger();
+        EXPECT_TRUE(w2.person.questions.empty());
+        if (!c.says) {
+            EXPECT_TRUE(w2.person.shown.empty());
+            continue;
+        }
+        ASSERT_EQ(w2.person.shown.size(), 1u);
+        EXPECT_EQ(w2.person.shown[0].text, "Файл " + chosen.toStdString() + c.says);
+        EXPECT_EQ(w2.person.shown[0].icon, MessageIcon::Warning);
+    }
 }
 
 TEST_F(RunningWindowTest, FailedOpenFromTheMenuSaysSoAndChangesNothing) {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QSlider>
 #include <QTest>
+#include <cstdlib>
 #include <random>
 #include <thread>
 
@@ -108,12 +109,14 @@ TEST_F(AirPageTest, FrequencyLoadsIntoItsBand) {
         const char* band;
     };
     const Case cases[] = {
-        {int16_t(0x9C30), "402000", "(402 - 406 МГц)"},  // 308240 kHz is in no band: band 1, clamped
+        // A frequency in no band is shown as the record holds it (a band edge used to stand in for it and
+        // be written); the band shown stays.
+        {int16_t(0x9C30), "308240", "(402 - 406 МГц)"},
         {-6800, "402000", "(402 - 406 МГц)"},
         {-4800, "412000", "(412 - 427 МГц)"},
         {-416, "433920", "(433 - 447 МГц)"},
         {6600, "469000", "(450 - 469 МГц)"},
-        {6601, "406000", "(402 - 406 МГц)"},  // 469005 kHz: above every band, clamped into band 1
+        {6601, "469005", "(450 - 469 МГц)"},
     };
     for (const Case& c : cases) {
         Profile p;
@@ -123,7 +126,7 @@ TEST_F(AirPageTest, FrequencyLoadsIntoItsBand) {
         EXPECT_EQ(C<QLabel>(A::kBandLabelId)->text(), QString::fromUtf8(c.band)) << c.code;
     }
     EXPECT_EQ(page.SelectBandFor(308240), 0);
-    EXPECT_EQ(page.BandMinimum(), 402000);
+    EXPECT_EQ(page.BandMinimum(), 450000) << "no band: the band shown stays";
     EXPECT_EQ(page.SelectBandFor(450000), 4);
     EXPECT_EQ(page.SelectBandFor(447000), 3);
     page.SetBand(2);
@@ -151,22 +154,34 @@ TEST_F(AirPageTest, SpinMovesOnTheGridAndWrapsWithinTheBand) {
     }
 }
 
-TEST_F(AirPageTest, TypedFrequencyIsHeldToTheBandWhenTheFieldIsLeft) {
-    page.LoadProfile(Record(460000));
+// A typed frequency outside the band used to be changed to the band's edge when the field was left, and
+// that edge was written. It stays as typed: the label follows it into its band, and a frequency in no band
+// is stored as typed for the write's check to refuse by name.
+TEST_F(AirPageTest, TypedFrequencyStaysAsTypedWhenTheFieldIsLeft) {
+    struct Case {
+        const char* typed;
+        const char* band;
+    };
+    const Case cases[] = {
+        {"470000", "(450 - 469 МГц)"}, {"420000", "(412 - 427 МГц)"}, {"500000", "(450 - 469 МГц)"}};
     auto* edit = C<QLineEdit>(A::kFrequencyId);
-    edit->setFocus();
-    edit->selectAll();
-    test::TypeText(edit, QStringLiteral("470000"));
-    EXPECT_EQ(edit->text(), QStringLiteral("470000"));  // while typing, anything goes
-    C(A::kM2CodeId)->setFocus();
-    EXPECT_EQ(edit->text(), QStringLiteral("469000"));
-
-    edit->setFocus();
-    edit->selectAll();
-    test::TypeText(edit, QStringLiteral("45"));
-    C(A::kM2CodeId)->setFocus();
-    EXPECT_EQ(edit->text(), QStringLiteral("450000"));
-    EXPECT_EQ(Stored(Profile{}).WorkFreq, KhzToFreqCode(450000));
+    for (const Case& c : cases) {
+        page.LoadProfile(Record(460000));
+        edit->setFocus();
+        edit->selectAll();
+        test::TypeText(edit, QString::fromLatin1(c.typed));
+        C(A::kM2CodeId)->setFocus();
+        EXPECT_EQ(edit->text(), QString::fromLatin1(c.typed)) << c.typed;
+        EXPECT_EQ(C<QLabel>(A::kBandLabelId)->text(), QString::fromUtf8(c.band)) << c.typed;
+        Profile stored;
+        EXPECT_TRUE(page.StoreProfile(stored)) << c.typed;
+        EXPECT_EQ(FreqCodeToKhz(stored.WorkFreq), std::atoi(c.typed) / 5 * 5) << c.typed;
+        EXPECT_EQ(stored.TxFreq, stored.WorkFreq) << c.typed;
+    }
+    // One the record cannot hold is no value (the field takes six digits, the record about 272 to 600 MHz).
+    edit->setText(QStringLiteral("45"));
+    Profile stored;
+    EXPECT_FALSE(page.StoreProfile(stored));
 }
 
 TEST_F(AirPageTest, DelaySpinStepsHalfMillisecondsAndWraps) {

@@ -1,5 +1,6 @@
-// Which changes of a remote write may cut the radio link to the modem: the fields the link depends on are
-// listed with their old and new values, the others and a change between two codes of one meaning not.
+// Which changes of a remote write may cut the radio link to the modem: the fields the field table marks as
+// the link's are listed with their old and new values, a change between two codes of one meaning too; the
+// others not.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "core/profile/Profile.h"
+#include "core/profile/ProfileFields.h"
 #include "gui/remote/LinkCutCheck.h"
 
 namespace tavik::gui::test {
@@ -33,9 +35,14 @@ TEST(LinkCutCheckTest, ListsExactlyTheChangesTheLinkDependsOn) {
         {"the filters' logic", [](Profile& p) { p.FltAnd = 1; }, "FltAnd:"},
         {"packet length", [](Profile& p) { p.PacLen = 100; }, ""},
         {"port speed", [](Profile& p) { p.PortCfg = BaudCode.Set(p.PortCfg, 2); }, ""},
-        {"transmit power", [](Profile& p) { p.RadioCfg = TxPower.Set(p.RadioCfg, 1); }, ""},
-        // 7 and 6 both switch the code off; the page stores 7 as 6.
-        {"code off as 6", [](Profile& p) { p.RadioCfg = Fec.Set(p.RadioCfg, 6); }, ""},
+        // Power and threshold decide who hears the modem: tavikctl's plan always marked them.
+        {"transmit power", [](Profile& p) { p.RadioCfg = TxPower.Set(p.RadioCfg, 1); }, "TxPower:"},
+        {"threshold", [](Profile& p) { p.RssiThr = uint8_t(p.RssiThr + 4); }, "RssiThr:"},
+        {"frequency correction", [](Profile& p) { p.TxFreqCorr = int8_t(p.TxFreqCorr + 1); }, "TxFreqCorr:"},
+        {"transmit buffer", [](Profile& p) { p.PortCfg = TxBufCode.Set(p.PortCfg, 3); }, ""},
+        // 7 and 6 both switch the code off; the page stores 7 as 6, which used to pass unwarned when a
+        // write of BcastPause alone went out.
+        {"code off as 6", [](Profile& p) { p.RadioCfg = Fec.Set(p.RadioCfg, 6); }, "Fec:"},
     };
     held.RadioCfg = Fec.Set(held.RadioCfg, 7);
     for (const Case& c : cases) {
@@ -51,6 +58,20 @@ TEST(LinkCutCheckTest, ListsExactlyTheChangesTheLinkDependsOn) {
         }
     }
     EXPECT_TRUE(LinkCuttingChanges(held, held).empty());
+}
+
+// tavikctl's plan marks "[may cut the link]" by the same table: every field of the Air page but none of
+// the Port page.
+TEST(LinkCutCheckTest, TheTableMarksTheAirPageAndTheFilters) {
+    for (const ProfileField& f : ProfileFields()) {
+        if (f.page == "Эфир" || f.page == "Фильтры")
+            EXPECT_TRUE(f.radioLink) << f.name;
+        if (f.page == "Порт")
+            EXPECT_FALSE(f.radioLink) << f.name;
+    }
+    EXPECT_TRUE(Field("MYID").radioLink);
+    EXPECT_FALSE(Field("BcastPause").radioLink);
+    EXPECT_FALSE(Field("TXID").radioLink);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 // "Отключить", each checked on the simulated modems' own state.
 
 #include <QLabel>
+#include <QLineEdit>
 
+#include "core/profile/ProfileUnits.h"
 #include "core/protocol/Cp1251.h"
 #include "core/session/StringCache.h"
 #include "gui/app/StatusBar.h"
@@ -84,7 +86,11 @@ TEST_F(RemoteModeTest, FailedReadClosesTheProgressWindowAndSaysWhy) {
 
 TEST_F(RemoteModeTest, WriteGoesToTheRemoteModemAndIsReadBack) {
     const Profile local = h.ModemProfile();
-    h.line.Locked([](sim::AirNetwork& air) { air.Remote(kNear)->profile.Gain = 0x5A; });
+    // Code 6 of Fec, which the Air page stores as it is: the write changes no field of the link.
+    h.line.Locked([](sim::AirNetwork& air) {
+        air.Remote(kNear)->profile.Gain = 0x5A;
+        air.Remote(kNear)->profile.RadioCfg = Fec.Set(air.Remote(kNear)->profile.RadioCfg, 6);
+    });
     Baud()->setCurrentIndex(7);
     EXPECT_EQ(WriteAndCheck(), true);
     EXPECT_EQ(lastWrite, ProfileWrite::Outcome::Written);
@@ -140,10 +146,28 @@ TEST_F(RemoteModeTest, WriteWithAnInvalidPageSendsNothingAndSaysSo) {
 }
 
 TEST_F(RemoteModeTest, WriteOfFieldsTheLinkDoesNotNeedAsksNothing) {
+    h.line.Locked([](sim::AirNetwork& air) {
+        air.Remote(kNear)->profile.RadioCfg = Fec.Set(air.Remote(kNear)->profile.RadioCfg, 6);
+    });
     Baud()->setCurrentIndex(3);
     person.answers = {false};
     EXPECT_EQ(WriteAndCheck(), true);
     EXPECT_TRUE(person.questions.empty());
+}
+
+// The Air page stores Fec's code 7 as 6 (both switch the code off). A write of BcastPause alone used to
+// change the air format that way without a word; the change is listed like any other of the link's.
+TEST_F(RemoteModeTest, AFieldThePagesRuleChangesIsListedToo) {
+    ASSERT_EQ(Fec.Get(RemoteProfile(kNear).RadioCfg), 7u);
+    const Profile before = RemoteProfile(kNear);
+    auto* pause = FindControlAs<QLineEdit>(W().ModemPage(), CTab1_Main::kBcastPauseId);
+    pause->setText(QString::number(CountCodeToNumber(before.BcastPause) == 1 ? 2 : 1));
+    person.answers = {false};
+    EXPECT_EQ(WriteAndCheck(), std::nullopt);
+    ASSERT_EQ(person.questions.size(), 1u);
+    EXPECT_NE(person.questions[0].find("\n\nFec: "), std::string::npos) << person.questions[0];
+    EXPECT_EQ(person.questions[0].find("BcastPause"), std::string::npos) << "not a field of the link";
+    EXPECT_EQ(RemoteProfile(kNear), before);
 }
 
 // The new password reaches the remote modem; the window keeps it exactly as typed (a trailing padding
@@ -238,7 +262,8 @@ TEST_F(RemoteModeTest, IdentificationOfTheRemoteModemComesWithTheProgressWindowA
     h.line.Locked([](sim::AirNetwork& air) {
         const std::string container = *FormatContainer("MAST-7|5|01.02.2026|");
         for (int b = 0; b < 4; ++b)
-            air.Remote(kNear)->SetString(uint8_t(b), reinterpret_cast<const uint8_t*>(container.data()) + b * 128);
+            air.Remote(kNear)->SetString(uint8_t(b),
+                                         reinterpret_cast<const uint8_t*>(container.data()) + b * 128);
     });
     auto* serial = FindControlAs<QLineEdit>(W().Service().IdentificationPage(), CTab7_Ident::kSerialId);
     ASSERT_NE(serial, nullptr);

@@ -1,8 +1,8 @@
-#include "cli/ProfileText.h"
+#include "core/profile/ProfileText.h"
 
 #include <map>
 
-namespace tavik::cli {
+namespace tavik {
 namespace {
 
 std::string Trim(std::string_view text) {
@@ -139,8 +139,31 @@ bool ApplyAssignments(const std::vector<std::string>& assignments, Profile& prof
     return ApplyFieldTexts(values, profile, error);
 }
 
+bool LooksLikeProfileText(std::string_view head) {
+    if (head.substr(0, 3) == "\xEF\xBB\xBF")
+        head.remove_prefix(3);
+    for (const char c : head) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 && c != '\t' && c != '\r' && c != '\n')
+            return false;
+    }
+    for (std::size_t start = 0; start < head.size();) {
+        std::size_t end = head.find('\n', start);
+        if (end == std::string_view::npos)
+            end = head.size();
+        const std::string_view line = head.substr(start, end - start);
+        start = end + 1;
+        const std::string content = Trim(line.substr(0, line.find('#')));
+        const auto equals = content.find('=');
+        if (equals != std::string::npos &&
+            FindProfileField(Trim(std::string_view(content).substr(0, equals))))
+            return true;
+    }
+    return false;
+}
+
 std::string ChangeLine(const ProfileField& field, const Profile& before, const Profile& after) {
     return FieldChangeText(field, before, after);
 }
 
-}  // namespace tavik::cli
+}  // namespace tavik
