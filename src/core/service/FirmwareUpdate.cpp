@@ -93,6 +93,19 @@ UpdateOutcome ByVersion(const AnswerSet& answer, const ModemBefore& before, cons
     return sentHere && before.version == update.img_ver ? UpdateOutcome::SameVersion : UpdateOutcome::Done;
 }
 
+// The modem's hardware information after the restart, asked quietly (the outcome speaks for it). A quiet
+// exchange is not resent by the port, so a line that damages the one answer is asked again here, as
+// often as the port would resend a request.
+LinkResult AskHardwareAfterRestart(ModemSession& session) {
+    LinkResult asked{};
+    for (int left = session.Port().Resends(); left >= 0 && !session.Cancelled(); --left) {
+        asked = session.ExchangeLocal(flag::GetHwInfo, {1000, false, true});
+        if (asked.ok() || asked.status == LinkStatus::PortFailed || asked.status == LinkStatus::LoginRefused)
+            break;
+    }
+    return asked;
+}
+
 }  // namespace
 
 UpdateOutcome RunLocalUpdate(ModemSession& session, WakeEvent& wake, const UpdateProgress& progress,
@@ -131,12 +144,12 @@ UpdateOutcome RunLocalUpdate(ModemSession& session, WakeEvent& wake, const Updat
         // its challenge would have started, and its reset count must have gone one up.
         if (session.Port().Resends() == 0 || session.Cancelled())
             return UpdateOutcome::NotConfirmed;
-        const LinkResult asked = session.ExchangeLocal(flag::GetHwInfo, {1000, false, true});
+        const LinkResult asked = AskHardwareAfterRestart(session);
         if (!asked.ok() || !RestartedOnce(session.LocalAnswer(), before))
             return UpdateOutcome::NotConfirmed;
         return ByVersion(session.LocalAnswer(), before, update, !complete);
     }
-    const LinkResult asked = session.ExchangeLocal(flag::GetHwInfo, {1000, false, true});
+    const LinkResult asked = AskHardwareAfterRestart(session);
     if (!asked.ok())
         return UpdateOutcome::NotConfirmed;
     return ByVersion(session.LocalAnswer(), before, update, !complete);
