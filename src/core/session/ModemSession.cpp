@@ -238,6 +238,37 @@ ModemSession::LostJob ModemSession::FindOutLostJob(uint32_t word, const Exchange
                 return LostJob::Done;
             return wrongKey ? LostJob::NotDone : LostJob::Unknown;
         }
+        case flag::SetUpdBlk: {
+            // The last blocks' answer is gone: a modem that took them has installed the image, emptied
+            // its store and reports the image's version at once. Sending them again would find an empty
+            // store and start the transfer over.
+            if (ctx_->update.upd_flags & upd_flag::AllSent) {
+                const std::array<uint8_t, 4> image = ctx_->update.img_ver;
+                LinkResult probe{};
+                for (int left = port_->Resends(); left >= 0 && !Stopping(); --left) {
+                    probe = RemoteOnce(flag::GetHwInfo, quiet);
+                    if (probe.raw != remote_result::AnswerLost)
+                        break;
+                }
+                restore();
+                if (probe.ok() && ctx_->remote_answer.fw_ver == image) {
+                    ctx_->update.upd_percent = 100;
+                    return LostJob::Done;
+                }
+            }
+            // Otherwise the modem's update context says where the transfer stands, and the next block
+            // request starts there (the store ignores blocks it holds in any case).
+            LinkResult read{};
+            for (int left = port_->Resends(); left >= 0 && !Stopping(); --left) {
+                read = RemoteOnce(flag::GetUpdCtx, quiet);
+                if (read.raw != remote_result::AnswerLost)
+                    break;
+            }
+            restore();
+            if (!read.ok())
+                return LostJob::Unknown;
+            return LostJob::NotDone;
+        }
         default:
             // Reads, and changes the modem makes the same way twice (a block request names its first
             // block and the store ignores blocks it holds; a repeated reboot keeps the one restart due).

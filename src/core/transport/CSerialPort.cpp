@@ -630,6 +630,7 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
         if (!Write())
             return remote_result::WriteFailed;
         const bool early = left > 0;
+        bool charged = false;  // this sending of the job has cost a resend already
         endOnBadFrame_ = early;
         const int32_t first =
             WaitAnswer(early ? std::min(kRemoteAcceptMs, RequestWireMs() + kAnswerStartMs) : kRemoteAcceptMs,
@@ -666,6 +667,7 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
         } else if (first == transact_result::NoAnswer && left > 0 && !Stopped()) {
             --left;
             ++resendsMade_;
+            charged = true;
         } else {
             return silent();
         }
@@ -710,11 +712,14 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
                         // this is an earlier session's report. Either way this answer is gone.
                         return remote_result::AnswerLost;
                     } else {
-                        // The local modem's last session is not this job: the job never reached it.
-                        if (left <= 0 || Stopped())
-                            return Stopped() ? remote_result::Failed : silent();
-                        --left;
-                        ++resendsMade_;
+                        // The local modem's last session is not this job: the job never reached it. The
+                        // lost acceptance has paid for sending it again.
+                        if (!charged) {
+                            if (left <= 0 || Stopped())
+                                return Stopped() ? remote_result::Failed : silent();
+                            --left;
+                            ++resendsMade_;
+                        }
                         sendAgain = true;
                         continue;
                     }
