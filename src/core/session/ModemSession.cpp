@@ -168,6 +168,16 @@ LinkResult ModemSession::Remote(uint32_t word, const ExchangeOptions& options) {
     }
 }
 
+LinkResult ModemSession::RemoteAskedAgain(uint32_t word, const ExchangeOptions& options) {
+    LinkResult r{};
+    for (int left = port_->Resends(); left >= 0 && !Stopping(); --left) {
+        r = RemoteOnce(word, options);
+        if (r.raw != remote_result::AnswerLost)
+            break;
+    }
+    return r;
+}
+
 ModemSession::LostJob ModemSession::FindOutLostJob(uint32_t word, const ExchangeOptions& options) {
     // Asked quietly: the job's own failure, if it comes to that, is what the operator is told.
     ExchangeOptions quiet = options;
@@ -187,12 +197,7 @@ ModemSession::LostJob ModemSession::FindOutLostJob(uint32_t word, const Exchange
                 places.push_back(id);
             for (const uint16_t at : places) {
                 target_->id = at;
-                LinkResult read{};
-                for (int left = port_->Resends(); left >= 0 && !Stopping(); --left) {
-                    read = RemoteOnce(flag::GetProfile, quiet);
-                    if (read.raw != remote_result::AnswerLost)
-                        break;
-                }
+                const LinkResult read = RemoteAskedAgain(flag::GetProfile, quiet);
                 target_->id = id;
                 if (read.ok()) {
                     held = ctx_->remote_answer.profile_in;
@@ -206,12 +211,7 @@ ModemSession::LostJob ModemSession::FindOutLostJob(uint32_t word, const Exchange
         }
         case flag::SetString: {
             const std::array<uint8_t, kStringBlockSize> sent = stringOut_;
-            LinkResult read{};
-            for (int left = port_->Resends(); left >= 0 && !Stopping(); --left) {
-                read = RemoteOnce(flag::GetString, quiet);
-                if (read.raw != remote_result::AnswerLost)
-                    break;
-            }
+            const LinkResult read = RemoteAskedAgain(flag::GetString, quiet);
             const AnswerSet& a = ctx_->remote_answer;
             const bool same = read.ok() && a.item_a == (asked.param_a & 7u) && a.item_b == (asked.param_b & 7u) &&
                               std::memcmp(a.item_data.data(), sent.data(), kStringBlockSize) == 0;
@@ -224,12 +224,7 @@ ModemSession::LostJob ModemSession::FindOutLostJob(uint32_t word, const Exchange
             // The modem's answer to anything tells which key it holds: under the new one it opens, under
             // the old one the local modem reports a wrong password.
             remoteKeyOverride_ = asked.new_key;
-            LinkResult probe{};
-            for (int left = port_->Resends(); left >= 0 && !Stopping(); --left) {
-                probe = RemoteOnce(flag::GetHwInfo, quiet);
-                if (probe.raw != remote_result::AnswerLost)
-                    break;
-            }
+            const LinkResult probe = RemoteAskedAgain(flag::GetHwInfo, quiet);
             remoteKeyOverride_.reset();
             const bool wrongKey = probe.status == LinkStatus::RemoteFailed &&
                                   ctx_->local_answer.rc_state == remote_state::WrongPassword;
@@ -244,12 +239,7 @@ ModemSession::LostJob ModemSession::FindOutLostJob(uint32_t word, const Exchange
             // store and start the transfer over.
             if (ctx_->update.upd_flags & upd_flag::AllSent) {
                 const std::array<uint8_t, 4> image = ctx_->update.img_ver;
-                LinkResult probe{};
-                for (int left = port_->Resends(); left >= 0 && !Stopping(); --left) {
-                    probe = RemoteOnce(flag::GetHwInfo, quiet);
-                    if (probe.raw != remote_result::AnswerLost)
-                        break;
-                }
+                const LinkResult probe = RemoteAskedAgain(flag::GetHwInfo, quiet);
                 restore();
                 if (probe.ok() && ctx_->remote_answer.fw_ver == image) {
                     ctx_->update.upd_percent = 100;
@@ -258,12 +248,7 @@ ModemSession::LostJob ModemSession::FindOutLostJob(uint32_t word, const Exchange
             }
             // Otherwise the modem's update context says where the transfer stands, and the next block
             // request starts there (the store ignores blocks it holds in any case).
-            LinkResult read{};
-            for (int left = port_->Resends(); left >= 0 && !Stopping(); --left) {
-                read = RemoteOnce(flag::GetUpdCtx, quiet);
-                if (read.raw != remote_result::AnswerLost)
-                    break;
-            }
+            const LinkResult read = RemoteAskedAgain(flag::GetUpdCtx, quiet);
             restore();
             if (!read.ok())
                 return LostJob::Unknown;

@@ -229,6 +229,8 @@ class ModemSession {
     // A remote job whose answer the line lost: whether it was done, found out without doing it again.
     enum class LostJob { Done, NotDone, Unknown };
     LostJob FindOutLostJob(uint32_t word, const ExchangeOptions& options);
+    // A read of the remote modem, asked again while its answer is lost on the local line.
+    LinkResult RemoteAskedAgain(uint32_t word, const ExchangeOptions& options);
     LinkResult Answered(LinkResult r);
     // What a local exchange tells about the test transmitter.
     void NoteTestTx(uint32_t word, const LinkResult& r);
