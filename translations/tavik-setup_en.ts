@@ -1404,6 +1404,11 @@ After writing, the remote radio modem may stop responding. Write the profile?</t
     </message>
     <message>
         <extracomment>src/gui/service/CalibrationTexts.h</extracomment>
+        <source>Текст длиннее %1 символов: в модем он не поместится и не записан.</source>
+        <translation>The text is longer than %1 characters: it does not fit in the modem and was not written.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/service/CalibrationTexts.h</extracomment>
         <source>Тестовый режим</source>
         <translation>Test mode</translation>
     </message>

@@ -59,7 +59,7 @@ MESSAGES = {
         "kUpdateDone", "kNotConfirmed", "kSameVersion", "kUpdateStoppedFormat", "kFileNotFound", "kFileError", "kJournalEmpty", "kLogWriteError",
         "kCsvSaveFailed",
     ],
-    "src/gui/service/CalibrationTexts.h": ["kNotStorable", "kWarning", "kNoModem", "kNoTestModeRemote"],
+    "src/gui/service/CalibrationTexts.h": ["kNotStorable", "kTooLongFormat", "kWarning", "kNoModem", "kNoTestModeRemote"],
 }
 SERIAL_TEXTS = "src/core/transport/SerialTexts.h"
 TRANSLATIONS = "translations/tavik-setup_en.ts"

@@ -47,8 +47,13 @@ bool WriteStringGroup(ModemSession& session, std::string_view text, int group) {
         return false;
     for (int b = 0; b < 4; ++b) {
         const auto* block = reinterpret_cast<const uint8_t*>(container->data()) + b * kStringBlockSize;
-        if (!session.WriteStringBlock(group, b, block, kWrite).ok())
+        if (!session.WriteStringBlock(group, b, block, kWrite).ok()) {
+            // The modem holds the new text's first blocks and the old text's last ones, or not even
+            // that: the cache takes what the modem holds, and knows nothing when it cannot be read.
+            if (!ReadStringGroup(session, group))
+                session.Strings().ClearStringGroup(group);
             return false;
+        }
         session.Strings().PutWrittenBlock(
             container->substr(std::size_t(b) * kStringBlockSize, kStringBlockSize), group, b);
     }

@@ -26,7 +26,9 @@ std::string JoinIdentification(std::string_view serial, std::string_view tunerCo
 // asked for.
 bool ReadStringGroup(ModemSession& session, int group);
 // The text as the group's container, block by block; each accepted block goes into the cache at once.
-// True when all four were accepted. A text over 499 characters is refused before anything is sent.
+// True when all four were accepted. A text over 499 characters is refused before anything is sent. When
+// a block is not accepted the group is read back into the cache (emptied there when that fails too), so
+// that the cache never holds a mixture the modem does not.
 bool WriteStringGroup(ModemSession& session, std::string_view text, int group);
 
 // The identification reading: its counter from 0, the group read. A local reading that fails leaves the

@@ -157,20 +157,8 @@ void CTavik_SetupDlg::BuildRooms() {
     service_ = new ServiceCommands(*this, this, serviceOptions);
     BuildRemoteRooms();
     // The service room's remote readings run with the progress window "Передача", closed when they end.
-    service_->SetRemoteJobRunner([this](QWidget* owner, LinkWorker::Task task) {
-        QPointer<CRemoteInfoDlg> info = CRemoteInfoDlg::Open(*worker_, owner);
-        const bool posted =
-            worker_->PostTask([info, task = std::move(task)](ModemSession& session) -> std::function<void()> {
-                std::function<void()> deliver = task(session);
-                return [info, deliver] {
-                    CRemoteInfoDlg::Finish(info);
-                    if (deliver)
-                        deliver();
-                };
-            });
-        if (!posted)
-            CRemoteInfoDlg::Finish(info);
-    });
+    service_->SetRemoteJobRunner(
+        [this](QWidget* owner, LinkWorker::Task task) { RunWithProgress(*worker_, owner, std::move(task)); });
     // The technician's bench: the Calibration page (its tab in service mode) and the test mode.
     calibration_ = new CalibrationCommands(*this, airPage_, this);
     connect(this, &CTavik_SetupDlg::serviceModeChanged, calibration_,
@@ -188,6 +176,15 @@ void CTavik_SetupDlg::BuildRooms() {
         page.ShowIdentification(text);
         page.SetIdentificationEditing(!RemoteMode());
     });
+    // One string cache, one reading for both pages: the Calibration page's "Считать" are the
+    // Identification page's, and a note written there is the Identification page's too.
+    connect(calibration_, &CalibrationCommands::identificationReadWanted, service_,
+            &ServiceCommands::ReadIdentification);
+    connect(calibration_, &CalibrationCommands::notesReadWanted, service_, &ServiceCommands::ReadNotes);
+    connect(service_, &ServiceCommands::notesShown, this, [this](const ServiceCommands::Notes& notes) {
+        calibration_->Page().SetNotes(notes, !RemoteMode());
+    });
+    connect(calibration_, &CalibrationCommands::noteStored, identificationPage, &CTab7_Ident::SetNote);
     // This platform has no system menu to put the about box in.
     connect(AddCommand(Menu::Help, t::kAboutItem, kAboutCommand, "aboutAction", false), &QAction::triggered,
             this, &CTavik_SetupDlg::OnAboutCommand);
@@ -216,6 +213,8 @@ void CTavik_SetupDlg::BuildRemoteRooms() {
     controllers_commands_ = new ControllerCommands(*this, *controllers_, this);
     remote_ = new RemoteCommands(*this, *controllers_commands_, this);
     connect(remote_, &RemoteCommands::modeChanged, this, &CTavik_SetupDlg::SetRemoteMode);
+    // The remote modem's version in the status bar follows its update.
+    connect(service_, &ServiceCommands::remoteHardwareRead, remote_, &RemoteCommands::ShowRemoteHardware);
     profiles_->SetRemote(remote_);
     if (env_.remoteId) {
         // The operator who works on one remote modem all day starts with its connection dialog.

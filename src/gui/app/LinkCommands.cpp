@@ -240,12 +240,13 @@ void LinkCommands::ChoosePort(int port) {
             host_.SaveSettings();
             return;
         }
-        host_.Worker().ReadProfile([this](const ProfileRead& read) {
-            if (read.profile)
-                profiles_.AcceptReadProfile(*read.profile);
+        // The operator's read of the modem the window works with: in remote mode the remote one, with
+        // its progress window, and the password shown stays the remote modem's.
+        // It follows the open at once (the window stays busy); it starts the monitor again when it ends.
+        if (!profiles_.Read([this](const ProfileRead&) { host_.SaveSettings(); }, true)) {
             host_.Worker().StartMonitor();
             host_.SaveSettings();
-        });
+        }
     });
 }
 

@@ -64,11 +64,11 @@ bool ProfileCommands::RemoteActive() const {
     return remote_ && remote_->Active();
 }
 
-bool ProfileCommands::Read(std::function<void(const ProfileRead&)> done) {
+bool ProfileCommands::Read(std::function<void(const ProfileRead&)> done, bool followsJob) {
     if (RemoteActive())
-        return remote_->Read(std::move(done));
+        return remote_->Read(std::move(done), followsJob);
     LinkWorker& worker = host_.Worker();
-    if (worker.Busy())
+    if (worker.Busy() && !followsJob)
         return false;
     // A stopped monitor starts again with nothing seen: the read is no "answers again".
     worker.StopMonitor();
@@ -151,6 +151,9 @@ bool ProfileCommands::RequestPasswordChange(const QString& password) {
 }
 
 void ProfileCommands::AcceptReadProfile(const Profile& profile) {
+    // A local modem's profile; in remote mode the pages and the password are the remote modem's.
+    if (RemoteActive())
+        return;
     host_.ShowProfile(profile);
     // The modem gave its profile: the key the window holds opens it.
     loginRefused_ = false;

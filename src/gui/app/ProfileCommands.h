@@ -29,8 +29,9 @@ class ProfileCommands : public QObject {
     void SetRemote(RemoteCommands* remote);
 
     // "Считать профиль": the monitor pauses, the profile is read and shown, the monitor goes on. done
-    // hears how the read went. Refused (false) while another job of the operator runs.
-    bool Read(std::function<void(const ProfileRead&)> done = {});
+    // hears how the read went. Refused (false) while another job of the operator runs, unless the read
+    // follows that job (called as its result is handed over: the window stays busy from one to the other).
+    bool Read(std::function<void(const ProfileRead&)> done = {}, bool followsJob = false);
     // "Записать профиль": the pages' values over the modem's own profile, sent back.
     bool Write(std::function<void(const ProfileWrite&)> done = {});
     // The Modem page asks for a new password (empty: none).

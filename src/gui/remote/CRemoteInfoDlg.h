@@ -89,4 +89,21 @@ bool PostWithProgress(LinkWorker& worker, QWidget* parent, Work work, Done done)
     return posted;
 }
 
+// Runs a task (a job of one or more remote exchanges) with the progress window over owner until the
+// task's result arrives. The window does not close itself at the first "OK": a reading of up to 28 blocks
+// reports "OK" after each of them.
+inline void RunWithProgress(LinkWorker& worker, QWidget* owner, LinkWorker::Task task) {
+    QPointer<CRemoteInfoDlg> info = CRemoteInfoDlg::Open(worker, owner, false);
+    const bool posted = worker.PostTask([info, task = std::move(task)](ModemSession& session) -> std::function<void()> {
+        std::function<void()> deliver = task(session);
+        return [info, deliver] {
+            CRemoteInfoDlg::Finish(info);
+            if (deliver)
+                deliver();
+        };
+    });
+    if (!posted)
+        CRemoteInfoDlg::Finish(info);
+}
+
 }  // namespace tavik::gui

@@ -143,12 +143,18 @@ void RemoteCommands::Enter(const RemoteTarget& target, const Profile& profile, c
     active_ = true;
     ShowRemoteControls(true);
     host_.ShowProfile(profile);
+    ShowRemoteHardware(hardware);
+    emit passwordState(QString::fromStdString(target_.password));
+    emit modeChanged(true);
+}
+
+void RemoteCommands::ShowRemoteHardware(const AnswerSet& hardware) {
+    if (!active_)
+        return;
     host_.ShowHardwareInfo(hardware);
     const auto two = [](uint8_t v) { return QStringLiteral("%1").arg(int(v), 2, 10, QLatin1Char('0')); };
     const auto& v = hardware.fw_ver;
     host_.SetStatus(kLinkStatusPart, T(t::kVersionFormat).arg(two(v[0]), two(v[1]), two(v[2]), two(v[3])));
-    emit passwordState(QString::fromStdString(target_.password));
-    emit modeChanged(true);
 }
 
 void RemoteCommands::Disconnect() {
@@ -184,9 +190,9 @@ void RemoteCommands::ReportFailure(const Outcome& o) {
         host_.Person().ShowMessage(text, t::kProgressCaption, MessageIcon::Error);
 }
 
-bool RemoteCommands::Read(std::function<void(const ProfileRead&)> done) {
+bool RemoteCommands::Read(std::function<void(const ProfileRead&)> done, bool followsJob) {
     LinkWorker& worker = host_.Worker();
-    if (!active_ || worker.Busy())
+    if (!active_ || (worker.Busy() && !followsJob))
         return false;
     worker.StopMonitor();
     PostWithProgress(

@@ -49,13 +49,16 @@ class RemoteCommands : public QObject {
 
     // Remote mode's work, as the profile's room hands it over. done hears how it went, as for the local
     // modem. False when refused (a job in flight).
-    bool Read(std::function<void(const ProfileRead&)> done = {});
+    bool Read(std::function<void(const ProfileRead&)> done = {}, bool followsJob = false);
     bool Write(std::function<void(const ProfileWrite&)> done = {});
     bool ChangePassword(const QString& password);
     // "Перезагрузить"; done(taken).
     bool Reboot(std::function<void(bool taken)> done = {});
     // "Отключить": back to the local modem, which is read at once.
     void Disconnect();
+    // What the remote modem reported of itself (after an update, say): the pages that show hardware
+    // information and the status bar's version follow. Nothing outside remote mode.
+    void ShowRemoteHardware(const tavik::AnswerSet& hardware);
 
   signals:
     void modeChanged(bool remote);

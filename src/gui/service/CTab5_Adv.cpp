@@ -1,5 +1,6 @@
 #include "gui/service/CTab5_Adv.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -27,7 +28,9 @@ constexpr int kRangeIds[] = {CTab5_Adv::kRange1Id, CTab5_Adv::kRange2Id, CTab5_A
                              CTab5_Adv::kRange4Id};
 constexpr int kPatternIds[] = {CTab5_Adv::kZerosId, CTab5_Adv::kOnesId, CTab5_Adv::kAlternatingId};
 constexpr uint32_t kPatternWords[] = {0x00000000u, 0xFFFFFFFFu, 0xAAAAAAAAu};
-constexpr int kOffsetLimit = 128;
+// The offset is one signed byte.
+constexpr int kOffsetMin = -128;
+constexpr int kOffsetMax = 127;
 
 QFont BigFont() {
     QFont f(QStringLiteral("Arial"));
@@ -248,6 +251,9 @@ void CTab5_Adv::BuildControls() {
     auto* identGroup = new QGroupBox(T(t::kIdentGroup), this);
     serial_ = SmallEdit("serialEdit", kSerialId, 10, identGroup, false);
     tunerCode_ = SmallEdit("tunerCodeEdit", kTunerCodeId, 10, identGroup, false);
+    // The whole text, separators and date included, fits the modem's 499 characters.
+    serial_->setMaxLength(kIdentFieldLimit);
+    tunerCode_->setMaxLength(kIdentFieldLimit);
     date_ = Tag(new QDateEdit(identGroup), "dateEdit", kDateId);
     date_->setCalendarPopup(true);
     date_->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -538,10 +544,21 @@ void CTab5_Adv::ToggleTransmitter() {
 }
 
 void CTab5_Adv::RestartApplyTimer() {
-    applyTimer_->start();
+    applyDueMs_ = ApplyClock().NowMs() + kApplyDelayMs;
+    applyTimer_->start(kApplyDelayMs);
+}
+
+Clock& CTab5_Adv::ApplyClock() const {
+    return hooks_.clock ? *hooks_.clock : static_cast<Clock&>(SystemClock::Instance());
 }
 
 void CTab5_Adv::OnApplyTimer() {
+    // The delay counts on the clock the link runs on; a timer that fires early waits for the rest.
+    const int64_t left = applyDueMs_ - ApplyClock().NowMs();
+    if (left > 0) {
+        applyTimer_->start(int(std::min<int64_t>(left, kApplyDelayMs)));
+        return;
+    }
     applyTimer_->stop();
     if (transmitter_->isChecked())
         RunTransmitter();
@@ -569,8 +586,8 @@ void CTab5_Adv::StepPowerCode(int level, int direction) {
 }
 
 void CTab5_Adv::StepOffset(int direction) {
-    // The range shown is -128..128: the byte of 128 is that of -128.
-    const int value = WrapAround(Offset() + direction, -kOffsetLimit, kOffsetLimit);
+    // Only what one signed byte holds is shown: 127 stepped up is -128, as the modem would take it.
+    const int value = WrapAround(Offset() + direction, kOffsetMin, kOffsetMax);
     offset_->setText(QString::number(value));
     RestartApplyTimer();
 }
@@ -618,6 +635,14 @@ void CTab5_Adv::ShowSelectedNote() {
     const int index = noteList_->currentIndex();
     if (index >= 0 && index < 7)
         noteText_->setPlainText(notes_[std::size_t(index)]);
+}
+
+void CTab5_Adv::ClearIdentification() {
+    notes_ = {};
+    serial_->clear();
+    tunerCode_->clear();
+    noteText_->clear();
+    ResetEditing();
 }
 
 void CTab5_Adv::ResetEditing() {

@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "core/protocol/ProtocolContext.h"
+#include "core/transport/Clock.h"
 #include "gui/controls/CAutoEdit.h"
 #include "gui/controls/CColorEdit.h"
 #include "gui/pages/CalibrationLink.h"
@@ -83,6 +84,9 @@ class CTab5_Adv : public ProfilePage, public HardwareInfoView, public Calibratio
     };
     static constexpr int kApplyDelayMs = 500;
     static constexpr int kNoteLimit = 499;
+    // Serial number and tuner code: with the three "|" and the date ("dd.MM.yyyy") the identification
+    // text stays within the modem's 499 characters.
+    static constexpr int kIdentFieldLimit = (kNoteLimit - 3 - 10) / 2;
     static constexpr int kLevels = 8;
 
     // What one SetTestTx carries.
@@ -110,6 +114,8 @@ class CTab5_Adv : public ProfilePage, public HardwareInfoView, public Calibratio
         std::function<void(const QString& text)> showRange;
         // A control that needs the modem is allowed or not (the window keeps it off while busy).
         std::function<void(QWidget* control, bool available)> setAvailable;
+        // The clock the apply delay is measured on (null: the system clock).
+        Clock* clock = nullptr;
     };
 
     explicit CTab5_Adv(QWidget* parent = nullptr);
@@ -136,6 +142,8 @@ class CTab5_Adv : public ProfilePage, public HardwareInfoView, public Calibratio
     void SetNote(int group, const QString& text);
     // Everything read-only again (creation, every clearing of the identification).
     void ResetEditing();
+    // Back to a fresh page's identification and notes (the string cache has been emptied).
+    void ClearIdentification();
 
     // The values the test mode dialog takes: texts that are not numbers read as 0.
     uint8_t PowerCode(int level) const;
@@ -173,6 +181,7 @@ class CTab5_Adv : public ProfilePage, public HardwareInfoView, public Calibratio
     void OnPatternClicked();
     void OnPowerRadioClicked(int level);
     void RestartApplyTimer();
+    Clock& ApplyClock() const;
     void OnApplyTimer();
     void ShowSelectedNote();
     void Avail(QWidget* control, bool available);
@@ -188,6 +197,7 @@ class CTab5_Adv : public ProfilePage, public HardwareInfoView, public Calibratio
     int seenLevel_ = -1;
     std::array<QString, 7> notes_;
     QTimer* applyTimer_;
+    int64_t applyDueMs_ = 0;  // on the hooks' clock
 
     QLineEdit* serial_;
     QLineEdit* tunerCode_;

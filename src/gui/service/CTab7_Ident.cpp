@@ -132,6 +132,13 @@ void CTab7_Ident::ShowNotes(const std::array<QString, kNotes>& notes) {
     ShowNote();
 }
 
+void CTab7_Ident::SetNote(int group, const QString& text) {
+    if (group < 1 || group > kNotes)
+        return;
+    notes_[std::size_t(group - 1)] = text;
+    ShowNote();
+}
+
 void CTab7_Ident::ShowNote() {
     const int index = noteChoice_->currentIndex();
     noteText_->setPlainText(index >= 0 && index < kNotes ? notes_[std::size_t(index)] : QString());

@@ -38,6 +38,8 @@ class CTab7_Ident : public QWidget {
     void ShowIdentification(const QString& text);
     // The seven notes as decoded from the cache; the chosen one is shown and the choice enabled.
     void ShowNotes(const std::array<QString, kNotes>& notes);
+    // One note (1 to 7) as the cache holds it after a write.
+    void SetNote(int group, const QString& text);
     // The Calibration page's identification fields as they are edited there.
     void SetSerial(const QString& text);
     void SetTunerCode(const QString& text);

@@ -163,10 +163,17 @@ void CUpdatePORemoteDlg::StartUpdate() {
     QPointer<CUpdatePORemoteDlg> self(this);
     LinkWorker* worker = &worker_;
     auto wake = wake_;
+    struct Ended {
+        UpdateOutcome outcome = UpdateOutcome::Failed;
+        AnswerSet answers{};  // the remote modem's report after its restart (Done, SameVersion)
+    };
     worker_.Post(
         [self, worker, wake](ModemSession& session) {
-            if (wake->IsSet())
-                return int(UpdateOutcome::Cancelled);
+            Ended ended;
+            if (wake->IsSet()) {
+                ended.outcome = UpdateOutcome::Cancelled;
+                return ended;
+            }
             const auto progress = [self, worker](int percent) {
                 worker->Report([self, percent] {
                     if (!self)
@@ -176,13 +183,17 @@ void CUpdatePORemoteDlg::StartUpdate() {
                 });
             };
             // Each request waits for its answer over the air; none waits in between.
-            return int(RunRemoteUpdate(session, *wake, progress, 0));
+            ended.outcome = RunRemoteUpdate(session, *wake, progress, 0);
+            ended.answers = session.Answer();
+            return ended;
         },
-        [self](int outcome) {
+        [self](const Ended& ended) {
             if (!self)
                 return;
             --self->jobs_;
-            self->OnUpdateEnd(outcome);
+            if (ended.outcome == UpdateOutcome::Done || ended.outcome == UpdateOutcome::SameVersion)
+                emit self->modemRestarted(ended.answers);
+            self->OnUpdateEnd(int(ended.outcome));
         },
         JobKind::Background);
 }

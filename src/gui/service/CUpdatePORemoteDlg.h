@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/protocol/ProtocolContext.h"
 #include "core/transport/WakeEvent.h"
 
 class QLabel;
@@ -66,6 +67,8 @@ class CUpdatePORemoteDlg : public QDialog {
   signals:
     void stateChanged(tavik::gui::CUpdatePORemoteDlg::State state);
     void imageShown();
+    // The remote modem restarted with the update and reported its hardware information (its version).
+    void modemRestarted(const tavik::AnswerSet& answers);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -27,9 +27,9 @@ CalibrationCommands::CalibrationCommands(WindowHost& host, CTab3_Air* air, QObje
         SendTestTx(f, std::move(done));
     };
     hooks.calibrate = [this] { Calibrate(); };
-    hooks.readIdentification = [this] { ReadIdentification(); };
+    hooks.readIdentification = [this] { emit identificationReadWanted(); };
     hooks.writeIdentification = [this](const QString& text) { WriteIdentification(text); };
-    hooks.readNotes = [this] { ReadNotes(); };
+    hooks.readNotes = [this] { emit notesReadWanted(); };
     hooks.writeNote = [this](int group, const QString& text) { WriteNote(group, text); };
     hooks.bandChosen = [this](int band) {
         if (air_)
@@ -43,6 +43,7 @@ CalibrationCommands::CalibrationCommands(WindowHost& host, CTab3_Air* air, QObje
     for (QWidget* control : page_->ModemControls())
         host_.AddModemControl(control);
     hooks.setAvailable = [this](QWidget* control, bool available) { host_.SetAvailable(control, available); };
+    hooks.clock = &host_.Worker().GetClock();
     page_->SetHooks(std::move(hooks));
     // The states of creation, now through the window's gates.
     host_.SetAvailable(page_->findChild<QWidget*>(QStringLiteral("calibrateButton")), false);
@@ -75,39 +76,20 @@ void CalibrationCommands::Calibrate() {
                         });
 }
 
-void CalibrationCommands::ReadIdentification() {
-    struct Read {
-        QString text;
-        bool remote = false;
-        bool shown = false;
-    };
-    QPointer<CTab5_Adv> page(page_);
-    host_.Worker().Post(
-        [](ModemSession& session) {
-            Read r;
-            r.remote = session.IsRemote();
-            const std::optional<std::string> text = tavik::ReadIdentification(session);
-            // A local reading that failed has emptied the group: its (empty) text is shown all the same;
-            // a remote one that failed shows nothing.
-            r.shown = text.has_value() || !r.remote;
-            if (r.shown)
-                r.text = QString::fromStdString(Cp1251ToUtf8(session.Strings().DecodeStringGroup(0)));
-            return r;
-        },
-        [page](const Read& r) {
-            if (!page || !r.shown)
-                return;
-            page->ShowIdentification(r.text);
-            page->SetIdentificationEditing(!r.remote);
-        });
-}
-
 std::optional<std::string> CalibrationCommands::ForModem(const QString& text) {
     std::string bad;
     std::optional<std::string> converted = Utf8ToCp1251(text.toStdString(), &bad);
-    if (!converted)
+    if (!converted) {
         host_.Person().ShowMessage(T(t::kNotStorable).arg(QString::fromStdString(bad)).toStdString(), "",
                                    MessageIcon::Warning);
+        return std::nullopt;
+    }
+    if (!FormatContainer(*converted)) {
+        // The modem's container holds 499 characters; a longer text is never cut.
+        host_.Person().ShowMessage(T(t::kTooLongFormat).arg(int(kMaxServiceText)).toStdString(), "",
+                                   MessageIcon::Warning);
+        return std::nullopt;
+    }
     return converted;
 }
 
@@ -120,48 +102,27 @@ void CalibrationCommands::WriteIdentification(const QString& text) {
         [](bool) {});
 }
 
-void CalibrationCommands::ReadNotes() {
-    struct Read {
-        bool ok = false;
-        bool remote = false;
-        std::array<QString, 7> notes;
-    };
-    QPointer<CTab5_Adv> page(page_);
-    host_.Worker().Post(
-        [](ModemSession& session) {
-            Read r;
-            r.remote = session.IsRemote();
-            r.ok = ReadAllNotes(session);
-            for (int g = 1; r.ok && g <= 7; ++g)
-                r.notes[std::size_t(g - 1)] =
-                    QString::fromStdString(Cp1251ToUtf8(session.Strings().DecodeStringGroup(g)));
-            return r;
-        },
-        [page](const Read& r) {
-            // A failed reading refreshes nothing.
-            if (page && r.ok)
-                page->SetNotes(r.notes, !r.remote);
-        });
-}
-
 void CalibrationCommands::WriteNote(int group, const QString& text) {
     const std::optional<std::string> converted = ForModem(text);
     if (!converted)
         return;
-    QPointer<CTab5_Adv> page(page_);
+    QPointer<CalibrationCommands> self(this);
     host_.Worker().Post(
         [group, text = *converted](ModemSession& session) {
+            // A write that failed leaves the cache holding what the modem holds (or nothing).
             (void)WriteStringGroup(session, text, group);
             return QString::fromStdString(Cp1251ToUtf8(session.Strings().DecodeStringGroup(group)));
         },
-        [page, group](const QString& cached) {
-            if (page)
-                page->SetNote(group, cached);
+        [self, group](const QString& cached) {
+            if (!self)
+                return;
+            self->page_->SetNote(group, cached);
+            emit self->noteStored(group, cached);
         });
 }
 
 void CalibrationCommands::ClearIdentification() {
-    page_->ResetEditing();
+    page_->ClearIdentification();
 }
 
 void CalibrationCommands::OnServiceModeChanged(bool on) {

@@ -31,15 +31,22 @@ class CalibrationCommands : public QObject {
 
     // Service mode went off: a transmitter the page keyed is switched off with its tab.
     void OnServiceModeChanged(bool on);
-    // The identification and notes are read-only again (start, remote mode entered or left).
+    // The string cache was emptied (start, remote mode entered or left): the page's identification and
+    // notes go, and they are read-only again.
     void ClearIdentification();
+
+  signals:
+    // The page's "Считать" buttons: the readings are the Identification page's, which refresh both
+    // pages from the one string cache.
+    void identificationReadWanted();
+    void notesReadWanted();
+    // A note was written (or not): the text the cache holds for it now.
+    void noteStored(int group, const QString& text);
 
   private:
     void SendTestTx(const CTab5_Adv::TestTxFields& fields, std::function<void(bool)> done);
     void Calibrate();
-    void ReadIdentification();
     void WriteIdentification(const QString& text);
-    void ReadNotes();
     void WriteNote(int group, const QString& text);
     // The text in the modem's character set, or nothing after telling the operator which character it
     // cannot hold.

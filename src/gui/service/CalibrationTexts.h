@@ -37,6 +37,8 @@ inline constexpr char kGain[] = "GAIN:";
 inline constexpr char kNotesGroup[] = "Отметки о ремонте";
 // A character the modem's character set cannot hold, refused before anything is written.
 inline constexpr char kNotStorable[] = "Символ «%1» нельзя записать в модем.";
+// A text longer than the modem's container holds, refused before anything is written.
+inline constexpr char kTooLongFormat[] = "Текст длиннее %1 символов: в модем он не поместится и не записан.";
 
 // Test mode dialog.
 inline constexpr char kTestCaption[] = "Тестовый режим";

@@ -18,8 +18,6 @@ namespace tavik::gui {
 
 namespace {
 
-using Notes = std::array<QString, CTab7_Ident::kNotes>;
-
 QString FromModem(const std::string& text1251) {
     return QString::fromStdString(Cp1251ToUtf8(text1251));
 }
@@ -86,7 +84,7 @@ bool ServiceCommands::ReadNotes() {
             if (!self)
                 return;
             self->identification_->ShowNotes(notes);
-            emit self->notesShown();
+            emit self->notesShown(notes);
         };
     };
     if (host_.RemoteMode())
@@ -111,6 +109,7 @@ void ServiceCommands::OpenUpdate() {
         auto* dialog =
             new CUpdatePORemoteDlg(worker, host_.Person(), path, host_.Window(), options_.remoteUpdate);
         remoteUpdate_ = dialog;
+        connect(dialog, &CUpdatePORemoteDlg::modemRestarted, this, &ServiceCommands::remoteHardwareRead);
         connect(dialog, &QDialog::finished, this, [this, dialog] { OnUpdateClosed(dialog); });
         dialog->setModal(true);
         dialog->show();

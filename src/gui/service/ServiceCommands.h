@@ -6,9 +6,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <array>
 
 #include "gui/link/WindowHost.h"
 #include "gui/service/CHistoryDlg.h"
+#include "gui/service/CTab7_Ident.h"
 #include "gui/service/CUpdatePODlg.h"
 #include "gui/service/CUpdatePORemoteDlg.h"
 #include "gui/service/RemoteJobs.h"
@@ -18,7 +20,6 @@ class QAction;
 namespace tavik::gui {
 
 class CTab6_Stat;
-class CTab7_Ident;
 
 class ServiceCommands : public QObject {
     Q_OBJECT
@@ -32,6 +33,8 @@ class ServiceCommands : public QObject {
         CUpdatePORemoteDlg::Options remoteUpdate;
         CHistoryDlg::Options journal;
     };
+
+    using Notes = std::array<QString, CTab7_Ident::kNotes>;
 
     explicit ServiceCommands(WindowHost& host, QObject* parent = nullptr, Options options = {});
 
@@ -56,7 +59,10 @@ class ServiceCommands : public QObject {
 
   signals:
     void identificationShown(const QString& text);
-    void notesShown();
+    // The seven notes as read (note 1 first).
+    void notesShown(const tavik::gui::ServiceCommands::Notes& notes);
+    // A remote modem reported its hardware information anew (after a remote update).
+    void remoteHardwareRead(const tavik::AnswerSet& answers);
     void dialogOpened(QDialog* dialog);
     void dialogClosed();
 

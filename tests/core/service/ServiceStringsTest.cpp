@@ -192,9 +192,10 @@ TEST_F(StringsOnModem, RemoteAnswerForAnotherBlockFailsTheReading) {
     }
 }
 
-// Each block the modem accepted is in the cache at once, so a write that breaks off half-way leaves the
-// cache holding what the modem holds.
-TEST_F(StringsOnModem, WriteKeepsEachAcceptedBlockInTheCache) {
+// Each block the modem accepted is in the cache at once; a write that breaks off half-way leaves the
+// modem holding part of the new text and part of the old, and the cache then holds what the modem holds
+// (read back), or nothing when the modem cannot be read: never a mixture that decodes as garbage.
+TEST_F(StringsOnModem, WriteKeepsTheCacheEqualToTheModem) {
     const std::string old = *FormatContainer("old");
     ASSERT_TRUE(WriteStringGroup(sim.session, "old", 4));
     for (int b = 0; b < 4; ++b)
@@ -202,15 +203,30 @@ TEST_F(StringsOnModem, WriteKeepsEachAcceptedBlockInTheCache) {
     EXPECT_EQ(cache.DecodeStringGroup(4), "old") << "decoded from the cache, nothing read";
 
     const std::string text = std::string(200, 'a') + std::string(200, 'b');
-    const std::string container = *FormatContainer(text);
-    sim::LineFaults faults;
-    faults.silentAfter = sim.line.RequestCount() + 2;  // two blocks accepted, then silence
-    sim.line.SetFaults(faults);
+    const auto modemBlock = [&](int b) {
+        const auto bytes = sim.line.Locked([b](sim::AirNetwork& air) { return air.Local().String(uint8_t(4 << 4 | b)); });
+        return std::string(bytes.begin(), bytes.end());
+    };
+
+    // The modem restarts after the second block: the third is not accepted, and the group is read back.
+    sim::LineFaults restart;
+    restart.restartAfter = sim.line.RequestCount() + 2;
+    sim.line.SetFaults(restart);
     EXPECT_FALSE(WriteStringGroup(sim.session, text, 4));
-    EXPECT_EQ(cache.Block(4, 0), container.substr(0, 128));
-    EXPECT_EQ(cache.Block(4, 1), container.substr(128, 128));
-    EXPECT_EQ(cache.Block(4, 2), old.substr(256, 128)) << "not accepted: as before";
-    EXPECT_EQ(cache.Block(4, 3), old.substr(384, 128));
+    ASSERT_NE(modemBlock(0), old.substr(0, 128)) << "the modem took the new first block";
+    for (int b = 0; b < 4; ++b)
+        EXPECT_EQ(cache.Block(4, b), modemBlock(b)) << "block " << b << " as the modem holds it";
+
+    // The modem falls silent after the second block: nothing can be read back, the cache knows nothing.
+    sim.line.SetFaults(sim::LineFaults{});
+    ASSERT_TRUE(WriteStringGroup(sim.session, "old", 4));
+    sim::LineFaults silence;
+    silence.silentAfter = sim.line.RequestCount() + 2;
+    sim.line.SetFaults(silence);
+    EXPECT_FALSE(WriteStringGroup(sim.session, text, 4));
+    EXPECT_EQ(cache.DecodeStringGroup(4), "");
+    for (int b = 0; b < 4; ++b)
+        EXPECT_EQ(cache.Block(4, b), "") << b;
 }
 
 TEST_F(StringsOnModem, RemoteIdentificationThroughTheLocalModem) {

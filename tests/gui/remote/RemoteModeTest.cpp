@@ -2,18 +2,25 @@
 // the remote read, write (with the link check and the read-back), password change, reboot and
 // "Отключить", each checked on the simulated modems' own state.
 
+#include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 
 #include "core/profile/ProfileUnits.h"
+#include "core/protocol/TestImage.h"
 #include "core/protocol/Cp1251.h"
 #include "core/session/StringCache.h"
+#include "gui/app/LinkCommands.h"
 #include "gui/app/StatusBar.h"
 #include "gui/pages/CTab1_Main.h"
 #include "gui/pages/CTab2_Com.h"
 #include "gui/pages/ProfilePage.h"
 #include "gui/remote/RemoteFixture.h"
+#include "gui/service/CTab5_Adv.h"
 #include "gui/service/CTab7_Ident.h"
+#include "gui/service/CUpdatePORemoteDlg.h"
+#include "gui/service/CalibrationCommands.h"
 #include "gui/service/ServiceCommands.h"
 
 namespace tavik::gui::test {
@@ -283,6 +290,158 @@ TEST_F(RemoteModeTest, IdentificationOfTheRemoteModemComesWithTheProgressWindowA
     ASSERT_TRUE(h.Idle());
     EXPECT_FALSE(W().RemoteMode());
     EXPECT_EQ(serial->text(), "");
+}
+
+}  // namespace
+}  // namespace tavik::gui::test
+
+namespace tavik::gui::test {
+namespace {
+
+void StoreString(sim::Modem& m, int group, const std::string& text) {
+    const std::string container = *FormatContainer(*Utf8ToCp1251(text));
+    for (int b = 0; b < 4; ++b)
+        m.SetString(uint8_t(group << 4 | b), reinterpret_cast<const uint8_t*>(container.data()) + b * 128);
+}
+
+QString CalibrationText(CTavik_SetupDlg& w, int id) {
+    QWidget* c = FindControl(&w.Calibration().Page(), id);
+    if (auto* line = qobject_cast<QLineEdit*>(c))
+        return line->text();
+    return static_cast<QPlainTextEdit*>(c)->toPlainText();
+}
+
+QString IdentificationText(CTavik_SetupDlg& w, int id) {
+    QWidget* c = FindControl(w.Service().IdentificationPage(), id);
+    if (auto* line = qobject_cast<QLineEdit*>(c))
+        return line->text();
+    return static_cast<QPlainTextEdit*>(c)->toPlainText();
+}
+
+// The remote readings of the identification and of the notes (four and 28 exchanges over the air) keep
+// "Передача" up to their end, whichever page asked; both pages show what was read, read-only.
+TEST_F(RemoteModeTest, RemoteStringReadingsKeepTheProgressWindowAndRefreshBothPages) {
+    h.line.Locked([](sim::AirNetwork& air) {
+        StoreString(*air.Remote(kNear), 0, "MAST-7|5|01.02.2026|");
+        for (int g = 1; g <= 7; ++g)
+            StoreString(*air.Remote(kNear), g, "far note " + std::to_string(g));
+    });
+    int okReports = 0;
+    bool closedEarly = false, done = false;
+    // The local modem may report "OK" for a block while further blocks are still to come: the window
+    // shows it and stays.
+    auto watch = QObject::connect(&W().Worker(), &LinkWorker::remoteProgress, [&](quint16 peer, quint8 count, quint8) {
+        CRemoteInfoDlg* info = ProgressWindow();
+        if (done || !info || !info->isVisible())
+            return;
+        info->ShowProgress(peer, count, 2);
+        ++okReports;
+        closedEarly = closedEarly || !info->isVisible();
+    });
+    const auto run = [&](const char* what, auto read, auto signal) {
+        done = false;
+        okReports = 0;
+        closedEarly = false;
+        auto c = QObject::connect(&W().Service(), signal, [&] { done = true; });
+        read();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done && !W().Busy(); }, 10000)) << what;
+        QObject::disconnect(c);
+        EXPECT_GT(okReports, 1) << what;
+        EXPECT_FALSE(closedEarly) << what << ": the window closed at an \"OK\" before the reading's end";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ProgressWindow() == nullptr; }, 2000)) << what;
+    };
+    // The Calibration page's "Считать" of the identification, the Identification page's of the notes.
+    auto* identRead = FindControlAs<QPushButton>(&W().Calibration().Page(), CTab5_Adv::kIdentReadId);
+    run("identification", [&] { identRead->click(); }, &ServiceCommands::identificationShown);
+    run("notes", [&] { ASSERT_TRUE(W().Service().ReadNotes()); }, &ServiceCommands::notesShown);
+    QObject::disconnect(watch);
+
+    EXPECT_EQ(CalibrationText(W(), CTab5_Adv::kSerialId), "MAST-7");
+    EXPECT_EQ(CalibrationText(W(), CTab5_Adv::kTunerCodeId), "5");
+    EXPECT_EQ(IdentificationText(W(), CTab7_Ident::kSerialId), "MAST-7");
+    EXPECT_EQ(CalibrationText(W(), CTab5_Adv::kNoteTextId), "far note 1");
+    EXPECT_EQ(IdentificationText(W(), CTab7_Ident::kNoteTextId), "far note 1");
+    EXPECT_FALSE(FindControl(&W().Calibration().Page(), CTab5_Adv::kSerialId)->isEnabled())
+        << "a remote modem's identification is not edited";
+
+    QTest::mouseClick(static_cast<QPushButton*>(Control("disconnectButton")), Qt::LeftButton);
+    ASSERT_TRUE(h.Idle());
+    for (int id : {int(CTab5_Adv::kSerialId), int(CTab5_Adv::kTunerCodeId), int(CTab5_Adv::kNoteTextId)})
+        EXPECT_EQ(CalibrationText(W(), id), "") << id << ": the remote modem's strings went with remote mode";
+}
+
+// "Установки..." in remote mode reads the remote modem again, with its progress window; the Modem page
+// keeps the remote password.
+TEST_F(RemoteModeTest, PortChosenAgainReadsTheRemoteModemAndKeepsItsPassword) {
+    h.line.Locked([](sim::AirNetwork& air) { air.Remote(kNear)->profile.PacLen = 77; });
+    bool progressShown = false;
+    auto c = QObject::connect(&W().Worker(), &LinkWorker::remoteProgress, [&] {
+        progressShown = progressShown || (ProgressWindow() && ProgressWindow()->isVisible());
+    });
+    W().Link().ChoosePort(W().Link().CurrentPort());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return W().CurrentProfile().PacLen == 77 && !W().Busy() && ProgressWindow() == nullptr; }, 10000));
+    QObject::disconnect(c);
+    EXPECT_TRUE(progressShown);
+    EXPECT_EQ(W().CurrentProfile().PacLen, 77) << "the remote modem's profile";
+    EXPECT_EQ(W().PasswordText(), QString::fromLatin1(kNearPassword));
+}
+
+// After a remote update the status bar shows the version the remote modem reports now.
+TEST_F(RemoteModeTest, RemoteUpdateShowsTheNewVersionInTheStatusBar) {
+    const std::vector<uint8_t> image = tavik::test::MakeImage(9, {2, 8, 1, 0});
+    const QString path = h.dir.path() + QStringLiteral("/far.prg");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(image.data()), qint64(image.size()));
+    }
+    W().WindowSettings().updateFile = path.toStdString();
+    W().Service().OpenUpdate();
+    CUpdatePORemoteDlg* dialog = W().Service().RemoteUpdateDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* update = FindControlAs<QPushButton>(dialog, CUpdatePORemoteDlg::kUpdateId);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return update->isEnabled(); }, 5000));
+    QTest::mouseClick(update, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return W().Service().RemoteUpdateDialog() == nullptr; }, 20000));
+    ASSERT_EQ(h.line.Locked([](sim::AirNetwork& air) { return air.Remote(kNear)->version[1]; }), 8);
+    EXPECT_EQ(W().StatusText(StatusBar::kLink), QStringLiteral("\"Тавик-Л2\". Версия ПО: mcv02.08 prf01.00"));
+}
+
+// In local mode too the two pages show one cache: a note written on the Calibration page is the
+// Identification page's, and the local identification leaves the Calibration page with remote mode.
+TEST_F(RemoteWindowTest, OneStringCacheForBothPages) {
+    h.line.Locked([](sim::AirNetwork& air) { StoreString(air.Local(), 0, "LOCAL-1|9|01.01.2020|"); });
+    Start();
+    bool shown = false;
+    QObject::connect(&W().Service(), &ServiceCommands::identificationShown, [&] { shown = true; });
+    ASSERT_TRUE(W().Service().ReadIdentification());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown && !W().Busy(); }, 5000));
+    EXPECT_EQ(CalibrationText(W(), CTab5_Adv::kSerialId), "LOCAL-1");
+
+    bool notes = false;
+    QObject::connect(&W().Service(), &ServiceCommands::notesShown, [&] { notes = true; });
+    FindControlAs<QPushButton>(&W().Calibration().Page(), CTab5_Adv::kNoteReadId)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notes && !W().Busy(); }, 5000));
+    auto* noteText = FindControlAs<QPlainTextEdit>(&W().Calibration().Page(), CTab5_Adv::kNoteTextId);
+    ASSERT_TRUE(noteText->isEnabled()) << "local notes are edited";
+    noteText->setPlainText(QStringLiteral("замена антенны"));
+    FindControlAs<QPushButton>(&W().Calibration().Page(), CTab5_Adv::kNoteWriteId)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return IdentificationText(W(), CTab7_Ident::kNoteTextId) != ""; }, 5000));
+    EXPECT_EQ(IdentificationText(W(), CTab7_Ident::kNoteTextId), QStringLiteral("замена антенны"));
+    const std::string held = h.line.Locked([](sim::AirNetwork& air) {
+        std::string joined;
+        for (int b = 0; b < 4; ++b) {
+            const auto block = air.Local().String(uint8_t(1 << 4 | b));
+            joined.append(block.begin(), block.end());
+        }
+        return joined;
+    });
+    EXPECT_EQ(DecodeContainer(held), *Utf8ToCp1251("замена антенны"));
+
+    ASSERT_TRUE(Connect(kNear, QString::fromLatin1(kNearPassword)));
+    EXPECT_EQ(CalibrationText(W(), CTab5_Adv::kSerialId), "") << "the local modem's serial in remote mode";
+    EXPECT_EQ(CalibrationText(W(), CTab5_Adv::kNoteTextId), "");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QTimer>
 
 #include "core/profile/ProfileUnits.h"
+#include "core/session/StringCache.h"
+#include "core/transport/Clock.h"
 #include "gui/Input.h"
 #include "gui/pages/PageFixture.h"
 #include "gui/service/CTab5_Adv.h"
@@ -17,14 +19,7 @@ using Adv = CTab5_Adv;
 class CalibrationPage : public PageFixture<CTab5_Adv> {
   protected:
     CalibrationPage() {
-        CTab5_Adv::Hooks hooks;
-        hooks.sendTestTx = [this](const Adv::TestTxFields& f, std::function<void(bool)> done) {
-            sent.push_back(f);
-            done(acknowledge);
-        };
-        hooks.powerChosen = [this](int level) { airPower = level; };
-        hooks.showRange = [this](const QString& text) { rangeText = text; };
-        page.SetHooks(hooks);
+        page.SetHooks(Hooks());
         Profile p{};
         p.PowerCal = {0x00, 0x11, 0x22, 0x5A, 0x44, 0x55, 0x66, 0xFF};
         p.TxFreqCorr = 127;
@@ -32,6 +27,16 @@ class CalibrationPage : public PageFixture<CTab5_Adv> {
         p.Phase = 0x1B;
         p.Gain = 0xD3;
         page.LoadProfile(p);
+    }
+    CTab5_Adv::Hooks Hooks() {
+        CTab5_Adv::Hooks hooks;
+        hooks.sendTestTx = [this](const Adv::TestTxFields& f, std::function<void(bool)> done) {
+            sent.push_back(f);
+            done(acknowledge);
+        };
+        hooks.powerChosen = [this](int level) { airPower = level; };
+        hooks.showRange = [this](const QString& text) { rangeText = text; };
+        return hooks;
     }
     void Key(int id, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(C(id), Qt::Key(key), modifiers);
@@ -61,13 +66,15 @@ TEST_F(CalibrationPage, PowerCodesAndOffsetWrapRound) {
     EXPECT_EQ(Text(Adv::kFirstPowerEditId + 3), "59");
     EXPECT_TRUE(Checked(Adv::kFirstPowerRadioId + 7)) << "arrows do not move between the radios";
 
+    // The offset is one signed byte: what is shown is what is stored.
     EXPECT_EQ(Text(Adv::kOffsetId), "127");
     Spin(Adv::kOffsetSpinId, +1);
-    EXPECT_EQ(Text(Adv::kOffsetId), "128") << "the range shown ends at 128";
-    Spin(Adv::kOffsetSpinId, +1);
-    EXPECT_EQ(Text(Adv::kOffsetId), "-128");
+    EXPECT_EQ(Text(Adv::kOffsetId), "-128") << "127 stepped up";
+    Profile low{};
+    ASSERT_TRUE(page.StoreProfile(low));
+    EXPECT_EQ(low.TxFreqCorr, -128);
     Spin(Adv::kOffsetSpinId, -1);
-    EXPECT_EQ(Text(Adv::kOffsetId), "128");
+    EXPECT_EQ(Text(Adv::kOffsetId), "127") << "-128 stepped down";
 
     // Collected: each value's low 8 bits; the offset goes to both corrections.
     Profile p{};
@@ -75,8 +82,8 @@ TEST_F(CalibrationPage, PowerCodesAndOffsetWrapRound) {
     EXPECT_EQ(p.PowerCal[0], 0xFF);
     EXPECT_EQ(p.PowerCal[3], 0x59);
     EXPECT_EQ(p.PowerCal[7], 0x00);
-    EXPECT_EQ(uint8_t(p.TxFreqCorr), 0x80) << "128 is stored as the byte of -128";
-    EXPECT_EQ(p.RxFreqCorr, 0x80);
+    EXPECT_EQ(p.TxFreqCorr, 127);
+    EXPECT_EQ(p.RxFreqCorr, 127);
     EXPECT_EQ(p.Phase, 0x1B);
     EXPECT_EQ(p.Gain, 0xD3);
 }
@@ -157,24 +164,40 @@ TEST_F(CalibrationPage, FailedSwitchOnUnchecksTheTransmitter) {
 }
 
 TEST_F(CalibrationPage, ThreeQuickStepsWhileTransmittingSendOneRequestAfterTheLast) {
+    VirtualClock clock;
+    CTab5_Adv::Hooks hooks = Hooks();
+    hooks.clock = &clock;
+    page.SetHooks(hooks);
+    const auto fireTimer = [&] { QMetaObject::invokeMethod(page.ApplyTimer(), "timeout"); };
+
     test::Click(C<QAbstractButton>(Adv::kTransmitterId));
     ASSERT_EQ(sent.size(), 1u);
-    // The row of the level chosen (3.50 W): FF, then 0, 1, 2; each step starts the 500 ms anew.
+    // The row of the level chosen (3.50 W): FF, then 0, 1, 2, 200 ms apart; each step starts the 500 ms
+    // anew, so the timer firing in between sends nothing.
     for (int i = 0; i < 3; ++i) {
         Spin(Adv::kFirstPowerSpinId + 7, +1);
-        EXPECT_TRUE(page.ApplyTimer()->isActive());
-        EXPECT_GT(page.ApplyTimer()->remainingTime(), Adv::kApplyDelayMs - 100) << "restarted by step " << i;
+        EXPECT_TRUE(page.ApplyTimer()->isActive()) << "step " << i;
+        clock.Advance(200);
+        fireTimer();
+        EXPECT_EQ(sent.size(), 1u) << "200 ms after step " << i;
+        EXPECT_TRUE(page.ApplyTimer()->isActive()) << "still waiting after step " << i;
     }
-    EXPECT_EQ(sent.size(), 1u) << "nothing before the timer runs out";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sent.size() > 1; }, 3000));
-    QTest::qWait(Adv::kApplyDelayMs + 100);
+    clock.Advance(Adv::kApplyDelayMs - 200 - 1);
+    fireTimer();
+    EXPECT_EQ(sent.size(), 1u) << "1 ms before the delay ends";
+    clock.Advance(1);
+    fireTimer();
     ASSERT_EQ(sent.size(), 2u) << "one request for the three steps";
     EXPECT_EQ(sent[1].powerCode, 0x02);
+    EXPECT_FALSE(page.ApplyTimer()->isActive());
 
     // Off: a step restarts the timer, and the timer sends nothing.
     test::Click(C<QAbstractButton>(Adv::kTransmitterId));
+    ASSERT_EQ(sent.size(), 3u);
     Spin(Adv::kOffsetSpinId, -1);
-    QTest::qWait(Adv::kApplyDelayMs + 100);
+    EXPECT_TRUE(page.ApplyTimer()->isActive());
+    clock.Advance(Adv::kApplyDelayMs);
+    fireTimer();
     EXPECT_EQ(sent.size(), 3u);
     EXPECT_FALSE(page.ApplyTimer()->isActive());
 }
@@ -257,6 +280,26 @@ TEST_F(CalibrationPage, NoteHoldsAtMost499Characters) {
     note->clear();
     note->insertPlainText(QString(600, QLatin1Char('x')));
     EXPECT_EQ(note->toPlainText().size(), 499);
+}
+
+// The identification text the page builds always fits the modem's container: the two typed fields are
+// limited, so nothing typed is ever dropped on the way to the modem.
+TEST_F(CalibrationPage, IdentificationTextFitsTheModem) {
+    QString written;
+    CTab5_Adv::Hooks hooks = Hooks();
+    hooks.writeIdentification = [&](const QString& text) { written = text; };
+    page.SetHooks(hooks);
+    page.SetIdentificationEditing(true);
+    C<QLineEdit>(Adv::kSerialId)->setText(QString(600, QLatin1Char('s')));
+    auto* code = C<QLineEdit>(Adv::kTunerCodeId);
+    code->setText(QString(Adv::kIdentFieldLimit - 1, QLatin1Char('k')));
+    code->setFocus();
+    QTest::keyClicks(code, QStringLiteral("xy"));
+    EXPECT_TRUE(code->text().endsWith(QLatin1Char('x'))) << "the character past the limit is refused";
+    C<QPushButton>(Adv::kIdentWriteId)->click();
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_EQ(written.size(), int(kMaxServiceText));
+    EXPECT_TRUE(FormatContainer(written.toStdString()).has_value());
 }
 
 }  // namespace
