@@ -62,6 +62,11 @@ int CarryOut(CommandContext& c, CommandSession& session, const Profile& current,
         c.env.err << "tavikctl: " << p << "\n";
     if (!problems.empty())
         return Usage(c, "the plan holds values the pages refuse; nothing was written");
+    // Another band needs another antenna and filter: only a plan that says so is carried out.
+    if (const auto band = WorkBandChange(current, desired); band && !o.force) {
+        c.env.err << "tavikctl: " << BandChangeText(*band) << "\n";
+        return Usage(c, "the plan changes the band; nothing was written: --force writes it");
+    }
     if (o.dryRun)
         return exit_code::Done;
     if (!ConfirmPlan(c, plan, o.yes, who))

@@ -41,6 +41,7 @@ int RunProfileSet(CommandContext& c, const std::vector<std::string>& assignments
 struct PlanOptions {
     bool yes = false;
     bool dryRun = false;
+    bool force = false;  // a working frequency in another band than the modem's is written too
 };
 // DESIRED: the text form of profile export, any subset of fields.
 int RunApply(CommandContext& c, const std::string& desiredFile, const PlanOptions& options);

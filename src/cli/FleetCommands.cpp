@@ -283,6 +283,10 @@ int RunFleetApply(CommandContext& c, const std::string& desiredFile, const Fleet
             session.Fail(exit_code::Usage, problems.front());
             return;
         }
+        if (const auto band = WorkBandChange(current, desired); band && !o.plan.force) {
+            session.Fail(exit_code::Usage, BandChangeText(*band) + "; --force writes it");
+            return;
+        }
         if (o.plan.dryRun) {
             row.ok = true;
             row.result = "planned";

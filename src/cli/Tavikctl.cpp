@@ -131,6 +131,7 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
         s->add_option("file", file, "a backup FILE.tvk")->required();
         s->add_flag("--yes", planOptions.yes, "write without asking");
         s->add_flag("--dry-run", planOptions.dryRun, "only show the plan");
+        s->add_flag("--force", planOptions.force, "also a working frequency in another band than the modem's");
         on(s, [&] { return RunProfileRestore(c, file, planOptions); });
     }
     {
@@ -139,6 +140,7 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
         s->add_option("desired", file, "DESIRED.txt")->required();
         s->add_flag("--yes", planOptions.yes, "write without asking");
         s->add_flag("--dry-run", planOptions.dryRun, "only show the plan");
+        s->add_flag("--force", planOptions.force, "also a working frequency in another band than the modem's");
         on(s, [&] { return RunApply(c, file, planOptions); });
     }
 
@@ -266,6 +268,8 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
         s->add_option("desired", file, "DESIRED.txt")->required();
         s->add_flag("--yes", fleetOptions.plan.yes, "write without asking");
         s->add_flag("--dry-run", fleetOptions.plan.dryRun, "only show the plans");
+        s->add_flag("--force", fleetOptions.plan.force,
+                    "also a working frequency in another band than each modem's");
         on(s, [&] { return RunFleetApply(c, file, fleetOptions); });
         CLI::App* fw = fleet->add_subcommand("firmware", "firmware of every modem");
         fw->require_subcommand(1);

@@ -323,6 +323,46 @@ TEST_F(Fleet, ApplyPlansAndVerifiesEveryModemAndRefusesOneAddressForAll) {
     EXPECT_TRUE(Said("sets MYID")) << err.str();
 }
 
+// A plan that moves a modem to another band (another antenna and filter) is carried out only with
+// --force, as profile write and set are: apply, restore and fleet apply alike.
+TEST_F(Fleet, AnotherBandIsWrittenOnlyWithForce) {
+    AddRemote(0x0002, "");
+    Book("Склад", "2");
+    const uint32_t home = LocalProfile().WorkFreq;
+    ASSERT_EQ(FreqCodeToKhz(home), 433920);
+    const std::string desired = File("band.txt", "WorkFreq = 420000\nTxFreq = 420000\n");
+    ASSERT_EQ(Run({"profile", "set", "WorkFreq=420000", "TxFreq=420000", "--force"}), exit_code::Done) << err.str();
+    const std::string backup = BackupsOf(1).at(0).path;  // the profile of band 433-447
+    ASSERT_EQ(Run({"profile", "set", "WorkFreq=433920", "TxFreq=433920", "--force"}), exit_code::Done) << err.str();
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::function<uint32_t()> freq;  // the WorkFreq the modem holds
+        uint32_t moved;
+    };
+    const std::vector<Case> cases = {
+        {"apply", {"apply", desired, "--yes"}, [&] { return LocalProfile().WorkFreq; }, KhzToFreqCode(420000)},
+        {"fleet apply", {"fleet", "apply", desired, "--yes"}, [&] { return RemoteProfile(2).WorkFreq; },
+         KhzToFreqCode(420000)},
+        {"restore", {"profile", "restore", backup, "--yes"}, [&] { return LocalProfile().WorkFreq; }, home},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.what) == "restore")  // back in band 412-427 first
+            ASSERT_EQ(Run({"profile", "set", "WorkFreq=420000", "TxFreq=420000", "--force"}), exit_code::Done);
+        const uint32_t before = c.freq();
+        ASSERT_NE(before, c.moved) << c.what;
+        EXPECT_EQ(Run(c.args), std::string(c.what) == "fleet apply" ? exit_code::Refused : exit_code::Usage)
+            << c.what;
+        EXPECT_TRUE(Said("lies in band")) << c.what << ": " << err.str();
+        EXPECT_EQ(c.freq(), before) << c.what << ": nothing written without --force";
+        std::vector<std::string> forced = c.args;
+        forced.push_back("--force");
+        EXPECT_EQ(Run(forced), exit_code::Done) << c.what << ": " << err.str();
+        EXPECT_EQ(c.freq(), c.moved) << c.what;
+    }
+}
+
 TEST_F(Fleet, AnInterruptedFirmwareUpdateResumesEachModemWhereItStands) {
     for (uint16_t id : {2, 3, 4})
         AddRemote(id, "");
