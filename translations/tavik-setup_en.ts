@@ -14,6 +14,11 @@
         <translation>Enter password:</translation>
     </message>
     <message>
+        <extracomment>src/gui/access/AccessTexts.h</extracomment>
+        <source>Пароль не подошёл. Введите пароль ещё раз:</source>
+        <translation>The password did not open the modem. Type it again:</translation>
+    </message>
+    <message>
         <extracomment>src/gui/access/AccessTexts.h, src/gui/app/AppTexts.h, src/gui/app/BackupTexts.h</extracomment>
         <source>Отмена</source>
         <translation>Cancel</translation>
@@ -279,28 +284,68 @@ The change exists only in the program's memory until it is closed.</translation>
     </message>
     <message>
         <extracomment>src/gui/app/AppTexts.h</extracomment>
-        <source>COM%1: ОК</source>
-        <translation>COM%1: OK</translation>
+        <source>COM-порт не открыт</source>
+        <translation>COM port not open</translation>
     </message>
     <message>
         <extracomment>src/gui/app/AppTexts.h</extracomment>
-        <source>COM%1: Ошибка</source>
-        <translation>COM%1: Error</translation>
+        <source>Радиомодем ждёт пароль</source>
+        <translation>The modem waits for its password</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>%1: открыт</source>
+        <translation>%1: open</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>%1: не открыт</source>
+        <translation>%1: not open</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Профиль по умолчанию</source>
+        <translation>Default profile</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Профиль из файла %1</source>
+        <translation>Profile from file %1</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Профиль считан %1</source>
+        <translation>Profile read %1</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Профиль записан %1</source>
+        <translation>Profile written %1</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Профиль записан %1, изменены: %2</source>
+        <translation>Profile written %1, changed: %2</translation>
     </message>
     <message>
         <extracomment>src/gui/app/AppTexts.h, src/gui/remote/RemoteTexts.h</extracomment>
         <source>"Тавик-Л2". Версия ПО: mcv%1.%2 prf%3.%4</source>
-        <translation>"Tavik-L2". Firmware version: mcv%1.%2 prf%3.%4</translation>
+        <translation>"Tavik-L2". Firmware: mcv%1.%2 prf%3.%4</translation>
     </message>
     <message>
         <extracomment>src/gui/app/AppTexts.h</extracomment>
-        <source>Сервисный режим</source>
-        <translation>Service mode</translation>
+        <source>%1 — Сервисный режим</source>
+        <translation>%1 — Service mode</translation>
     </message>
     <message>
         <extracomment>src/gui/app/AppTexts.h, src/gui/remote/RemoteTexts.h</extracomment>
         <source>Профиль заполнен неверно!</source>
         <translation>The profile is filled in incorrectly!</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>На страницах профиль по умолчанию: ни радиомодем, ни файл его не заполнили. Считайте профиль из радиомодема или откройте файл профиля, затем измените и запишите.</source>
+        <translation>The pages hold the default profile: neither a modem nor a file filled it. Read the profile from the modem or open a profile file, then change and write it.</translation>
     </message>
     <message>
         <extracomment>src/gui/app/AppTexts.h, src/gui/remote/RemoteTexts.h</extracomment>
@@ -1899,6 +1944,11 @@ After writing, the remote radio modem may stop responding. Write the profile?</t
     </message>
     <message>
         <extracomment>src/core/transport/SerialTexts.h</extracomment>
+        <source>Неверный пароль</source>
+        <translation>Wrong password</translation>
+    </message>
+    <message>
+        <extracomment>src/core/transport/SerialTexts.h</extracomment>
         <source>Нет связи с контроллером.</source>
         <translation>No link to the controller.</translation>
     </message>
@@ -1906,6 +1956,11 @@ After writing, the remote radio modem may stop responding. Write the profile?</t
         <extracomment>src/core/transport/SerialTexts.h</extracomment>
         <source>Радиомодем занят. Поробуйте повторить попытку позже.</source>
         <translation>The radio modem is busy. Please try again later.</translation>
+    </message>
+    <message>
+        <extracomment>src/core/transport/SerialTexts.h</extracomment>
+        <source>Он ведёт сеанс с радиомодемом %04X; сеанс закончится не позже чем через %d с.</source>
+        <translation>It is in a session with radio modem %04X; the session ends within %d s at the latest.</translation>
     </message>
     <message>
         <extracomment>src/core/transport/SerialTexts.h</extracomment>

@@ -32,9 +32,11 @@ import texts  # noqa: E402
 MESSAGES = {
     "src/gui/app/AppTexts.h": [
         # Status bar: what the port and the modem are doing.
-        "kNoLink", "kAuthFailed", "kPortOkFormat", "kPortErrorFormat", "kServiceModeMark",
+        "kNoLink", "kAuthFailed", "kPortNotOpen", "kWaitingForPassword", "kPortOpenFormat", "kPortClosedFormat",
+        "kProfileDefault", "kProfileFromFileFormat", "kProfileReadFormat", "kProfileWrittenFormat",
+        "kProfileWrittenChangedFormat", "kServiceTitleFormat",
         # Message boxes.
-        "kProfileInvalid", "kWrongPassword", "kNoTestModeRemote", "kProfileOpenFailed", "kProfileSaveFailed",
+        "kProfileInvalid", "kNothingToWrite", "kWrongPassword", "kNoTestModeRemote", "kProfileOpenFailed", "kProfileSaveFailed",
         "kProfileTextFormQuestion", "kProfileImportFailed", "kProfileShortFile", "kProfileLongFile",
         # Start dialog: its text and the box of a port that does not open.
         "kNotDetected", "kPortOpenFailed",
@@ -61,6 +63,16 @@ MESSAGES = {
     ],
     "src/gui/service/CalibrationTexts.h": ["kNotStorable", "kTooLongFormat", "kWarning", "kNoModem", "kNoTestModeRemote"],
 }
+# The status bar's texts, which each guide's status-bar table (columns part, text, meaning) explains: every
+# row's text is one of them, and every one of them has a row.
+STATUS = {
+    "src/gui/app/AppTexts.h": [
+        "kVersionFormat", "kNoLink", "kPortNotOpen", "kWaitingForPassword", "kAuthFailed", "kPortOpenFormat",
+        "kPortClosedFormat", "kProfileDefault", "kProfileFromFileFormat", "kProfileReadFormat",
+        "kProfileWrittenFormat", "kProfileWrittenChangedFormat",
+    ],
+}
+STATUS_HEADERS = {"ru": "часть", "en": "part"}
 SERIAL_TEXTS = "src/core/transport/SerialTexts.h"
 TRANSLATIONS = "translations/tavik-setup_en.ts"
 GUIDES = {"ru": "docs/guide/ru.md", "en": "docs/guide/en.md"}
@@ -173,6 +185,39 @@ def table_cells(guide_text):
     return cells
 
 
+def status_cells(guide_text, first_header):
+    """The second cells of the table whose header row starts with first_header; None without one."""
+    rows, inside = None, False
+    for line in guide_text.splitlines():
+        line = line.strip()
+        cells = [c.strip() for c in re.split(r"(?<!\\)\|", line)[1:-1]] if line.startswith("|") else []
+        if not inside:
+            if cells and cells[0] == first_header:
+                rows, inside = [], True
+            continue
+        if not cells:
+            break
+        if re.match(r"^[\s:-]+$", cells[0]):
+            continue
+        if len(cells) > 1:
+            rows.append(html.unescape(cells[1].replace("`", "")))
+    return rows
+
+
+def status_problems(guide_rel, rows, status_texts):
+    if rows is None:
+        return [f"{guide_rel}: no status-bar table"]
+    problems = []
+    patterns = [(where, text, pattern_of(text)) for where, text in status_texts]
+    for row in rows:
+        if not any(pattern.fullmatch(row) for _, _, pattern in patterns):
+            problems.append(f"{guide_rel}: the status-bar table shows {row!r}, which the status bar never says")
+    for where, text, pattern in patterns:
+        if not any(pattern.fullmatch(row) for row in rows):
+            problems.append(f"{guide_rel}: the status-bar table has no row for {text!r} ({where})")
+    return problems
+
+
 def missing_messages(messages, cells):
     patterns = [(where, text, pattern_of(text)) for where, text in messages]
     return [(where, text) for where, text, pattern in patterns if not any(pattern.fullmatch(c) for c in cells)]
@@ -206,10 +251,18 @@ def image_problems(root, language, guide_rel, guide_text):
     return problems
 
 
-def check(root, listed_messages=MESSAGES):
+def check(root, listed_messages=MESSAGES, status=STATUS):
     problems = []
     messages, list_problems = program_messages(root, listed_messages)
     problems += list_problems
+    status_texts = []
+    for header, names in status.items():
+        found = constants(read(root, header))
+        for name in names:
+            if name in found:
+                status_texts.append((f"{header} {name}", found[name]))
+            else:
+                problems.append(f"{header}: no constant {name} (the status-bar texts of this test are out of date)")
     for language, guide_rel in GUIDES.items():
         if not os.path.isfile(os.path.join(root, guide_rel)):
             problems.append(f"{guide_rel} does not exist")
@@ -224,6 +277,11 @@ def check(root, listed_messages=MESSAGES):
             wanted, untranslated = english(messages, texts.read_ts(os.path.join(root, TRANSLATIONS))[0])
             for where, text in untranslated:
                 problems.append(f"{TRANSLATIONS}: no translation of {text!r} ({where})")
+        shown = status_texts
+        if language != "ru":
+            shown, _ = english(status_texts, texts.read_ts(os.path.join(root, TRANSLATIONS))[0])
+        if status_texts:
+            problems += status_problems(guide_rel, status_cells(guide_text, STATUS_HEADERS[language]), shown)
         cells = table_cells(guide_text)
         for where, text in missing_messages(wanted, cells):
             problems.append(f"{guide_rel}: the messages table has no row for {text!r} ({where})")

@@ -24,6 +24,8 @@ inline constexpr char kJournalEmpty[] = "Журнал работы пуст";
 inline constexpr char kOpen[] = "Открыть...";
 // Qt arguments: %1 the device, %2 the program holding it.
 inline constexpr char kPortHeldBy[] = "%1 занят программой %2.";
+inline constexpr char kNoLink[] = "Нет связи с контроллером";
+inline constexpr char kPortOpenFormat[] = "%1: открыт";
 }
 '''
 COMMANDS = '''namespace t = app_text;
@@ -39,12 +41,19 @@ TS = '''<?xml version="1.0" encoding="utf-8"?>
 <message><source>Радиомодем с ID=%04X уже подключен локально!</source><translation>The radio modem ID=%04X is already connected locally!</translation></message>
 <message><source>Профиль заполнен неверно!</source><translation>The profile is filled in wrongly!</translation></message>
 <message><source>%1 занят программой %2.</source><translation>%1 is in use by %2.</translation></message>
+<message><source>Нет связи с контроллером</source><translation>No link to the controller</translation></message>
+<message><source>%1: открыт</source><translation>%1: open</translation></message>
 </context>
 </TS>
 '''
 RU = '''# Руководство
 
 ![Окно](../screenshots/main.png)
+
+| часть | текст | значение |
+|---|---|---|
+| связь | Нет связи с контроллером | модем молчит |
+| порт | COM3 (ttyUSB0): открыт | порт открыт |
 
 ## Сообщения программы
 
@@ -59,6 +68,11 @@ EN = '''# Guide
 
 ![Window](../screenshots/en/main.png)
 
+| part | text | meaning |
+|---|---|---|
+| link | No link to the controller | the modem is silent |
+| port | COM3 (ttyUSB0): open | the port is open |
+
 ## Messages
 
 | message | meaning |
@@ -69,6 +83,7 @@ EN = '''# Guide
 | … is in use by …. | busy |
 '''
 LISTED = {"src/gui/app/AppTexts.h": ["kProfileInvalid", "kPortHeldBy"]}
+STATUS = {"src/gui/app/AppTexts.h": ["kNoLink", "kPortOpenFormat"]}
 
 
 def edit(text, old, new):
@@ -100,6 +115,13 @@ CASES = [
      {"src/gui/app/Commands.cpp": lambda t: t + 'void Commands::Read() {\n    person.ShowMessage(\n'
                                                '        t::kJournalEmpty, "", MessageIcon::Warning);\n}\n'},
      "src/gui/app/Commands.cpp:6 shows src/gui/app/AppTexts.h kJournalEmpty"),
+    ("status-bar row the status bar never says",
+     {"docs/guide/ru.md": lambda t: edit(t, "| порт | COM3 (ttyUSB0): открыт | порт открыт |\n",
+                                         "| порт | COM3 (ttyUSB0): открыт | порт открыт |\n| порт | COM3: ОК | всё хорошо |\n")},
+     "ru.md: the status-bar table shows 'COM3: ОК', which the status bar never says"),
+    ("status-bar text without a row",
+     {"docs/guide/en.md": lambda t: edit(t, "| link | No link to the controller | the modem is silent |\n", "")},
+     "en.md: the status-bar table has no row for 'No link to the controller'"),
 ]
 
 
@@ -127,7 +149,7 @@ class CheckGuidesTest(unittest.TestCase):
         for name, changes, expected in CASES:
             with self.subTest(name), tempfile.TemporaryDirectory() as root:
                 self.build(root, changes)
-                problems = check_guides.check(root, LISTED)
+                problems = check_guides.check(root, LISTED, STATUS)
                 if expected is None:
                     self.assertEqual(problems, [])
                 else:

@@ -346,6 +346,9 @@ int32_t CSerialPort::Transact(int64_t timeoutMs, int32_t requestWord, bool showM
             observer_->OnTransactState(TransactState::Started);
         const bool last = left == 0;
         int32_t result = Attempt(timeoutMs, requestWord, showMessages && last, loginAllowed, !last);
+        // The attempt kept quiet because a resend might follow; a refused login ends the exchange here.
+        if (result == transact_result::LoginRefused && showMessages && !last)
+            Show(serial_text::kNoFurtherWork, serial_text::kAuthCaption, MessageIcon::Error);
         if (result == transact_result::WriteFailed) {
             if (observer_)
                 observer_->OnTransactState(TransactState::Failed);
@@ -398,6 +401,8 @@ int32_t CSerialPort::TransactSetKey(int64_t timeoutMs, bool showMessages, bool l
         request.Restore(ctx_);
         int32_t result = Attempt(timeoutMs, int32_t(probing ? flag::GetHwInfo : flag::SetKey),
                                  showMessages && last, loginAllowed, !last);
+        if (result == transact_result::LoginRefused && showMessages && !last)
+            Show(serial_text::kNoFurtherWork, serial_text::kAuthCaption, MessageIcon::Error);
         if (result == transact_result::WriteFailed || result == transact_result::LoginRefused) {
             if (observer_)
                 observer_->OnTransactState(TransactState::Failed);
@@ -436,11 +441,11 @@ int32_t CSerialPort::TransactSetKey(int64_t timeoutMs, bool showMessages, bool l
     }
 }
 
-bool CSerialPort::AskPassword(std::string& typed, std::string& cp1251) {
+bool CSerialPort::AskPassword(std::string& typed, std::string& cp1251, std::string_view caption) {
     for (;;) {
         if (!operator_)
             return false;
-        std::optional<std::string> answer = operator_->AskPassword(serial_text::kAuthCaption);
+        std::optional<std::string> answer = operator_->AskPassword(caption);
         if (!answer)
             return false;
         std::string bad;
@@ -465,7 +470,7 @@ int32_t CSerialPort::Login(bool dialogAllowed) {
         if (!dialogAllowed)
             return login_result::Refused;
         std::string typed, cp1251;
-        if (!AskPassword(typed, cp1251))
+        if (!AskPassword(typed, cp1251, serial_text::kAuthCaption))
             return login_result::Refused;
         for (;;) {
             const SavedRequest request(ctx_);
@@ -487,7 +492,8 @@ int32_t CSerialPort::Login(bool dialogAllowed) {
                     observer_->OnPasswordChanged(PasswordSource::Login, typed);
                 break;
             }
-            if (!AskPassword(typed, cp1251))
+            // The dialog comes back saying that the password typed did not open the modem.
+            if (!AskPassword(typed, cp1251, serial_text::kAuthRetryCaption))
                 return login_result::Refused;
         }
     }

@@ -154,7 +154,7 @@ class CSerialPort {
     int64_t RequestWireMs() const;
     // Asks until the operator gives a password the modem's character set can hold, or cancels. The
     // typed text and its Windows-1251 form.
-    bool AskPassword(std::string& typed, std::string& cp1251);
+    bool AskPassword(std::string& typed, std::string& cp1251, std::string_view caption);
 
     // One conversation at a time: a thread inside a transaction (or an open) holds the port; another
     // thread that enters meanwhile is a fault of the caller, and the checked builds stop on it at once.

@@ -93,8 +93,15 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
         // been taken all the same: the local modem's report on its session tells.
         bool sure = false;
         if (first == 1) {
-            if (showMessages)
-                Show(serial_text::kBusy, "", MessageIcon::Error);
+            if (showMessages) {
+                // How long to wait: the other session ends by itself after its attempts.
+                const AnswerSet& local = ctx_.local_answer;
+                const int seconds = (std::max(1, int(local.busy_retry)) * int(local.busy_timeout) + 9) / 10;
+                char more[160];
+                std::snprintf(more, sizeof more, serial_text::kBusyForFormat, unsigned(local.busy_peer_id),
+                              std::max(1, seconds));
+                Show(std::string(serial_text::kBusy) + "\n" + more, "", MessageIcon::Error);
+            }
             return remote_result::Busy;
         } else if (first == 3) {
             if (showMessages) {

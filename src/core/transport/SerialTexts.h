@@ -9,8 +9,13 @@ inline constexpr char kNoAnswer[] = "Радиомодем не отвечает.
 inline constexpr char kLinkErrorCaption[] = "Ошибка связи";
 inline constexpr char kNoFurtherWork[] = "Дальнейшая работа с радиомодемом невозможна!";
 inline constexpr char kAuthCaption[] = "Ошибка авторизации";
+// The password dialog's caption when the password typed before did not open the modem.
+inline constexpr char kAuthRetryCaption[] = "Неверный пароль";
 inline constexpr char kNoLinkToController[] = "Нет связи с контроллером.";
 inline constexpr char kBusy[] = "Радиомодем занят. Поробуйте повторить попытку позже.";
+// printf format, after kBusy: the ID the local modem's session is with (four upper-case hexadecimal
+// digits), and the seconds that session can still take at most (its attempts times its air time-out).
+inline constexpr char kBusyForFormat[] = "Он ведёт сеанс с радиомодемом %04X; сеанс закончится не позже чем через %d с.";
 inline constexpr char kBroadcastTarget[] = "ID удаленного радиомодема не может быть широковещательным!";
 // printf format: the ID in four upper-case hexadecimal digits.
 inline constexpr char kAlreadyLocalFormat[] = "Радиомодем с ID=%04X уже подключен локально!";

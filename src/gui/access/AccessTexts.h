@@ -7,6 +7,8 @@ namespace tavik::gui::access_text {
 
 inline constexpr char kPassCaption[] = "Ошибка авторизации";
 inline constexpr char kEnterPassword[] = "Введите пароль:";
+// The dialog again after a password that did not open the modem.
+inline constexpr char kPasswordRefused[] = "Пароль не подошёл. Введите пароль ещё раз:";
 inline constexpr char kOk[] = "OK";
 inline constexpr char kCancel[] = "Отмена";
 

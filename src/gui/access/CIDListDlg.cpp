@@ -45,6 +45,7 @@ CIDListDlg::CIDListDlg(ControllerList& list, Operator& person, QWidget* parent)
     table_->verticalHeader()->hide();
     table_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     table_->setWordWrap(false);
+    table_->viewport()->installEventFilter(this);
 
     add_ = Tag(new QPushButton(T(t::kAdd), this), "addButton", kAddId);
     remove_ = Tag(new QPushButton(T(t::kRemove), this), "removeButton", kRemoveId);
@@ -82,6 +83,16 @@ void CIDListDlg::LayOut() {
     remove_->setGeometry(add_->geometry().right() + 1 + kButtonGap, row, remove_->width(), kButtonHeight);
     close_->setGeometry(w - kMargin - close_->width(), row, close_->width(), kButtonHeight);
     password_->setGeometry(kMargin, listHeight + kPasswordButtonTop, kPasswordButtonWidth, kButtonHeight);
+    SizeColumns();
+}
+
+bool CIDListDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == table_->viewport() && event->type() == QEvent::Resize)
+        SizeColumns();
+    return QDialog::eventFilter(watched, event);
+}
+
+void CIDListDlg::SizeColumns() {
     // Three columns of a third of the list each, the ID column a little narrower.
     const int third = table_->viewport()->width() / 3;
     table_->setColumnWidth(0, std::max(0, third - kIdColumnNarrower));

@@ -39,10 +39,14 @@ class CIDListDlg : public QDialog {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The list's viewport takes its size only once the table has laid itself out (later than the
+    // dialog's resize under a real window system): the columns follow the viewport.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void Fill();
     void LayOut();
+    void SizeColumns();
     void UpdateButtons();
     int SelectedRow() const;
 

@@ -28,9 +28,15 @@ CPassDlg::CPassDlg(QWidget* parent) : QDialog(parent) {
     connect(buttons, &QDialogButtonBox::rejected, this, &CPassDlg::reject);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(T(t::kEnterPassword), this));
+    prompt_ = Tag(new QLabel(T(t::kEnterPassword), this), "promptLabel", 0);
+    layout->addWidget(prompt_);
     layout->addWidget(edit_);
     layout->addWidget(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(240, 0)));
+}
+
+void CPassDlg::SayRefused() {
+    prompt_->setText(T(t::kPasswordRefused));
     setFixedSize(sizeHint().expandedTo(QSize(240, 0)));
 }
 

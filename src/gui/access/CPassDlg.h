@@ -3,6 +3,7 @@
 // It checks nothing itself: whoever asked tries the password.
 
 #include <QDialog>
+#include <QLabel>
 #include <QString>
 
 namespace tavik::gui {
@@ -18,10 +19,13 @@ class CPassDlg : public QDialog {
     // The entered text once the dialog ended with OK.
     QString Password() const { return password_; }
     void SetCaption(const QString& caption) { setWindowTitle(caption); }
+    // Says above the edit that the password typed before did not open the modem.
+    void SayRefused();
 
     void accept() override;
 
   private:
+    QLabel* prompt_ = nullptr;
     PasswordEdit* edit_;
     QString password_;
 };

@@ -41,18 +41,33 @@ inline constexpr char kReadProfile[] = "Считать профиль";
 inline constexpr char kWriteProfile[] = "Записать профиль";
 
 // Status bar.
+// The link part: the modem's version once it answered, else why not.
 inline constexpr char kNoLink[] = "Нет связи с контроллером";
 inline constexpr char kAuthFailed[] = "Ошибка авторизации";
-inline constexpr char kPortOkFormat[] = "COM%1: ОК";
-inline constexpr char kPortErrorFormat[] = "COM%1: Ошибка";
+inline constexpr char kPortNotOpen[] = "COM-порт не открыт";
+inline constexpr char kWaitingForPassword[] = "Радиомодем ждёт пароль";
+// The port part: %1 the port as the lists show it ("COM3 (pts/7)"); the state says only what the port does.
+inline constexpr char kPortOpenFormat[] = "%1: открыт";
+inline constexpr char kPortClosedFormat[] = "%1: не открыт";
+// The profile part: where the values on the pages came from, and when (%1 the time of day).
+inline constexpr char kProfileDefault[] = "Профиль по умолчанию";
+inline constexpr char kProfileFromFileFormat[] = "Профиль из файла %1";
+inline constexpr char kProfileReadFormat[] = "Профиль считан %1";
+inline constexpr char kProfileWrittenFormat[] = "Профиль записан %1";
+// %1 the time, %2 the fields that changed in the modem (the field table's names).
+inline constexpr char kProfileWrittenChangedFormat[] = "Профиль записан %1, изменены: %2";
 // %1..%4: the four version bytes, two digits each.
 inline constexpr char kVersionFormat[] = "\"Тавик-Л2\". Версия ПО: mcv%1.%2 prf%3.%4";
 inline constexpr char kNoStatusBar[] = "Status Bar not created!";
-// Shown while service mode is on.
-inline constexpr char kServiceModeMark[] = "Сервисный режим";
+// Shown in the window's title while service mode is on (%1 the program's title).
+inline constexpr char kServiceTitleFormat[] = "%1 — Сервисный режим";
 
 // Messages.
 inline constexpr char kProfileInvalid[] = "Профиль заполнен неверно!";
+// "Записать профиль" while the pages hold the default values nobody filled.
+inline constexpr char kNothingToWrite[] =
+    "На страницах профиль по умолчанию: ни радиомодем, ни файл его не заполнили. Считайте профиль из "
+    "радиомодема или откройте файл профиля, затем измените и запишите.";
 inline constexpr char kWrongPassword[] = "Неверный пароль!";
 inline constexpr char kNoTestModeRemote[] = "В данный момент невозможно использовать тестовый режим .";
 // A profile file that cannot be opened or written: the menu commands say so (the start does not).

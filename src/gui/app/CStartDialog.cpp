@@ -46,6 +46,7 @@ CStartDialog::CStartDialog(LinkWorker& worker, const PortNames& names, int curre
     attention->setAlignment(Qt::AlignCenter);
     auto* text = Tag(new QLabel(T(t::kNotDetected), this), "notDetectedText", kTextId);
     text->setWordWrap(true);
+    notDetected_ = text;
     list_ = Tag(new QComboBox(this), "portList", kPortListId);
     for (int n = 1; n <= PortNames::kMaxPort; ++n)
         list_->addItem(QString::fromStdString(names.DisplayName(n)));
@@ -54,15 +55,16 @@ CStartDialog::CStartDialog(LinkWorker& worker, const PortNames& names, int curre
     connect(button, &QPushButton::clicked, this, &CStartDialog::GiveUp);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(attention, 0, 0, 1, 2);
-    grid->addWidget(text, 1, 0, 1, 2);
-    grid->addWidget(new QLabel(T(t::kPortNumber), this), 2, 0);
-    grid->addWidget(list_, 2, 1);
+    // The reason leads: a port that did not open takes the place of "no modem detected".
     failure_ = Tag(new QLabel(this), "portFailureText", 0);
     failure_->setWordWrap(true);
     failure_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     failure_->hide();
-    grid->addWidget(failure_, 3, 0, 1, 2);
+    grid->addWidget(attention, 0, 0, 1, 2);
+    grid->addWidget(text, 1, 0, 1, 2);
+    grid->addWidget(failure_, 2, 0, 1, 2);
+    grid->addWidget(new QLabel(T(t::kPortNumber), this), 3, 0);
+    grid->addWidget(list_, 3, 1);
     grid->addWidget(button, 4, 0, 1, 2, Qt::AlignCenter);
     setMinimumWidth(380);
 }
@@ -70,6 +72,7 @@ CStartDialog::CStartDialog(LinkWorker& worker, const PortNames& names, int curre
 void CStartDialog::ShowPortFailure(const QString& text) {
     failure_->setText(text);
     failure_->setVisible(!text.isEmpty());
+    notDetected_->setVisible(text.isEmpty());
 }
 
 CStartDialog::~CStartDialog() {

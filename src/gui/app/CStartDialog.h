@@ -69,6 +69,7 @@ class CStartDialog : public QDialog {
     int currentPort_;
     QComboBox* list_;
     QLabel* failure_ = nullptr;
+    QLabel* notDetected_ = nullptr;
     std::shared_ptr<Search> search_;
     std::optional<Profile> found_;
     bool searching_ = false;

@@ -103,14 +103,6 @@ void CTavik_SetupDlg::BuildWindow() {
 
     statusBar_ = new StatusBar(this);
     statusBar_->SetPart(StatusBar::kVersion, T(t::kVersionShort));
-    auto* mark = new QLabel(T(t::kServiceModeMark), statusBar_);
-    mark->setObjectName(QStringLiteral("serviceModeMark"));
-    QFont markFont = mark->font();
-    markFont.setBold(true);
-    mark->setFont(markFont);
-    mark->hide();
-    statusBar_->addPermanentWidget(mark);
-    serviceMark_ = mark;
     // The technician's switch, wherever the focus is in the program.
     auto* toggle = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F11), this);
     toggle->setObjectName(QStringLiteral("serviceModeShortcut"));
@@ -197,12 +189,15 @@ void CTavik_SetupDlg::BuildRooms() {
     connect(profiles_, &ProfileCommands::passwordStateChanged, this, &CTavik_SetupDlg::passwordStateChanged);
     if (auto* passwordButton = modemPage_->findChild<QPushButton*>(QStringLiteral("passwordButton"))) {
         AddModemControl(passwordButton);
-        // A password nobody here knows cannot be changed from here: the modem refuses the change.
-        connect(profiles_, &ProfileCommands::passwordLocked, this, [this, passwordButton](bool locked) {
+        // Only with a modem that answers, and never for a password nobody here knows (the modem refuses
+        // the change).
+        SetAvailable(passwordButton, false);
+        connect(profiles_, &ProfileCommands::passwordLocked, this, [this](bool locked) {
             if (locked)
                 modemPage_->ShowPasswordLocked();
-            SetAvailable(passwordButton, !locked);
         });
+        connect(profiles_, &ProfileCommands::passwordChangeAvailable, this,
+                [this, passwordButton](bool available) { SetAvailable(passwordButton, available); });
     }
     connect(link_, &LinkCommands::startupFinished, this, &CTavik_SetupDlg::startupFinished);
     connect(link_, &LinkCommands::startDialogOpened, this, &CTavik_SetupDlg::startDialogOpened);
@@ -357,7 +352,8 @@ void CTavik_SetupDlg::AddPage(QWidget* page, const QString& caption, bool servic
 void CTavik_SetupDlg::SetServiceMode(bool on) {
     const bool changed = on != serviceMode_;
     serviceMode_ = on;
-    serviceMark_->setVisible(on);
+    // Said in the title: the status bar's parts keep their widths.
+    setWindowTitle(on ? T(t::kServiceTitleFormat).arg(T(t::kMainCaption)) : T(t::kMainCaption));
     for (const RoomPage& room : roomPages_) {
         if (!room.page || !room.serviceOnly)
             continue;
@@ -470,7 +466,10 @@ void CTavik_SetupDlg::Initialise() {
         // No message: a first start or a deleted file simply shows the default profile.
         Profile fresh = profile_;
         SetDefaultProfile(fresh, 0, kDefaultFreqCode, kDefaultFreqCode);
+        // No filter is in use until a modem or a file says otherwise.
+        ResetFilters(fresh);
         ShowProfile(fresh);
+        profiles_->NoteDefault();
     }
     link_->Start(names);
 }

@@ -171,8 +171,6 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     CTab3_Air* AirPage() const { return airPage_; }
     CTab2_Com* PortPage() const { return portPage_; }
     QTabWidget* Tabs() const { return tabs_; }
-    // The service-mode mark of the status bar.
-    QWidget* ServiceModeMark() const { return serviceMark_; }
 
     void done(int result) override;
 
@@ -247,7 +245,6 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
         bool serviceOnly = false;
     };
     std::vector<RoomPage> roomPages_;
-    QWidget* serviceMark_ = nullptr;
     StatusBar* statusBar_ = nullptr;
     QHBoxLayout* buttonRow_ = nullptr;
     int leftButtons_ = 0;

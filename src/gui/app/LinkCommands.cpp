@@ -84,6 +84,11 @@ LinkCommands::LinkCommands(WindowHost& host, ProfileCommands& profiles, std::str
             });
     connect(&worker, &LinkWorker::authorisationFailed, this,
             [this] { host_.SetStatus(StatusBar::kLink, T(t::kAuthFailed)); });
+    connect(&worker, &LinkWorker::passwordAsked, this, [this] {
+        // The local modem's login; in remote mode the link part shows the remote modem.
+        if (!host_.RemoteMode())
+            host_.SetStatus(StatusBar::kLink, T(t::kWaitingForPassword));
+    });
 }
 
 void LinkCommands::Start(const PortNames& names) {
@@ -110,7 +115,7 @@ void LinkCommands::Start(const PortNames& names) {
             OnPortState(open.opened);
         });
     // The start-up read follows the open in the worker's queue; the monitor is not running yet.
-    host_.Worker().ReadProfile([this](const ProfileRead& read) { OnStartupRead(read); });
+    host_.Worker().ReadProfileAtStart([this](const ProfileRead& read) { OnStartupRead(read); });
 }
 
 void LinkCommands::OnStartupRead(const ProfileRead& read) {
@@ -142,8 +147,10 @@ void LinkCommands::OnStartupRead(const ProfileRead& read) {
 void LinkCommands::OnStartDialogDone(int result) {
     // Found is also a modem that refused the login: it sent no profile, and the pages keep theirs.
     if (startDialog_) {
-        if (result == CStartDialog::kFound && startDialog_->FoundProfile())
+        if (result == CStartDialog::kFound && startDialog_->FoundProfile()) {
             host_.ShowProfile(*startDialog_->FoundProfile());
+            profiles_.NoteRead();
+        }
         startDialog_->deleteLater();
     }
     startDialog_.clear();
@@ -173,16 +180,17 @@ void LinkCommands::TakePort(int port) {
 }
 
 QString LinkCommands::PortLabel() const {
-    // The device of the command line is known by its path, whatever number the lists give it.
-    if (commandLinePort_ != 0 && currentPort_ == commandLinePort_)
-        return QString::fromStdString(devicePath_);
-    return QStringLiteral("COM%1").arg(currentPort_);
+    // The port's number and its device, as the port lists show them, without the folder every device
+    // shares ("COM3 (pts/7)").
+    QString label = QString::fromStdString(names_.DisplayName(currentPort_));
+    label.replace(QStringLiteral("(/dev/"), QStringLiteral("("));
+    return label;
 }
 
 void LinkCommands::OnPortState(bool opened) {
-    const QString format = T(opened ? t::kPortOkFormat : t::kPortErrorFormat);
-    host_.SetStatus(StatusBar::kPort, QString(format).replace(QStringLiteral("COM%1"), PortLabel()));
-    host_.SetStatus(StatusBar::kLink, T(t::kNoLink));
+    host_.SetStatus(StatusBar::kPort, T(opened ? t::kPortOpenFormat : t::kPortClosedFormat).arg(PortLabel()));
+    // Until the modem answers: nothing heard yet, or no port to hear it through.
+    host_.SetStatus(StatusBar::kLink, T(opened ? t::kNoLink : t::kPortNotOpen));
     host_.SaveSettings();
 }
 

@@ -2,11 +2,13 @@
 // the start (the last profile file).
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 #include "core/data/ProfileFile.h"
 #include "core/profile/ProfileText.h"
 #include "gui/app/AppTexts.h"
 #include "gui/app/CTavik_SetupDlg.h"
+#include "gui/app/StatusBar.h"
 #include "gui/controls/UiText.h"
 #include "gui/pages/ProfilePage.h"
 
@@ -81,6 +83,8 @@ bool CTavik_SetupDlg::OpenProfileFile(const QString& path, FileResult* error) {
     if (!result)
         return false;
     ShowProfile(read);
+    // Until a modem is read the pages show the file's values: the status bar says so.
+    profiles_->NoteFile(QFileInfo(path).fileName());
     settings_.lastProfile = path.toStdString();
     SaveSettings();
     return true;

@@ -1,13 +1,17 @@
 #include "gui/app/ProfileCommands.h"
 
+#include <QStringList>
+#include <QTime>
 #include <memory>
 
+#include "core/profile/ProfileFields.h"
 #include "core/protocol/Cp1251.h"
 #include "core/protocol/LinkConstants.h"
 #include "core/transport/Operator.h"
 #include "core/transport/SerialTexts.h"
 #include "gui/app/AppTexts.h"
 #include "gui/app/BackupTexts.h"
+#include "gui/app/StatusBar.h"
 #include "gui/controls/ControlTag.h"
 #include "gui/controls/UiText.h"
 #include "gui/link/LinkWorker.h"
@@ -15,6 +19,15 @@
 #include "gui/remote/RemoteCommands.h"
 
 namespace tavik::gui {
+
+namespace {
+
+// The time of day an event of the profile is told with.
+QString NowText() {
+    return QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
+}
+
+}  // namespace
 
 namespace t = app_text;
 
@@ -56,6 +69,8 @@ void ProfileCommands::SetRemote(RemoteCommands* remote) {
     connect(remote_, &RemoteCommands::modeChanged, this, [this](bool remote) {
         if (!remote)
             ShowPasswordState();
+        else
+            NoteRead();  // the connection read the remote modem's profile onto the pages
     });
     connect(remote_, &RemoteCommands::localReadWanted, this, [this] { Read(); });
 }
@@ -65,8 +80,16 @@ bool ProfileCommands::RemoteActive() const {
 }
 
 bool ProfileCommands::Read(std::function<void(const ProfileRead&)> done, bool followsJob) {
-    if (RemoteActive())
-        return remote_->Read(std::move(done), followsJob);
+    if (RemoteActive()) {
+        return remote_->Read(
+            [this, done = std::move(done)](const ProfileRead& read) {
+                if (read.profile)
+                    NoteRead();
+                if (done)
+                    done(read);
+            },
+            followsJob);
+    }
     LinkWorker& worker = host_.Worker();
     if (worker.Busy() && !followsJob)
         return false;
@@ -84,8 +107,17 @@ bool ProfileCommands::Read(std::function<void(const ProfileRead&)> done, bool fo
 }
 
 bool ProfileCommands::Write(std::function<void(const ProfileWrite&)> done) {
-    if (RemoteActive())
-        return remote_->Write(std::move(done));
+    if (!filled_) {
+        host_.Person().ShowMessage(t::kNothingToWrite, "", MessageIcon::Warning);
+        return false;
+    }
+    if (RemoteActive()) {
+        return remote_->Write([this, done = std::move(done)](const ProfileWrite& write) {
+            NoteWritten(write);
+            if (done)
+                done(write);
+        });
+    }
     LinkWorker& worker = host_.Worker();
     if (worker.Busy())
         return false;
@@ -109,6 +141,7 @@ bool ProfileCommands::Write(std::function<void(const ProfileWrite&)> done) {
                 host_.Person().ShowMessage(t::kProfileInvalid, "", MessageIcon::Error);
             if (write.result.status == LinkStatus::BackupFailed)
                 host_.Person().ShowMessage(backup_text::kBackupFailed, "", MessageIcon::Error);
+            NoteWritten(write);
             host_.Worker().StartMonitor();
             if (done)
                 done(write);
@@ -155,15 +188,49 @@ void ProfileCommands::AcceptReadProfile(const Profile& profile) {
     if (RemoteActive())
         return;
     host_.ShowProfile(profile);
+    NoteRead();
     // The modem gave its profile: the key the window holds opens it.
     loginRefused_ = false;
     ShowPasswordState();
 }
 
+void ProfileCommands::NoteFile(const QString& fileName) {
+    filled_ = true;
+    host_.SetStatus(StatusBar::kProfile, T(t::kProfileFromFileFormat).arg(fileName));
+}
+
+void ProfileCommands::NoteDefault() {
+    filled_ = false;
+    host_.SetStatus(StatusBar::kProfile, T(t::kProfileDefault));
+}
+
+void ProfileCommands::NoteRead() {
+    filled_ = true;
+    host_.SetStatus(StatusBar::kProfile, T(t::kProfileReadFormat).arg(NowText()));
+}
+
+void ProfileCommands::NoteWritten(const ProfileWrite& write) {
+    if (write.outcome != ProfileWrite::Outcome::Written || !write.record)
+        return;
+    // Every field the write changed in the modem, those the pages' rules changed with a typed one
+    // included (a new PacLen brings its Fec and TxBufCode).
+    QStringList changed;
+    if (write.held) {
+        for (const std::string& name : DifferentFields(*write.held, *write.record))
+            changed << QString::fromStdString(name);
+    }
+    host_.SetStatus(StatusBar::kProfile,
+                    changed.isEmpty()
+                        ? T(t::kProfileWrittenFormat).arg(NowText())
+                        : T(t::kProfileWrittenChangedFormat).arg(NowText(), changed.join(QStringLiteral(", "))));
+}
+
 void ProfileCommands::ShowPasswordState() {
     if (loginRefused_) {
         passwordText_.clear();
+        locked_ = true;
         emit passwordLocked(true);
+        TellPasswordChange();
         return;
     }
     std::string bytes(key_.begin(), key_.end());
@@ -174,7 +241,9 @@ void ProfileCommands::ShowPasswordState() {
 
 void ProfileCommands::SetPasswordState(const QString& password) {
     passwordText_ = password;
+    locked_ = false;
     emit passwordLocked(false);
+    TellPasswordChange();
     emit passwordStateChanged(password);
 }
 
@@ -198,6 +267,12 @@ void ProfileCommands::ShowButtons(bool shown) {
 void ProfileCommands::SetButtonsAvailable(bool available) {
     host_.SetAvailable(read_, available);
     host_.SetAvailable(write_, available);
+    modemAnswers_ = available;
+    TellPasswordChange();
+}
+
+void ProfileCommands::TellPasswordChange() {
+    emit passwordChangeAvailable(modemAnswers_ && !locked_);
 }
 
 }  // namespace tavik::gui

@@ -39,6 +39,13 @@ class ProfileCommands : public QObject {
 
     // A profile that arrived from the modem: shown, and the Modem page told which password opened it.
     void AcceptReadProfile(const Profile& profile);
+    // The status bar's profile part: the pages now show what a modem holds, read or written just now.
+    void NoteRead();
+    void NoteWritten(const ProfileWrite& write);
+    // The pages show a profile file's values, or the default values nobody filled (until one of the
+    // others, "Записать профиль" refuses: it would write values no modem, file or operator chose).
+    void NoteFile(const QString& fileName);
+    void NoteDefault();
     // The password the Modem page shows as the modem's (the key with its padding removed).
     QString PasswordText() const { return passwordText_; }
     void ShowPasswordState();
@@ -54,8 +61,14 @@ class ProfileCommands : public QObject {
     // The local modem demands a login that no password given here has opened (true): it has a password
     // the window does not know, and that password cannot be changed from here. False once it is known.
     void passwordLocked(bool locked);
+    // Whether the password can be set or changed now: a modem answers and the window knows its password.
+    void passwordChangeAvailable(bool available);
 
   private:
+    void TellPasswordChange();
+    bool filled_ = false;
+    bool modemAnswers_ = false;
+    bool locked_ = false;
     void OnPasswordChanged(int source, const QString& password);
     void SetPasswordState(const QString& password);
 

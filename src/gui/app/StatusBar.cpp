@@ -7,8 +7,8 @@
 namespace tavik::gui {
 
 namespace {
-// Shares of the width: right edges at 60 %, 70 %, 85 % and 100 %; the fifth part has no width.
-constexpr std::array<int, StatusBar::kParts> kShare = {60, 10, 15, 15, 0};
+// Shares of the width, in per cent.
+constexpr std::array<int, StatusBar::kParts> kShare = {35, 8, 12, 23, 22};
 constexpr int kMinimumHeight = 18;
 // Where the state word of "<port>: <state>" begins.
 const QString kStateSeparator = QStringLiteral(": ");
@@ -51,10 +51,14 @@ void StatusPart::ShowFitting() {
         setText(metrics.elidedText(full_, Qt::ElideRight, room));
         return;
     }
-    const QString state = full_.mid(separator);
-    const int headRoom = room - metrics.horizontalAdvance(state);
-    const QString head = metrics.elidedText(full_.left(separator), Qt::ElideLeft, std::max(0, headRoom));
-    setText(head + state);
+    // "COM3 (device): state": the port's name and the state stay, the device loses its front.
+    const int open = full_.indexOf(QStringLiteral(" ("));
+    const bool device = open > 0 && open < separator && full_.at(separator - 1) == QLatin1Char(')');
+    const QString name = device ? full_.left(open + 2) : QString();
+    const QString state = full_.mid(device ? separator - 1 : separator);
+    const QString middle = device ? full_.mid(open + 2, separator - 1 - (open + 2)) : full_.left(separator);
+    const int headRoom = room - metrics.horizontalAdvance(name) - metrics.horizontalAdvance(state);
+    setText(name + metrics.elidedText(middle, Qt::ElideLeft, std::max(0, headRoom)) + state);
 }
 
 StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {

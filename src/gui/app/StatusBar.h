@@ -1,9 +1,11 @@
 #pragma once
-// The main window's status bar: five parts whose right edges sit at 60 %, 70 %, 85 % and 100 % of the
-// window's width (the fifth has no width). Part 0 the link, 1 the program version, 3 the port.
+// The main window's status bar: five parts, each one thing: the link to the modem (its version, or why
+// there is none), the program's version, the modem's frequency range, the port ("COM3 (pts/7): открыт"),
+// and where the profile on the pages came from and when ("Профиль считан 14:03:12"). Their shares of the
+// width let each say it whole at the window's default size, in both languages.
 //
-// A text longer than its part is shortened, never cut: the port part keeps its state word ("ОК",
-// "Ошибка") and shortens the device name from its front (its end tells adapters apart); the others lose their
+// A text longer than its part is shortened, never cut: the port part keeps its port name and its state
+// word and shortens the device name from its front (its end tells adapters apart); the others lose their
 // ends. The whole text is the part's tooltip.
 
 #include <QLabel>
@@ -34,7 +36,7 @@ class StatusBar : public QStatusBar {
     Q_OBJECT
   public:
     static constexpr int kParts = 5;
-    enum Part { kLink = 0, kVersion = 1, kSpare = 2, kPort = 3, kLast = 4 };
+    enum Part { kLink = 0, kVersion = 1, kRange = 2, kPort = 3, kProfile = 4 };
 
     explicit StatusBar(QWidget* parent = nullptr);
     void SetPart(int part, const QString& text);

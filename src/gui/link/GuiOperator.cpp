@@ -6,6 +6,7 @@
 #include <QThread>
 #include <type_traits>
 
+#include "core/transport/SerialTexts.h"
 #include "gui/access/AccessTexts.h"
 #include "gui/access/CPassDlg.h"
 #include "gui/link/UiCall.h"
@@ -98,6 +99,8 @@ std::optional<std::string> GuiOperator::AskPassword(std::string_view caption) {
         CPassDlg dialog(owner_.data());
         if (!caption.empty())
             dialog.SetCaption(Caption(caption));
+        if (caption == serial_text::kAuthRetryCaption)
+            dialog.SayRefused();
         emit passwordDialogOpened(&dialog);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;

@@ -34,6 +34,7 @@ struct ProfileWrite {
     Outcome outcome = Outcome::ReadFailed;
     LinkResult result;              // of the read when it failed, else of the write
     std::optional<Profile> record;  // the merged record, whenever the pages accepted their values
+    std::optional<Profile> held;    // what the modem held before, whenever it was read
 };
 
 }  // namespace tavik::gui

@@ -29,6 +29,7 @@ LinkWorker::LinkWorker(Environment environment, QObject* parent)
     if (env_.person) {
         bridge_ = std::make_unique<OperatorBridge>(*env_.person, calls_);
         session_->SetOperator(bridge_.get());
+        bridge_->SetOnPasswordAsked([this] { emit passwordAsked(); });
     }
     events_ = std::make_unique<LinkEvents>(*this, *session_);
     session_->SetObserver(events_.get());
@@ -203,6 +204,23 @@ void LinkWorker::ReadProfile(std::function<void(const ProfileRead&)> done) {
          });
 }
 
+void LinkWorker::ReadProfileAtStart(std::function<void(const ProfileRead&)> done) {
+    Post(
+        [this](ModemSession&) {
+            if (bridge_)
+                bridge_->SetSilenceTold(true);
+            ProfileRead read = ReadOnWorker(false);
+            if (bridge_)
+                bridge_->SetSilenceTold(false);
+            return read;
+        },
+        [this, done = std::move(done)](const ProfileRead& read) {
+            emit profileRead(read);
+            if (done)
+                done(read);
+        });
+}
+
 void LinkWorker::WriteProfile(std::function<bool(Profile&)> merge,
                               std::function<void(const ProfileWrite&)> done) {
     Post(
@@ -218,6 +236,7 @@ void LinkWorker::WriteProfile(std::function<bool(Profile&)> merge,
                 write.outcome = ProfileWrite::Outcome::ReadFailed;
                 return write;
             }
+            write.held = record;
             // The pages are widgets: they lay their values over the record on the UI thread.
             const auto merged = calls_.Run<std::optional<Profile>>([merge, record]() mutable {
                 return merge(record) ? std::optional<Profile>(record) : std::nullopt;

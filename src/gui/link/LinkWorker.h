@@ -84,6 +84,8 @@ class LinkWorker : public QObject {
     // The window's jobs, with the exchange the window has always used: 1000 ms, messages shown, login
     // allowed. Each result is also emitted (profileRead, hardwareInfo).
     void ReadProfile(std::function<void(const ProfileRead&)> done = {});
+    // The read at start: a modem's silence is not shown, the start dialog that follows says it.
+    void ReadProfileAtStart(std::function<void(const ProfileRead&)> done);
     // Fetches the modem's profile; merge runs on the UI thread over it and lays the pages' values on the
     // record (false: a page holds an invalid value); the merged record is sent. Fields no page shows
     // keep the values the modem holds.
@@ -130,6 +132,8 @@ class LinkWorker : public QObject {
     // The firmware version in an answer of the local modem (in remote mode the remote room shows the
     // remote modem's version itself).
     void answerArrived(quint8 major, quint8 minor, quint8 profileMajor, quint8 profileMinor);
+    // A login is about to ask the operator for the modem's password.
+    void passwordAsked();
     void authorisationFailed();
     void passwordChanged(int source, const QString& password);
     void remoteProgress(quint16 peerId, quint8 count, quint8 state);

@@ -1,5 +1,7 @@
 #include "gui/link/OperatorBridge.h"
 
+#include "core/transport/SerialTexts.h"
+
 namespace tavik::gui {
 
 // The views point into the worker's frames; the UI thread gets copies, since a call given up by a stop
@@ -7,6 +9,8 @@ namespace tavik::gui {
 
 void OperatorBridge::ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,
                                  MessageOwner owner) {
+    if (silenceTold_ && text == serial_text::kNoAnswer)
+        return;
     calls_.Run<bool>([this, text = std::string(text), caption = std::string(caption), icon, owner] {
         person_.ShowMessage(text, caption, icon, owner);
         return true;
@@ -15,7 +19,11 @@ void OperatorBridge::ShowMessage(std::string_view text, std::string_view caption
 
 std::optional<std::string> OperatorBridge::AskPassword(std::string_view caption) {
     const auto answer = calls_.Run<std::optional<std::string>>(
-        [this, caption = std::string(caption)] { return person_.AskPassword(caption); });
+        [this, caption = std::string(caption)] {
+            if (passwordAsked_)
+                passwordAsked_();
+            return person_.AskPassword(caption);
+        });
     return answer ? *answer : std::nullopt;
 }
 

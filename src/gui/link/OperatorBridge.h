@@ -4,6 +4,7 @@
 // more is shown: a message is dropped, a password question is cancelled, a yes/no question is answered
 // no, so a stop never waits for a person.
 
+#include <functional>
 #include <string>
 
 #include "core/transport/Operator.h"
@@ -21,7 +22,15 @@ class OperatorBridge final : public Operator {
     std::optional<std::string> AskPassword(std::string_view caption) override;
     bool AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) override;
 
+    // While set (worker's thread only), a modem's silence is not shown: whoever asked tells it better
+    // (the start-up read, whose start dialog says it).
+    void SetSilenceTold(bool told) { silenceTold_ = told; }
+    // Runs on the UI thread just before each password question (the window says the modem waits for one).
+    void SetOnPasswordAsked(std::function<void()> asked) { passwordAsked_ = std::move(asked); }
+
   private:
+    std::function<void()> passwordAsked_;
+    bool silenceTold_ = false;
     Operator& person_;
     UiCall& calls_;
 };

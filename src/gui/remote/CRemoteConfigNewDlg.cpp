@@ -263,8 +263,10 @@ RemoteTarget CRemoteConfigNewDlg::TakeValues() const {
 }
 
 void CRemoteConfigNewDlg::LockFields(bool locked) {
-    for (QWidget* w : std::initializer_list<QWidget*>{connect_, exit_, idEdit_, noPassword_, retries_,
-                                                      timeout_, spin_, arrow_, names_})
+    // "Выход" stays: while connecting it gives the attempt up, as Escape does, and the dialog goes once
+    // the job has ended.
+    for (QWidget* w : std::initializer_list<QWidget*>{connect_, idEdit_, noPassword_, retries_, timeout_, spin_,
+                                                      arrow_, names_})
         w->setEnabled(!locked);
     password_->setEnabled(!locked && !noPassword_->isChecked());
     for (QLabel* value : sessionValues_)

@@ -81,19 +81,20 @@ CUpdatePODlg::CUpdatePODlg(LinkWorker& worker, Operator& person, const QString& 
     updateRow->addWidget(update_);
     updateRow->addStretch();
     // The label stands where the progress bar stood while the modem restarts.
-    auto* barPlace = new QStackedLayout;
-    barPlace->addWidget(progress_);
-    barPlace->addWidget(updating_);
+    // Switched by the layout only: a widget of a stacked layout shown by hand keeps no place of its own
+    // and is drawn at the dialog's top-left corner, over the version.
+    barPlace_ = new QStackedLayout;
+    barPlace_->addWidget(progress_);
+    barPlace_->addWidget(updating_);
     auto* closeRow = new QHBoxLayout;
     closeRow->addStretch();
     closeRow->addWidget(close_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(updateRow);
-    layout->addLayout(barPlace);
+    layout->addLayout(barPlace_);
     layout->addLayout(closeRow);
-    updating_->hide();
-    progress_->show();
+    barPlace_->setCurrentWidget(progress_);
 
     pollTimer_ = new QTimer(this);
     pollTimer_->setSingleShot(true);
@@ -207,8 +208,7 @@ void CUpdatePODlg::StartUpdate() {
                 worker->Report([self] {
                     if (!self)
                         return;
-                    self->progress_->hide();
-                    self->updating_->show();
+                    self->barPlace_->setCurrentWidget(self->updating_);
                     self->SetState(State::Confirming);
                 });
             };
@@ -260,8 +260,7 @@ void CUpdatePODlg::OnUpdateEnd(const UpdateEnd& end) {
 
 void CUpdatePODlg::BackToIdle() {
     SetState(State::Idle);
-    updating_->hide();
-    progress_->show();
+    barPlace_->setCurrentWidget(progress_);
     progress_->setValue(0);
     update_->setEnabled(imageValid_);
     choose_->setEnabled(true);

@@ -16,6 +16,7 @@
 
 class QLabel;
 class QProgressBar;
+class QStackedLayout;
 class QPushButton;
 class QTimer;
 
@@ -112,6 +113,7 @@ class CUpdatePODlg : public QDialog {
     QPushButton* update_;
     QProgressBar* progress_;
     QLabel* updating_;
+    QStackedLayout* barPlace_;
     QPushButton* close_;
     QTimer* pollTimer_;
 };

@@ -3,6 +3,7 @@
 // every notification down in order, so tests can compare both with what the operator should have seen.
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,8 +31,12 @@ class ScriptedOperator final : public Operator {
                      MessageOwner owner) override {
         shown.push_back({std::string(text), std::string(caption), icon, owner});
     }
+    // Called as each password question comes (what the window shows meanwhile can be looked at).
+    std::function<void()> whenAsked;
     std::optional<std::string> AskPassword(std::string_view caption) override {
         passwordCaptions.emplace_back(caption);
+        if (whenAsked)
+            whenAsked();
         if (passwords.empty())
             return std::nullopt;
         auto answer = passwords.front();

@@ -102,8 +102,8 @@ class PasswordModemTest : public SimPortTest {
 TEST_F(PasswordModemTest, WrongPasswordThenTheRightOne) {
     person.passwords = {"wrong", "пароль"};
     EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 1);
-    EXPECT_EQ(person.passwordCaptions,
-              (std::vector<std::string>{"Ошибка авторизации", "Ошибка авторизации"}));
+    // The second question says that the first password did not open the modem.
+    EXPECT_EQ(person.passwordCaptions, (std::vector<std::string>{"Ошибка авторизации", "Неверный пароль"}));
     EXPECT_EQ(AuthState(*ctx), 0);
     EXPECT_NE(std::find(observer.events.begin(), observer.events.end(), "password 0 пароль"),
               observer.events.end());
@@ -155,9 +155,12 @@ TEST_F(PasswordModemTest, RefusedLoginEndsTheTransaction) {
         bool loginAllowed;
         bool showMessages;
         std::size_t asked;
+        int resends;  // a refusal in an attempt that could have been resent ends the transaction all the same
     };
     // Cancel in the dialog, and a login that may not ask at all.
-    for (const Case c : {Case{true, true, 1}, Case{true, false, 1}, Case{false, true, 0}}) {
+    for (const Case c : {Case{true, true, 1, 0}, Case{true, false, 1, 0}, Case{false, true, 0, 0},
+                         Case{true, true, 1, 2}, Case{false, true, 0, 2}}) {
+        port.SetResends(c.resends);
         person.passwordCaptions.clear();
         person.shown.clear();
         observer.events.clear();
@@ -168,7 +171,7 @@ TEST_F(PasswordModemTest, RefusedLoginEndsTheTransaction) {
         EXPECT_EQ(device.writes.size(), writes + 1);  // at once: nothing more was sent
         EXPECT_EQ(observer.events, (Events{"transact 0", "answer 2", "transact 2"}));
         if (c.showMessages) {
-            ASSERT_EQ(person.shown.size(), 1u);
+            ASSERT_EQ(person.shown.size(), 1u) << c.resends << " resends";
             EXPECT_EQ(person.shown[0].text, "Дальнейшая работа с радиомодемом невозможна!");
             EXPECT_EQ(person.shown[0].caption, "Ошибка авторизации");
             EXPECT_EQ(person.shown[0].icon, MessageIcon::Error);
@@ -446,7 +449,13 @@ TEST_F(RemoteTest, CancelEndsTheWaitAndTheBusyModemRefusesTheNext) {
     port.SetRemoteTarget(kRemoteId, "remote", 10, 250);
     EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &progress), remote_result::Busy);
     ASSERT_EQ(person.shown.size(), 1u);
-    EXPECT_EQ(person.shown[0].text, "Радиомодем занят. Поробуйте повторить попытку позже.");
+    // It says how long to wait at most: the busy session's ten attempts of 25 s.
+    char expected[400];
+    std::snprintf(expected, sizeof expected,
+                  "Радиомодем занят. Поробуйте повторить попытку позже.\nОн ведёт сеанс с радиомодемом %04X; "
+                  "сеанс закончится не позже чем через 250 с.",
+                  unsigned(kRemoteId));
+    EXPECT_EQ(person.shown[0].text, expected);
     EXPECT_EQ(person.shown[0].icon, MessageIcon::Error);
 }
 

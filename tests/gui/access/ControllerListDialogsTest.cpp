@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -145,6 +146,29 @@ TEST_F(ListDialogsTest, ListShowsEveryEntryWithItsPasswordMasked) {
     EXPECT_TRUE(FindControl(&d, CIDListDlg::kRemoveId)->isEnabled());
     EXPECT_EQ(FindControlAs<QPushButton>(&d, CIDListDlg::kPasswordId)->text(),
               QStringLiteral("Установить пароль для списка"));
+}
+
+// The columns share the list's width once the dialog is shown and again when it is resized: none
+// collapses to a few pixels (the viewport takes its size after the dialog's own resize).
+TEST_F(ListDialogsTest, ColumnsTakeTheListsWidthWhenShownAndResized) {
+    CIDListDlg d(list, person);
+    QTableWidget* table = d.List();
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    for (const QSize size : {QSize(420, 300), QSize(640, 360)}) {
+        d.resize(size);
+        QCoreApplication::processEvents();
+        const int viewport = table->viewport()->width();
+        int sum = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int w = table->columnWidth(c);
+            EXPECT_GE(w, viewport / 3 - 20) << "column " << c << " at " << size.width();
+            EXPECT_GE(w, table->horizontalHeader()->sectionSizeHint(c)) << "its title shows whole";
+            sum += w;
+        }
+        EXPECT_LE(sum, viewport) << "no horizontal scrolling at " << size.width();
+        EXPECT_GE(sum, viewport - 30) << size.width();
+    }
 }
 
 TEST_F(ListDialogsTest, AddEditAndRemoveAreSavedAtOnce) {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 
 #include "core/data/NotAFile.h"
@@ -22,6 +23,7 @@
 #include "core/protocol/Cp1251.h"
 #include "gui/app/StatusBar.h"
 #include "gui/app/WindowHarness.h"
+#include "gui/controls/CClrButton.h"
 #include "gui/controls/ControlTag.h"
 #include "gui/pages/CTab1_Main.h"
 #include "gui/pages/CTab2_Com.h"
@@ -81,14 +83,14 @@ TEST_F(RunningWindowTest, UnusablePortDisablesTheProfileButtonsUntilItWorksAgain
     ASSERT_TRUE(h.NextPoll());
     EXPECT_FALSE(Control(CTavik_SetupDlg::kReadId)->isEnabled());
     EXPECT_FALSE(Control(CTavik_SetupDlg::kWriteId)->isEnabled());
-    EXPECT_EQ(W().StatusText(StatusBar::kPort), QStringLiteral("COM1: Ошибка"));
+    EXPECT_EQ(W().StatusText(StatusBar::kPort), QStringLiteral("COM1 (ttyS0): не открыт"));
 
     h.simDevice.Unplug(false);
     h.simDevice.RefuseOpen(false);
     ASSERT_TRUE(h.NextPoll());
     ASSERT_TRUE(h.NextPoll());
     EXPECT_TRUE(Control(CTavik_SetupDlg::kReadId)->isEnabled());
-    EXPECT_EQ(W().StatusText(StatusBar::kPort), QStringLiteral("COM1: ОК"));
+    EXPECT_EQ(W().StatusText(StatusBar::kPort), QStringLiteral("COM1 (ttyS0): открыт"));
 }
 
 TEST_F(RunningWindowTest, ReadButtonStopsTheMonitorReadsAndStartsItAgain) {
@@ -116,6 +118,58 @@ TEST_F(RunningWindowTest, WriteSendsThePagesOverTheModemsProfile) {
     EXPECT_EQ(h.trace.Answers("SetProfile"), 1);
     EXPECT_TRUE(Control(CTavik_SetupDlg::kWriteId)->isEnabled());
     EXPECT_TRUE(W().MonitorRunning());
+}
+
+// The status bar's last part says where the pages' profile came from and when; a write names every field
+// it changed, those the pages' rules changed along with a typed one included.
+TEST_F(RunningWindowTest, ProfilePartSaysWhatWasReadOrWrittenAndWhen) {
+    const QRegularExpression read(QStringLiteral("^Профиль считан \\d\\d:\\d\\d:\\d\\d$"));
+    EXPECT_TRUE(read.match(W().StatusText(StatusBar::kProfile)).hasMatch())
+        << W().StatusText(StatusBar::kProfile).toStdString();
+    auto* pacLen = FindControlAs<QLineEdit>(W().ModemPage(), CTab1_Main::kPacLenId);
+    pacLen->setFocus();
+    pacLen->selectAll();
+    QTest::keyClicks(pacLen, QStringLiteral("100"));
+    QTest::keyClick(pacLen, Qt::Key_Tab);
+    QTest::mouseClick(static_cast<QPushButton*>(Control(CTavik_SetupDlg::kWriteId)), Qt::LeftButton);
+    ASSERT_TRUE(h.Idle());
+    ASSERT_EQ(h.ModemProfile().PacLen, 100);
+    const QString written = W().StatusText(StatusBar::kProfile);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Профиль записан \\d\\d:\\d\\d:\\d\\d, изменены: "))
+                    .match(written)
+                    .hasMatch())
+        << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("PacLen"))) << written.toStdString();
+    QTest::mouseClick(static_cast<QPushButton*>(Control(CTavik_SetupDlg::kWriteId)), Qt::LeftButton);
+    ASSERT_TRUE(h.Idle());
+    EXPECT_FALSE(W().StatusText(StatusBar::kProfile).contains(QStringLiteral("изменены")))
+        << "nothing changed the second time";
+}
+
+// A modem whose login was cancelled at start sent no profile: the pages hold default values nobody chose.
+// They are not written, no filter shows as in use, and the password cannot be set from here.
+TEST(DefaultProfileTest, IsNeitherShownAsAModemsNorWritten) {
+    sim::ModemSetup setup;
+    setup.password = "1234";
+    WindowHarness h(setup);
+    CTavik_SetupDlg& window = h.Create();
+    window.Initialise();
+    ASSERT_TRUE(h.WaitForStartup());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(h.person.passwordCaptions.empty()) << "a login was asked for and cancelled";
+    EXPECT_EQ(window.StatusText(StatusBar::kProfile), QStringLiteral("Профиль по умолчанию"));
+    auto* filters = window.ModemPage()->findChild<CClrButton*>(QStringLiteral("filtersButton"));
+    ASSERT_NE(filters, nullptr);
+    EXPECT_NE(filters->FaceColour(), QColor(255, 0, 0)) << "no filter is in use in the default profile";
+    EXPECT_FALSE(window.findChild<QPushButton*>(QStringLiteral("passwordButton"))->isEnabled());
+
+    h.person.shown.clear();
+    h.person.passwords.push_back(std::string("1234"));  // a write would log in and go through
+    EXPECT_FALSE(window.Profiles().Write());
+    ASSERT_TRUE(h.Idle());
+    EXPECT_EQ(h.trace.Requests("SetProfile"), 0);
+    ASSERT_EQ(h.person.shown.size(), 1u);
+    EXPECT_EQ(h.person.shown[0].text.rfind("На страницах профиль по умолчанию", 0), 0u) << h.person.shown[0].text;
 }
 
 TEST_F(RunningWindowTest, WriteWithAnInvalidPageSendsNothingAndSaysSo) {
@@ -475,8 +529,13 @@ TEST(PasswordStateTest, CancelledLoginShowsTheModemLockedUntilALoginOpensIt) {
     ExpectPadlock(*h.window, true, false);
     EXPECT_TRUE(h.window->PasswordText().isEmpty());
 
+    // While the password is asked for, the link part says so.
+    QString linkWhileAsked;
+    h.person.whenAsked = [&] { linkWhileAsked = h.window->StatusText(StatusBar::kLink); };
     h.person.passwords.push_back(std::string("1234"));
     ASSERT_TRUE(h.ReadProfile());
+    EXPECT_EQ(linkWhileAsked, QStringLiteral("Радиомодем ждёт пароль"));
+    EXPECT_TRUE(h.window->StatusText(StatusBar::kLink).startsWith(QStringLiteral("\"Тавик-Л2\". Версия ПО:")));
     ExpectPadlock(*h.window, true, true);
     EXPECT_EQ(h.window->PasswordText(), QStringLiteral("1234"));
 }
@@ -496,10 +555,16 @@ TEST(StatusBarStateTest, PortStateStaysReadableAtTheDefaultWindowSize) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         QCoreApplication::processEvents();
 
-        const QString full =
-            QString::fromStdString(path) + (opens ? QStringLiteral(": ОК") : QStringLiteral(": Ошибка"));
-        EXPECT_EQ(window.StatusText(StatusBar::kPort), full);
-        for (int part : {int(StatusBar::kLink), int(StatusBar::kVersion), int(StatusBar::kPort)}) {
+        // The port's number and its device, and a state that says only what the port does; the link part
+        // tells why there is no modem.
+        const QString portText = window.StatusText(StatusBar::kPort);
+        EXPECT_TRUE(portText.startsWith(QStringLiteral("COM"))) << portText.toStdString();
+        EXPECT_TRUE(portText.endsWith(opens ? QStringLiteral(": открыт") : QStringLiteral(": не открыт")))
+            << portText.toStdString();
+        EXPECT_EQ(window.StatusText(StatusBar::kLink),
+                  opens ? QStringLiteral("Нет связи с контроллером") : QStringLiteral("COM-порт не открыт"));
+        EXPECT_EQ(window.StatusText(StatusBar::kProfile), QStringLiteral("Профиль по умолчанию"));
+        for (int part = 0; part < StatusBar::kParts; ++part) {
             auto* label = window.findChild<QLabel*>(QStringLiteral("statusPart%1").arg(part));
             ASSERT_NE(label, nullptr);
             const QString shown = label->text();
@@ -509,10 +574,12 @@ TEST(StatusBarStateTest, PortStateStaysReadableAtTheDefaultWindowSize) {
             EXPECT_EQ(label->toolTip(), window.StatusText(part)) << part;
         }
         auto* port = window.findChild<QLabel*>(QStringLiteral("statusPart3"));
-        EXPECT_TRUE(port->text().endsWith(opens ? QStringLiteral(": ОК") : QStringLiteral(": Ошибка")))
+        EXPECT_TRUE(port->text().endsWith(opens ? QStringLiteral(": открыт") : QStringLiteral(": не открыт")))
             << port->text().toStdString();
+        EXPECT_TRUE(port->text().startsWith(portText.left(portText.indexOf(QLatin1Char(' ')))))
+            << "the port's number stays: " << port->text().toStdString();
         // Shortened from the front: the end of a device name is what tells adapters apart.
-        EXPECT_TRUE(port->text().contains(QStringLiteral("port0: "))) << port->text().toStdString();
+        EXPECT_TRUE(port->text().contains(QStringLiteral("port0"))) << port->text().toStdString();
         auto* bar = window.findChild<StatusBar*>();
         EXPECT_LE(bar->geometry().bottom(), window.rect().bottom());
         EXPECT_GE(bar->height(), bar->sizeHint().height());
@@ -542,8 +609,8 @@ TEST(StatusBarTest, PartsShareTheWidthWithoutGrowingTheWindow) {
     auto* version = bar->findChild<QLabel*>(QStringLiteral("statusPart1"));
     ASSERT_NE(link, nullptr);
     ASSERT_NE(version, nullptr);
-    EXPECT_GT(link->width(), 4 * version->width()) << "60 % against 10 %";
-    EXPECT_FALSE(bar->findChild<QLabel*>(QStringLiteral("statusPart4"))->isVisible());
+    EXPECT_GT(link->width(), 3 * version->width()) << "35 % against 8 %";
+    EXPECT_TRUE(bar->findChild<QLabel*>(QStringLiteral("statusPart4"))->isVisible()) << "the profile's part";
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST(StartupTest, ModemAnswersProfileAndStatusAreShown) {
     EXPECT_EQ(window.StatusText(StatusBar::kLink),
               QStringLiteral("\"Тавик-Л2\". Версия ПО: mcv01.06 prf01.00"));
     EXPECT_EQ(window.StatusText(StatusBar::kVersion), QStringLiteral("v.1.0.1.7"));
-    EXPECT_EQ(window.StatusText(StatusBar::kPort), QStringLiteral("COM1: ОК"));
+    EXPECT_EQ(window.StatusText(StatusBar::kPort), QStringLiteral("COM1 (ttyS0): открыт"));
     EXPECT_TRUE(window.MonitorRunning());
     EXPECT_TRUE(FindControl(&window, CTavik_SetupDlg::kReadId)->isEnabled());
     EXPECT_TRUE(h.person.shown.empty());
@@ -119,10 +119,11 @@ TEST(StartupTest, WithoutAModemTheStartDialogLetsTheOperatorGoOnAndTheMonitorFin
     window.Initialise();
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog != nullptr; }, 5000));
 
-    ASSERT_EQ(h.person.shown.size(), 1u);
-    EXPECT_EQ(h.person.shown[0].text, "Радиомодем не отвечает.");
-    EXPECT_EQ(h.person.shown[0].caption, "Ошибка связи");
+    // One message: the start dialog says that no modem answered, with no box to acknowledge before it.
+    EXPECT_TRUE(h.person.shown.empty()) << (h.person.shown.empty() ? "" : h.person.shown[0].text);
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Ошибка связи"));
+    EXPECT_TRUE(dialog->findChild<QLabel*>(QStringLiteral("notDetectedText"))->isVisibleTo(dialog));
+    EXPECT_FALSE(dialog->findChild<QLabel*>(QStringLiteral("portFailureText"))->isVisibleTo(dialog));
     EXPECT_EQ(FindControlAs<QComboBox>(dialog, CStartDialog::kPortListId)->currentIndex(), 0);
     EXPECT_FALSE(window.MonitorRunning());
 
@@ -140,12 +141,12 @@ TEST(StartupTest, WithoutAModemTheStartDialogLetsTheOperatorGoOnAndTheMonitorFin
 
     // Polls of a silent modem show nothing; the modem switched on later is read at the next answer.
     ASSERT_TRUE(h.NextPoll());
-    EXPECT_EQ(h.person.shown.size(), 1u);
+    EXPECT_TRUE(h.person.shown.empty());
     h.device.off = false;
     h.line.PowerCycle(h.clock.NowMs());
     ASSERT_TRUE(h.PollUntil([&] { return ShownBaud(window) == QStringLiteral("4800"); }));
     EXPECT_EQ(window.CurrentProfile().MYID, 0x0042);
-    EXPECT_EQ(h.person.shown.size(), 1u);
+    EXPECT_TRUE(h.person.shown.empty());
 }
 
 TEST(StartupTest, ModemFoundByTheStartDialogIsShown) {
@@ -185,8 +186,8 @@ TEST(StartupTest, PasswordDialogAnsweredWrongThenRight) {
     window.Initialise();
     ASSERT_TRUE(h.WaitForStartup());
     QCoreApplication::processEvents();
-    EXPECT_EQ(captions,
-              (QStringList{QStringLiteral("Ошибка авторизации"), QStringLiteral("Ошибка авторизации")}));
+    // The second dialog says that the first password was wrong.
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Ошибка авторизации"), QStringLiteral("Неверный пароль")}));
     EXPECT_TRUE(answers.isEmpty());
     EXPECT_EQ(ShownBaud(window), QStringLiteral("19200"));
     EXPECT_EQ(window.PasswordText(), QStringLiteral("пароль"));
@@ -201,8 +202,8 @@ TEST(StartupTest, PortThatCannotBeOpenedIsShownAndTheStartDialogSearches) {
     QObject::connect(&window, &CTavik_SetupDlg::startDialogOpened, [&](CStartDialog* d) { dialog = d; });
     window.Initialise();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window.StatusText(StatusBar::kPort) == QStringLiteral("COM1: Ошибка"); }, 5000));
-    EXPECT_EQ(window.StatusText(StatusBar::kLink), QStringLiteral("Нет связи с контроллером"));
+        [&] { return window.StatusText(StatusBar::kPort) == QStringLiteral("COM1 (ttyS0): не открыт"); }, 5000));
+    EXPECT_EQ(window.StatusText(StatusBar::kLink), QStringLiteral("COM-порт не открыт")) << "not the controller's fault";
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog != nullptr; }, 5000));
 
     // The operator picks COM12 in the list: the search opens it and finds the modem there.
@@ -214,7 +215,7 @@ TEST(StartupTest, PortThatCannotBeOpenedIsShownAndTheStartDialogSearches) {
     EXPECT_EQ(window.Link().CurrentPort(), 12);
     EXPECT_EQ(h.simDevice.Name(), "/dev/ttyS11");
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window.StatusText(StatusBar::kPort) == QStringLiteral("COM12: ОК"); }, 5000));
+        [&] { return window.StatusText(StatusBar::kPort) == QStringLiteral("COM12 (ttyS11): открыт"); }, 5000));
 }
 
 // A modem that answers but whose login the operator cancels is found; what it sent is no profile, so the
@@ -267,7 +268,7 @@ TEST(StartupTest, PortChosenLastIsOpenedAndKeptWhenALastProfileFileExists) {
         CTavik_SetupDlg& window = h.Create();
         window.Initialise();
         EXPECT_EQ(window.Link().CurrentPort(), 5);
-        const QString portState = portWorks ? QStringLiteral("COM5: ОК") : QStringLiteral("COM5: Ошибка");
+        const QString portState = portWorks ? QStringLiteral("COM5 (ttyUSB3): открыт") : QStringLiteral("COM5 (ttyUSB3): не открыт");
         EXPECT_TRUE(QTest::qWaitFor([&] { return window.StatusText(StatusBar::kPort) == portState; }, 5000))
             << window.StatusText(StatusBar::kPort).toStdString();
         const Settings saved = SavedSettings(h);
@@ -339,11 +340,11 @@ TEST(StartupTest, StartDialogReopensOnlyWhenAnotherPortIsPicked) {
     const int opens = h.device.opens.load();
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.device.opens.load() >= opens + 3; }, 5000));
     EXPECT_EQ(boxes(), 0);
-    EXPECT_EQ(window.StatusText(StatusBar::kPort), QStringLiteral("COM1: Ошибка"));
+    EXPECT_EQ(window.StatusText(StatusBar::kPort), QStringLiteral("COM1 (ttyS0): не открыт"));
 
     PickEntry(list, 2);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window.StatusText(StatusBar::kPort) == QStringLiteral("COM3: Ошибка"); }, 5000));
+        [&] { return window.StatusText(StatusBar::kPort) == QStringLiteral("COM3 (ttyS2): не открыт"); }, 5000));
     // The box follows the port state.
     EXPECT_TRUE(QTest::qWaitFor([&] { return boxes() == 1; }, 5000));
     EXPECT_EQ(window.Link().CurrentPort(), 3);
@@ -393,7 +394,7 @@ TEST_F(CommandLinePortTest, PortDialogShowsTheDeviceInUseAndOkWithoutAChangeKeep
     window.Initialise();
     ASSERT_TRUE(h.WaitForStartup());
     EXPECT_EQ(h.simDevice.Name(), kDevice);
-    EXPECT_EQ(window.StatusText(StatusBar::kPort), QStringLiteral("/dev/pts/7: ОК"));
+    EXPECT_EQ(window.StatusText(StatusBar::kPort), QStringLiteral("COM3 (pts/7): открыт"));
 
     const auto [entries, preselected] = RunPortDialog(PressOk);
     ASSERT_EQ(entries.size(), PortNames::kMaxPort);
@@ -401,7 +402,7 @@ TEST_F(CommandLinePortTest, PortDialogShowsTheDeviceInUseAndOkWithoutAChangeKeep
     EXPECT_EQ(entries[2], QStringLiteral("COM3 (/dev/pts/7)"));
     EXPECT_EQ(preselected, QStringLiteral("COM3 (/dev/pts/7)"));
     EXPECT_EQ(h.simDevice.Name(), kDevice);
-    EXPECT_EQ(window.StatusText(StatusBar::kPort), QStringLiteral("/dev/pts/7: ОК"));
+    EXPECT_EQ(window.StatusText(StatusBar::kPort), QStringLiteral("COM3 (pts/7): открыт"));
     EXPECT_EQ(SavedSettings(h).comPort, 5);
     EXPECT_EQ(SavedSettings(h).ports, (PortMap{{2, "/dev/ttyUSB0"}}));
     EXPECT_TRUE(window.MonitorRunning());
@@ -418,7 +419,7 @@ TEST_F(CommandLinePortTest, PortDialogShowsTheDeviceInUseAndOkWithoutAChangeKeep
         PressOk(dialog);
     });
     EXPECT_EQ(h.simDevice.Name(), kDevice);
-    EXPECT_EQ(window.StatusText(StatusBar::kPort), QStringLiteral("/dev/pts/7: ОК"));
+    EXPECT_EQ(window.StatusText(StatusBar::kPort), QStringLiteral("COM3 (pts/7): открыт"));
     EXPECT_EQ(SavedSettings(h).comPort, 1);
     EXPECT_EQ(SavedSettings(h).ports, (PortMap{{2, "/dev/ttyUSB0"}}));
 }
@@ -460,6 +461,9 @@ TEST(StartupTest, APortThatCannotBeOpenedSaysWhyInTheStartDialogAndWhenChosen) {
     auto* why = dialog->findChild<QLabel*>(QStringLiteral("portFailureText"));
     ASSERT_NE(why, nullptr);
     EXPECT_TRUE(why->isVisible());
+    // The reason leads: "no modem detected" would send the operator to the cable.
+    EXPECT_FALSE(dialog->findChild<QLabel*>(QStringLiteral("notDetectedText"))->isVisible());
+    EXPECT_TRUE(h.person.shown.empty());
     EXPECT_TRUE(why->text().contains(QStringLiteral("принадлежит группе dialout"))) << why->text().toStdString();
     EXPECT_TRUE(why->text().contains(QStringLiteral("sudo usermod -aG dialout $USER")));
     EXPECT_TRUE(why->text().contains(QStringLiteral("войдите в систему заново")));

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
 
 #include "core/transport/SerialTexts.h"
 #include "gui/controls/UiText.h"
+#include "gui/access/CPassDlg.h"
 #include "gui/link/GuiOperator.h"
 
 namespace tavik::gui {
@@ -57,6 +59,30 @@ TEST(GuiOperatorLanguage, BoxesShowTheCoresTextsInEnglish) {
     AnswerNextBox(russian, QMessageBox::Ok);
     person.ShowMessage(serial_text::kNoAnswer, serial_text::kLinkErrorCaption, MessageIcon::Error);
     EXPECT_EQ(russian.text, QString::fromUtf8(serial_text::kNoAnswer));
+}
+
+// A password that did not open the modem brings the dialog back saying so, in its title and above the
+// edit; the first question says nothing of the kind.
+TEST(GuiOperatorPassword, DialogAfterARefusedPasswordSaysSo) {
+    QWidget owner;
+    GuiOperator person(&owner);
+    struct Seen {
+        QString title, prompt;
+    };
+    std::vector<Seen> seen;
+    QObject::connect(&person, &GuiOperator::passwordDialogOpened, [&](CPassDlg* dialog) {
+        QTimer::singleShot(0, dialog, [&seen, dialog] {
+            seen.push_back({dialog->windowTitle(), dialog->findChild<QLabel*>(QStringLiteral("promptLabel"))->text()});
+            dialog->reject();
+        });
+    });
+    EXPECT_EQ(person.AskPassword(serial_text::kAuthCaption), std::nullopt);
+    EXPECT_EQ(person.AskPassword(serial_text::kAuthRetryCaption), std::nullopt);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].title, QStringLiteral("Ошибка авторизации"));
+    EXPECT_EQ(seen[0].prompt, QStringLiteral("Введите пароль:"));
+    EXPECT_EQ(seen[1].title, QStringLiteral("Неверный пароль"));
+    EXPECT_TRUE(seen[1].prompt.contains(QStringLiteral("не подошёл"))) << seen[1].prompt.toStdString();
 }
 
 }  // namespace

@@ -323,9 +323,12 @@ TEST_F(RemoteWindowTest, ADamagedListIsSaidSoInsteadOfAskingItsPassword) {
     EXPECT_EQ(W().Controllers().ListDialog()->List()->rowCount(), 1);
 }
 
-// Escape while connecting gives the attempt up; the dialog goes once the job has ended.
+// Escape or "Выход" while connecting gives the attempt up; the dialog goes once the job has ended.
 TEST_F(RemoteWindowTest, EscapeWhileConnectingCancelsAndCloses) {
-    Start();
+  for (const bool byButton : {false, true}) {
+    SCOPED_TRACE(byButton ? "Выход" : "Escape");
+    if (!byButton)
+        Start();
     D* d = OpenDialog();
     ASSERT_NE(d, nullptr);
     Type(d, QStringLiteral("0300"), QString());
@@ -338,13 +341,19 @@ TEST_F(RemoteWindowTest, EscapeWhileConnectingCancelsAndCloses) {
     EXPECT_TRUE(d->Connecting());
     EXPECT_FALSE(FieldsUnlocked(d));
     EXPECT_EQ(Get<QGroupBox>(d, D::kSessionGroupId)->title(), QStringLiteral("Текущее подключение"));
-    d->reject();
+    if (byButton) {
+        ASSERT_TRUE(Get<QPushButton>(d, D::kExitId)->isEnabled()) << "the way out stays open while connecting";
+        QTest::mouseClick(Get<QPushButton>(d, D::kExitId), Qt::LeftButton);
+    } else {
+        QTest::keyClick(d, Qt::Key_Escape);
+    }
     EXPECT_EQ(W().Remote().ConnectDialog(), d);  // still there while the job runs
     h.device.Release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !W().Remote().ConnectDialog(); }, 5000));
     ASSERT_TRUE(h.Idle());
     EXPECT_FALSE(W().RemoteMode());
     EXPECT_TRUE(W().MonitorRunning());
+  }
 }
 
 }  // namespace

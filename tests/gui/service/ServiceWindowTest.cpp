@@ -98,14 +98,14 @@ TEST_F(ServiceWindow, ServiceModeIsOffByDefaultAndShiftF11TogglesIt) {
     Start(false);
     EXPECT_FALSE(W().ServiceMode());
     EXPECT_FALSE(HasCalibrationTab());
-    EXPECT_FALSE(W().ServiceModeMark()->isVisible());
+    EXPECT_EQ(W().windowTitle(), QStringLiteral("Tavik-Setup"));
     EXPECT_EQ(W().Tabs()->count(), 5);
     QApplication::setActiveWindow(&W());
     QTest::keyClick(W().Tabs()->tabBar(), Qt::Key_F11, Qt::ShiftModifier);
     EXPECT_TRUE(W().ServiceMode());
     ASSERT_TRUE(HasCalibrationTab());
     EXPECT_EQ(W().Tabs()->tabText(5), QStringLiteral("Регулировка"));
-    EXPECT_TRUE(W().ServiceModeMark()->isVisible());
+    EXPECT_EQ(W().windowTitle(), QStringLiteral("Tavik-Setup — Сервисный режим"));
     // The Identification tab keeps its profile buttons in service mode.
     W().Tabs()->setCurrentIndex(CTavik_SetupDlg::kIdentificationTab);
     EXPECT_TRUE(W().Profiles().ReadButton()->isVisible());

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <atomic>
@@ -66,6 +67,12 @@ TEST_F(UpdateDialog, SmallImageToSuccessThenIdleAgain) {
         if (s == CUpdatePODlg::State::Confirming) {
             sawConfirming = FindControl(dialog, CUpdatePODlg::kUpdatingId)->isVisible() &&
                             !FindControl(dialog, CUpdatePODlg::kProgressId)->isVisible();
+            // The label stands where the bar stood, below the versions, not over them.
+            dialog->layout()->activate();
+            EXPECT_EQ(FindControl(dialog, CUpdatePODlg::kUpdatingId)->geometry(),
+                      FindControl(dialog, CUpdatePODlg::kProgressId)->geometry());
+            EXPECT_GT(FindControl(dialog, CUpdatePODlg::kUpdatingId)->geometry().top(),
+                      FindControl(dialog, CUpdatePODlg::kModemVersionId)->geometry().bottom());
             EXPECT_FALSE(Button(dialog, CUpdatePODlg::kUpdateId)->isEnabled());
             EXPECT_FALSE(Button(dialog, CUpdatePODlg::kChooseId)->isEnabled());
         }
