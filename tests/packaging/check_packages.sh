@@ -19,6 +19,10 @@ done
 expected="tavik-common tavik-modem-sim tavik-setup tavikctl"
 [ "$(printf '%s\n' "${names[@]}" | sort | xargs)" = "$expected" ] || fail "packages: ${names[*]}"
 
+for deb in "${debs[@]}"; do
+  [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$(basename "$deb"): version $(dpkg-deb -f "$deb" Version)"
+done
+
 root=$scratch/root
 [ "$("$root/usr/bin/tavikctl" --version)" = "tavikctl $version" ] || fail "tavikctl --version"
 "$root/usr/bin/tavik-modem-sim" --help | grep -q "Simulated radio modem" || fail "tavik-modem-sim --help"

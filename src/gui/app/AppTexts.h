@@ -2,13 +2,15 @@
 // Texts of the main window, the start dialog, the port dialog and the about box, as the operators know
 // them (typos included: the manuals quote them).
 
+#include "TavikVersion.h"
+
 namespace tavik::gui::app_text {
 
 inline constexpr char kAppTitle[] = "Tavik-Setup";
 inline constexpr char kMainCaption[] = "Tavik-Setup";
-inline constexpr char kVersionShort[] = "v.1.0.1.7";
+inline constexpr char kVersionShort[] = "v." TAVIK_VERSION;
 inline constexpr char kAboutCaption[] = "About Tavik_Setup";
-inline constexpr char kAboutText[] = "Tavik_Setup Version 1.0.1.7";
+inline constexpr char kAboutText[] = "Tavik_Setup Version " TAVIK_VERSION;
 inline constexpr char kAboutItem[] = "&About Tavik_Setup...";
 inline constexpr char kOk[] = "OK";
 
