@@ -135,7 +135,10 @@ int CTavik_Setup::Run(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    // The window's class on X11 is the application's name: the menu entry's StartupWMClass says the same,
+    // so that a desktop puts the window under that entry. Wayland goes by the entry's own name.
     QApplication::setApplicationName(QStringLiteral("tavik-setup"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tavik.Setup"));
     // No display name: the window system would add it to every caption, and the captions are the
     // operators' own. Standard dialogs speak the window's language; without the toolkit's Russian texts
     // they stay in English and work all the same.
