@@ -127,9 +127,9 @@ int CTavik_Setup::Run(int argc, char** argv) {
     }
     if (!DisplayAvailable()) {
         std::fputs(
-            "tavik-setup: no display to open the window on. Start it in a desktop session, under a virtual "
-            "X server (xvfb-run tavik-setup ...), or with QT_QPA_PLATFORM=offscreen for a window nobody "
-            "sees.\n",
+            "tavik-setup: no display to open the window on. Start it in a desktop session or over ssh -X; "
+            "on a machine without a screen, QT_QPA_PLATFORM=vnc shows it to a VNC viewer on port 5900 "
+            "(xvfb-run would show it to nobody). QT_QPA_PLATFORM=offscreen opens a window nobody sees.\n",
             stderr);
         return 1;
     }
