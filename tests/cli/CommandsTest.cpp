@@ -44,8 +44,8 @@ TEST_F(Tavikctl, APortThatCannotBeOpenedSaysWhyAndWhatToDo) {
         // Group root: never "join root"; whose it is, its mode, and what helps.
         {{Kind::Permission, EACCES, "root", false, "", "root", 0600, true},
          "This user may not open sim: it belongs to user root and group root, mode 0600 (rw-------), so only "
-         "root may open it. A pseudo-terminal opens only for the user who made it: start the program that made "
-         "it (tavik-modem-sim, for one) as this user.\n"},
+         "root may open it. A pseudo-terminal opens only for the user who made it: start the program that "
+         "made it (tavik-modem-sim, for one) as this user.\n"},
         {{Kind::Busy, EBUSY, "", false, "tavik-setup (PID 4242)"},
          "sim is in use by tavik-setup (PID 4242).\n"},
         {{Kind::Missing, ENOENT, "", false, ""},

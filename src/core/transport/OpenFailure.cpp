@@ -129,8 +129,9 @@ OpenFailure DescribeOpenFailure(const std::string& device, int error) {
                 const passwd* owner = ::getpwuid(st.st_uid);
                 f.owner = owner ? owner->pw_name : std::to_string(st.st_uid);
                 f.mode = int(st.st_mode & 07777);
-                f.pseudoTerminal = S_ISCHR(st.st_mode) && (RealPath(device).rfind("/dev/pts/", 0) == 0 ||
-                                                           (major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143));
+                f.pseudoTerminal =
+                    S_ISCHR(st.st_mode) && (RealPath(device).rfind("/dev/pts/", 0) == 0 ||
+                                            (major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143));
             }
             break;
         }
@@ -178,7 +179,8 @@ std::string ExplainOpenFailure(const std::string& device, const OpenFailure& f) 
                 text += ", mode " + DescribeMode(f.mode);
                 switch (WhoMayOpen(f)) {
                     case Openers::OwnerAndGroup:
-                        text += ", so only " + f.owner + " and the members of group " + f.group + " may open it";
+                        text +=
+                            ", so only " + f.owner + " and the members of group " + f.group + " may open it";
                         break;
                     case Openers::Owner:
                         text += ", so only " + f.owner + " may open it";
@@ -190,12 +192,13 @@ std::string ExplainOpenFailure(const std::string& device, const OpenFailure& f) 
             }
             text += ". ";
             if (f.pseudoTerminal)
-                return text + "A pseudo-terminal opens only for the user who made it: start the program that made it "
-                              "(tavik-modem-sim, for one) as this user.";
+                return text +
+                       "A pseudo-terminal opens only for the user who made it: start the program that "
+                       "made it (tavik-modem-sim, for one) as this user.";
             return text + "The udev rule of package tavik-common (" + kSerialUdevRule +
-                   ") lets the user at the seat open the usual USB-serial adapters (plug the adapter in again "
-                   "after installing it); another user or device needs a udev rule that gives the device "
-                   "group dialout and mode 0660, and the user in group dialout.";
+                   ") lets the user at the seat open the usual USB-serial adapters (plug the adapter in "
+                   "again after installing it); another user or device needs a udev rule that gives the "
+                   "device group dialout and mode 0660, and the user in group dialout.";
         }
         case OpenFailure::Kind::Busy:
             if (f.holder.empty())

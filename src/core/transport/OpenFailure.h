@@ -19,7 +19,8 @@ struct OpenFailure {
     bool pseudoTerminal = false;  // Permission: the device is a pseudo-terminal (/dev/pts/N)
 };
 
-// The udev rule package tavik-common installs: it lets the user at the seat open the usual USB-serial adapters.
+// The udev rule package tavik-common installs: it lets the user at the seat open the usual USB-serial
+// adapters.
 inline constexpr const char* kSerialUdevRule = "/usr/lib/udev/rules.d/70-tavik-serial.rules";
 
 // Permission: whether joining the device's group would let this user open it. Never for group root (that

@@ -497,8 +497,9 @@ TEST(StartupTest, ADeviceOfGroupRootIsNeverAnsweredWithJoiningRoot) {
     } cases[] = {
         {"pseudo-terminal, mode 600",
          {OpenFailure::Kind::Permission, EACCES, "root", false, "", "root", 0600, true},
-         {QStringLiteral("принадлежит пользователю root и группе root, права 0600 (rw-------), поэтому открыть "
-                         "его может только root."),
+         {QStringLiteral(
+              "принадлежит пользователю root и группе root, права 0600 (rw-------), поэтому открыть "
+              "его может только root."),
           QStringLiteral("Псевдотерминал открывается только для пользователя, который его создал")}},
         {"adapter of root:root, mode 660",
          {OpenFailure::Kind::Permission, EACCES, "root", false, "", "root", 0660, false},
@@ -518,8 +519,8 @@ TEST(StartupTest, ADeviceOfGroupRootIsNeverAnsweredWithJoiningRoot) {
         const QString text = why->text();
         EXPECT_FALSE(text.contains(QStringLiteral("usermod"))) << c.name << ": " << text.toStdString();
         for (const QString& part : c.says)
-            EXPECT_TRUE(text.contains(part)) << c.name << ": " << text.toStdString() << "\n  lacks: "
-                                             << part.toStdString();
+            EXPECT_TRUE(text.contains(part))
+                << c.name << ": " << text.toStdString() << "\n  lacks: " << part.toStdString();
         QTest::mouseClick(FindControlAs<QPushButton>(dialog, CStartDialog::kContinueId), Qt::LeftButton);
         ASSERT_TRUE(h.Idle());
     }
