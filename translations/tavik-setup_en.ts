@@ -330,7 +330,7 @@ The change exists only in the program's memory until it is closed.</translation>
     <message>
         <extracomment>src/gui/app/AppTexts.h, src/gui/remote/RemoteTexts.h</extracomment>
         <source>"Тавик-Л2". Версия ПО: mcv%1.%2 prf%3.%4</source>
-        <translation>"Tavik-L2". Firmware: mcv%1.%2 prf%3.%4</translation>
+        <translation>"Tavik-L2" firmware mcv%1.%2 prf%3.%4</translation>
     </message>
     <message>
         <extracomment>src/gui/app/AppTexts.h</extracomment>

@@ -64,12 +64,8 @@ uint32_t ModemClockNow() {
     return uint32_t(timegm(&local) - timegm(&epoch));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    CLI::App app{"Simulated radio modem on a pseudo-terminal", "tavik-modem-sim"};
-    app.set_version_flag("--version", std::string("tavik-modem-sim ") + kTavikVersion,
-                         "print the version and exit");
+// What the command line asks for.
+struct Options {
     std::string link, idText = "0001", password, fw = "1.6", profilePath, statePath;
     std::vector<std::string> remotes;
     long baud = 57600;
@@ -79,154 +75,141 @@ int main(int argc, char** argv) {
     double journalRate = 0, noise = 0, corrupt = 0, drop = 0, lineNoise = 0, corruptId = 0;
     long silentAfter = -1, restartAfter = -1;
     bool verbose = false, paceRequests = false, noSplit = false;
-    app.add_option("--link", link, "also make PATH a symbolic link to the slave");
-    app.add_option("--id", idText, "the local modem's ID, hexadecimal")->capture_default_str();
-    app.add_option("--password", password, "the local modem's password");
-    app.add_option("--fw", fw, "firmware version MAJOR.MINOR (1.6 speaks the Text64 form)")
+};
+
+void AddOptions(CLI::App& app, Options& o) {
+    app.set_version_flag("--version", std::string("tavik-modem-sim ") + kTavikVersion,
+                         "print the version and exit");
+    app.add_option("--link", o.link, "also make PATH a symbolic link to the slave");
+    app.add_option("--id", o.idText, "the local modem's ID, hexadecimal")->capture_default_str();
+    app.add_option("--password", o.password, "the local modem's password");
+    app.add_option("--fw", o.fw, "firmware version MAJOR.MINOR (1.6 speaks the Text64 form)")
         ->capture_default_str();
-    app.add_option("--profile", profilePath, "the local modem's stored profile (*.tvk)");
-    app.add_option("--remote", remotes, "a remote modem on the air: ID[:PASSWORD][:away] (repeatable)");
-    app.add_option("--baud", baud,
+    app.add_option("--profile", o.profilePath, "the local modem's stored profile (*.tvk)");
+    app.add_option("--remote", o.remotes, "a remote modem on the air: ID[:PASSWORD][:away] (repeatable)");
+    app.add_option("--baud", o.baud,
                    "pace the modem's characters at N baud, 9 bits each, as a real line does (0: at once; "
                    "fast tests add --no-split to get each answer whole)")
         ->capture_default_str();
-    app.add_flag("--no-split", noSplit,
+    app.add_flag("--no-split", o.noSplit,
                  "do not cut the modem's output: by default it reaches the port in pieces cut at random "
                  "points (between LF and CR too), each 1 to 4 ms after the one before, as from a real "
                  "serial adapter");
-    app.add_option("--seed", seed,
+    app.add_option("--seed", o.seed,
                    "seed of everything random in the simulation (where the line cuts, the faults, the "
                    "modems' own random blocks), for runs that repeat; random by default");
-    app.add_option("--adapter-buffer", adapterBuffer,
+    app.add_option("--adapter-buffer", o.adapterBuffer,
                    "characters the serial adapter keeps while no program holds the port and hands over "
                    "when one opens it (0: they are lost)")
         ->capture_default_str();
-    app.add_option("--journal-rate", journalRate, "air-journal records per second");
-    app.add_option("--journal-fill", journalFill,
+    app.add_option("--journal-rate", o.journalRate, "air-journal records per second");
+    app.add_option("--journal-fill", o.journalFill,
                    "start with N air-journal records, one a second up to the start (the ring keeps the "
                    "newest 254)");
-    app.add_option("--state", statePath, "keep profile, password, strings and firmware version in FILE");
-    app.add_option("--noise", noise, "chance of random characters before an answer (0..1)");
-    app.add_option("--corrupt", corrupt, "chance of one changed character in an answer (0..1)");
-    app.add_option("--drop", drop, "chance of an answer being swallowed (0..1)");
-    app.add_option("--line-noise", lineNoise,
+    app.add_option("--state", o.statePath, "keep profile, password, strings and firmware version in FILE");
+    app.add_option("--noise", o.noise, "chance of random characters before an answer (0..1)");
+    app.add_option("--corrupt", o.corrupt, "chance of one changed character in an answer (0..1)");
+    app.add_option("--drop", o.drop, "chance of an answer being swallowed (0..1)");
+    app.add_option("--line-noise", o.lineNoise,
                    "chance per character, both directions, of a flipped bit, a lost or a doubled character");
-    app.add_option("--corrupt-id", corruptId, "chance of one changed hex digit in an answer's ID (0..1)");
-    app.add_option("--silent-after", silentAfter, "stop answering after N requests");
-    app.add_option("--restart-after", restartAfter, "restart as after a power cut after N requests");
-    app.add_flag("--pace-requests", paceRequests,
+    app.add_option("--corrupt-id", o.corruptId, "chance of one changed hex digit in an answer's ID (0..1)");
+    app.add_option("--silent-after", o.silentAfter, "stop answering after N requests");
+    app.add_option("--restart-after", o.restartAfter, "restart as after a power cut after N requests");
+    app.add_flag("--pace-requests", o.paceRequests,
                  "with --baud, requests too take their wire time to arrive, as on a real line");
-    app.add_flag("--verbose", verbose, "one line per frame on standard error (never key bytes)");
-    CLI11_PARSE(app, argc, argv);
+    app.add_flag("--verbose", o.verbose, "one line per frame on standard error (never key bytes)");
+}
 
-    std::random_device entropy;
-    tavik::sim::ModemSetup local;
-    if (!ParseHexId(idText, local.id)) {
+// The local modem as the options describe it; false after saying what is wrong.
+bool LocalModem(const Options& o, tavik::sim::ModemSetup& local) {
+    if (!ParseHexId(o.idText, local.id)) {
         std::cerr << "tavik-modem-sim: --id takes up to four hexadecimal digits\n";
-        return 2;
+        return false;
     }
-    if (!ToModemText(password, local.password))
-        return 2;
-    {
-        unsigned major = 0, minor = 0;
-        char dot = 0;
-        std::istringstream in(fw);
-        if (!(in >> major >> dot >> minor) || dot != '.' || major > 255 || minor > 255) {
-            std::cerr << "tavik-modem-sim: --fw takes MAJOR.MINOR\n";
-            return 2;
-        }
-        local.version = {uint8_t(major), uint8_t(minor), 1, 0};
+    if (!ToModemText(o.password, local.password))
+        return false;
+    unsigned major = 0, minor = 0;
+    char dot = 0;
+    std::istringstream in(o.fw);
+    if (!(in >> major >> dot >> minor) || dot != '.' || major > 255 || minor > 255) {
+        std::cerr << "tavik-modem-sim: --fw takes MAJOR.MINOR\n";
+        return false;
     }
-    if (!profilePath.empty()) {
-        std::ifstream in(profilePath, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    local.version = {uint8_t(major), uint8_t(minor), 1, 0};
+    if (!o.profilePath.empty()) {
+        std::ifstream file(o.profilePath, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         tavik::Profile profile;
-        if (!in.good() && !in.eof())
+        if (!file.good() && !file.eof())
             bytes.clear();
         if (!tavik::ProfileFromHost(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), profile)) {
-            std::cerr << "tavik-modem-sim: cannot read the profile " << profilePath << "\n";
-            return 2;
+            std::cerr << "tavik-modem-sim: cannot read the profile " << o.profilePath << "\n";
+            return false;
         }
         local.profile = profile;
         local.id = profile.MYID;
     }
-    // One seed gives every random stream a seed of its own.
-    std::seed_seq seeds{seed ? *seed : entropy()};
-    std::vector<uint32_t> streamSeeds(3 + remotes.size());
-    seeds.generate(streamSeeds.begin(), streamSeeds.end());
-    local.seed = streamSeeds[0];
     local.clockStart = ModemClockNow();
-    local.journalRate = journalRate;
-    local.journalFill = journalFill;
+    local.journalRate = o.journalRate;
+    local.journalFill = o.journalFill;
+    return true;
+}
 
-    tavik::sim::ModemLine line(local);
-    for (std::size_t r = 0; r < remotes.size(); ++r) {
-        const std::string& description = remotes[r];
-        tavik::sim::ModemSetup remote;
-        std::vector<std::string> parts;
-        std::stringstream in(description);
-        for (std::string part; std::getline(in, part, ':');)
-            parts.push_back(part);
-        if (parts.empty() || !ParseHexId(parts[0], remote.id)) {
-            std::cerr << "tavik-modem-sim: --remote takes ID[:PASSWORD][:away]\n";
-            return 2;
-        }
-        if (parts.size() > 1 && parts.back() == "away") {
-            remote.inRange = false;
-            parts.pop_back();
-        }
-        if (parts.size() > 1 && !ToModemText(parts[1], remote.password))
-            return 2;
-        remote.seed = streamSeeds[3 + r];
-        remote.clockStart = local.clockStart;
-        remote.journalRate = journalRate / 2;
-        line.Locked([&](tavik::sim::AirNetwork& air) { air.AddRemote(remote); });
+// One remote modem of "ID[:PASSWORD][:away]"; false after saying what is wrong.
+bool RemoteModem(const std::string& description, tavik::sim::ModemSetup& remote) {
+    std::vector<std::string> parts;
+    std::stringstream in(description);
+    for (std::string part; std::getline(in, part, ':');)
+        parts.push_back(part);
+    if (parts.empty() || !ParseHexId(parts[0], remote.id)) {
+        std::cerr << "tavik-modem-sim: --remote takes ID[:PASSWORD][:away]\n";
+        return false;
     }
-    if (!statePath.empty()) {
-        if (::access(statePath.c_str(), F_OK) == 0 && !line.Locked([&](tavik::sim::AirNetwork& air) {
-                return tavik::sim::StateFile::Load(statePath, air.Local());
-            })) {
-            std::cerr << "tavik-modem-sim: " << statePath << " is not a state file\n";
-            return 2;
-        }
+    if (parts.size() > 1 && parts.back() == "away") {
+        remote.inRange = false;
+        parts.pop_back();
     }
-    if (baud < 0) {
-        std::cerr << "tavik-modem-sim: --baud takes 0 or more\n";
-        return 2;
-    }
-    line.SetBaud(baud);
-    line.SetRequestPacing(paceRequests);
-    line.SetSplit(!noSplit, streamSeeds[1]);
+    return parts.size() < 2 || ToModemText(parts[1], remote.password);
+}
+
+// The line's speed, cutting and faults as the options ask.
+void ConfigureLine(const Options& o, const std::vector<uint32_t>& streamSeeds, tavik::sim::ModemLine& line) {
+    line.SetBaud(o.baud);
+    line.SetRequestPacing(o.paceRequests);
+    line.SetSplit(!o.noSplit, streamSeeds[1]);
     tavik::sim::LineFaults faults;
-    faults.noise = noise;
-    faults.corrupt = corrupt;
-    faults.drop = drop;
-    faults.lineNoise = lineNoise;
-    faults.corruptId = corruptId;
-    faults.silentAfter = silentAfter;
-    faults.restartAfter = restartAfter;
+    faults.noise = o.noise;
+    faults.corrupt = o.corrupt;
+    faults.drop = o.drop;
+    faults.lineNoise = o.lineNoise;
+    faults.corruptId = o.corruptId;
+    faults.silentAfter = o.silentAfter;
+    faults.restartAfter = o.restartAfter;
     faults.seed = streamSeeds[2];
     line.SetFaults(faults);
-    if (verbose) {
+    if (o.verbose) {
         line.SetTrace([](const std::string& text) {
             const int64_t ms = tavik::SystemClock::Instance().NowMs();
             std::fprintf(stderr, "[%6lld.%03lld] %s\n", (long long)(ms / 1000 % 1000000),
                          (long long)(ms % 1000), text.c_str());
         });
     }
+}
 
+// Serves the line on a pseudo-terminal until a signal stops it, keeping the state file up to date.
+int Serve(const Options& o, tavik::sim::ModemLine& line) {
     tavik::SystemClock& clock = tavik::SystemClock::Instance();
     tavik::sim::PtyServer server(line, clock);
-    server.SetClosedBuffer(adapterBuffer);
+    server.SetClosedBuffer(o.adapterBuffer);
     std::string error;
     if (!server.Open(error)) {
         std::cerr << "tavik-modem-sim: " << error << "\n";
         return 1;
     }
-    if (!link.empty()) {
-        ::unlink(link.c_str());
-        if (::symlink(server.SlavePath().c_str(), link.c_str()) != 0) {
-            std::cerr << "tavik-modem-sim: cannot link " << link << " to " << server.SlavePath() << "\n";
+    if (!o.link.empty()) {
+        ::unlink(o.link.c_str());
+        if (::symlink(server.SlavePath().c_str(), o.link.c_str()) != 0) {
+            std::cerr << "tavik-modem-sim: cannot link " << o.link << " to " << server.SlavePath() << "\n";
             return 1;
         }
     }
@@ -238,23 +221,22 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &action, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    std::string saved;
-    if (!statePath.empty()) {
-        saved = line.Locked(
+    const auto snapshot = [&] {
+        return line.Locked(
             [](tavik::sim::AirNetwork& air) { return tavik::sim::StateFile::Snapshot(air.Local()); });
-    }
-    int64_t lastSaveCheck = 0;
+    };
+    std::string saved = o.statePath.empty() ? std::string() : snapshot();
     const auto saveChanges = [&] {
-        std::string snapshot = line.Locked(
-            [](tavik::sim::AirNetwork& air) { return tavik::sim::StateFile::Snapshot(air.Local()); });
-        if (snapshot != saved && line.Locked([&](tavik::sim::AirNetwork& air) {
-                return tavik::sim::StateFile::Save(statePath, air.Local());
+        std::string now = snapshot();
+        if (now != saved && line.Locked([&](tavik::sim::AirNetwork& air) {
+                return tavik::sim::StateFile::Save(o.statePath, air.Local());
             })) {
-            saved = snapshot;
+            saved = now;
         }
     };
+    int64_t lastSaveCheck = 0;
     server.Serve(g_stop, [&] {
-        if (statePath.empty())
+        if (o.statePath.empty())
             return;
         const int64_t now = clock.NowMs();
         if (now - lastSaveCheck < 200)
@@ -263,9 +245,52 @@ int main(int argc, char** argv) {
         saveChanges();
     });
     // What changed since the last look is kept too: a run started right after this one must find it.
-    if (!statePath.empty())
+    if (!o.statePath.empty())
         saveChanges();
-    if (!link.empty())
-        ::unlink(link.c_str());
+    if (!o.link.empty())
+        ::unlink(o.link.c_str());
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Simulated radio modem on a pseudo-terminal", "tavik-modem-sim"};
+    Options o;
+    AddOptions(app, o);
+    CLI11_PARSE(app, argc, argv);
+    if (o.baud < 0) {
+        std::cerr << "tavik-modem-sim: --baud takes 0 or more\n";
+        return 2;
+    }
+
+    tavik::sim::ModemSetup local;
+    if (!LocalModem(o, local))
+        return 2;
+    // One seed gives every random stream a seed of its own.
+    std::random_device entropy;
+    std::seed_seq seeds{o.seed ? *o.seed : entropy()};
+    std::vector<uint32_t> streamSeeds(3 + o.remotes.size());
+    seeds.generate(streamSeeds.begin(), streamSeeds.end());
+    local.seed = streamSeeds[0];
+
+    tavik::sim::ModemLine line(local);
+    for (std::size_t r = 0; r < o.remotes.size(); ++r) {
+        tavik::sim::ModemSetup remote;
+        if (!RemoteModem(o.remotes[r], remote))
+            return 2;
+        remote.seed = streamSeeds[3 + r];
+        remote.clockStart = local.clockStart;
+        remote.journalRate = o.journalRate / 2;
+        line.Locked([&](tavik::sim::AirNetwork& air) { air.AddRemote(remote); });
+    }
+    if (!o.statePath.empty() && ::access(o.statePath.c_str(), F_OK) == 0 &&
+        !line.Locked([&](tavik::sim::AirNetwork& air) {
+            return tavik::sim::StateFile::Load(o.statePath, air.Local());
+        })) {
+        std::cerr << "tavik-modem-sim: " << o.statePath << " is not a state file\n";
+        return 2;
+    }
+    ConfigureLine(o, streamSeeds, line);
+    return Serve(o, line);
 }

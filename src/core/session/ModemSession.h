@@ -6,7 +6,8 @@
 // strings read from the modem (the string cache).
 //
 // A session is used by one thread at a time (the command-line tool's main thread, the window's link
-// worker). Cancel() and the read-only state queries may be called from any thread.
+// worker), state queries included: they read what that thread's exchanges write. Only Cancel() and
+// Cancelled() may be called from another thread.
 
 #include <atomic>
 #include <cstdint>

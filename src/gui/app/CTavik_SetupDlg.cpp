@@ -149,8 +149,6 @@ void CTavik_SetupDlg::BuildRooms() {
     service_ = new ServiceCommands(*this, this, serviceOptions);
     BuildRemoteRooms();
     // The service room's remote readings run with the progress window "Передача", closed when they end.
-    service_->SetRemoteJobRunner(
-        [this](QWidget* owner, LinkWorker::Task task) { RunWithProgress(*worker_, owner, std::move(task)); });
     // The technician's bench: the Calibration page (its tab in service mode) and the test mode.
     calibration_ = new CalibrationCommands(*this, airPage_, this);
     connect(this, &CTavik_SetupDlg::serviceModeChanged, calibration_,
@@ -440,8 +438,13 @@ QString CTavik_SetupDlg::StatusText(int part) const {
     return statusBar_->PartText(part);
 }
 
-void CTavik_SetupDlg::SetStatus(int part, const QString& text) {
-    statusBar_->SetPart(part, text);
+void CTavik_SetupDlg::RunRemoteJob(QWidget* owner, RemoteJob job) {
+    RunWithProgress(*worker_, owner, std::move(job));
+}
+
+void CTavik_SetupDlg::SetStatus(Status part, const QString& text) {
+    // The bar's parts stand in the order of the host's.
+    statusBar_->SetPart(int(part), text);
 }
 
 void CTavik_SetupDlg::ClearIdentification() {

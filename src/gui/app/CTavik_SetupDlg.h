@@ -1,10 +1,10 @@
 #pragma once
 // The main window, a host: the tabs with their pages, the menu, the row of buttons under the tabs, the
 // status bar and the profile file commands. Everything that talks to the modem is a room's (a commands
-// object: the link's, the profile's, later the remote, service and access rooms), and every exchange is
-// a job of the link worker, which owns the port on its own thread. The window starts no thread and
-// runs no transaction; while an operator's job is in flight it shows the wait cursor and refuses the
-// commands that need the modem.
+// object: the link, the profile, backups, the controller list, remote mode, service, calibration), and
+// every exchange is a job of the link worker, which owns the port on its own thread. The window starts
+// no thread and runs no transaction; while an operator's job is in flight it shows the wait cursor and
+// refuses the commands that need the modem.
 //
 // The window owns, for its whole life, the link worker (hence the session, the port and the context),
 // the profile record, the controller list and the settings. It is destroyed only after its worker has
@@ -128,7 +128,8 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     Operator& Person() override { return *person_; }
     Settings& WindowSettings() override { return settings_; }
     void SaveSettings() override;
-    void SetStatus(int part, const QString& text) override;
+    void SetStatus(Status part, const QString& text) override;
+    void RunRemoteJob(QWidget* owner, RemoteJob job) override;
     void ShowProfile(const Profile& profile) override;
     bool CollectProfile(Profile& record) override;
     QAction* AddCommand(Menu menu, const char* text, int id, const char* name, bool needsModem) override;
@@ -138,7 +139,7 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     bool RemoteMode() const override { return remoteMode_; }
     void WatchRemoteMode(QObject* context, std::function<void(bool remote)> changed) override;
     void ShowHardwareInfo(const AnswerSet& answers) override;
-    void AddPage(int tab, QWidget* page) override { InstallPage(Tab(tab), page); }
+    void AddPage(WindowHost::Tab tab, QWidget* page) override { InstallPage(Tab(int(tab)), page); }
     void ClearIdentification() override;
     std::string DataFolder() const override { return env_.programFolder; }
     void AddPage(QWidget* page, const QString& caption, bool serviceOnly) override;

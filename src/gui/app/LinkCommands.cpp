@@ -79,15 +79,15 @@ LinkCommands::LinkCommands(WindowHost& host, ProfileCommands& profiles, std::str
                     return QStringLiteral("%1").arg(int(v), 2, 10, QLatin1Char('0'));
                 };
                 host_.SetStatus(
-                    StatusBar::kLink,
+                    WindowHost::Status::Link,
                     T(t::kVersionFormat).arg(two(major), two(minor), two(profileMajor), two(profileMinor)));
             });
     connect(&worker, &LinkWorker::authorisationFailed, this,
-            [this] { host_.SetStatus(StatusBar::kLink, T(t::kAuthFailed)); });
+            [this] { host_.SetStatus(WindowHost::Status::Link, T(t::kAuthFailed)); });
     connect(&worker, &LinkWorker::passwordAsked, this, [this] {
         // The local modem's login; in remote mode the link part shows the remote modem.
         if (!host_.RemoteMode())
-            host_.SetStatus(StatusBar::kLink, T(t::kWaitingForPassword));
+            host_.SetStatus(WindowHost::Status::Link, T(t::kWaitingForPassword));
     });
 }
 
@@ -188,9 +188,9 @@ QString LinkCommands::PortLabel() const {
 }
 
 void LinkCommands::OnPortState(bool opened) {
-    host_.SetStatus(StatusBar::kPort, T(opened ? t::kPortOpenFormat : t::kPortClosedFormat).arg(PortLabel()));
+    host_.SetStatus(WindowHost::Status::Port, T(opened ? t::kPortOpenFormat : t::kPortClosedFormat).arg(PortLabel()));
     // Until the modem answers: nothing heard yet, or no port to hear it through.
-    host_.SetStatus(StatusBar::kLink, T(opened ? t::kNoLink : t::kPortNotOpen));
+    host_.SetStatus(WindowHost::Status::Link, T(opened ? t::kNoLink : t::kPortNotOpen));
     host_.SaveSettings();
 }
 

@@ -196,17 +196,17 @@ void ProfileCommands::AcceptReadProfile(const Profile& profile) {
 
 void ProfileCommands::NoteFile(const QString& fileName) {
     filled_ = true;
-    host_.SetStatus(StatusBar::kProfile, T(t::kProfileFromFileFormat).arg(fileName));
+    host_.SetStatus(WindowHost::Status::Profile, T(t::kProfileFromFileFormat).arg(fileName));
 }
 
 void ProfileCommands::NoteDefault() {
     filled_ = false;
-    host_.SetStatus(StatusBar::kProfile, T(t::kProfileDefault));
+    host_.SetStatus(WindowHost::Status::Profile, T(t::kProfileDefault));
 }
 
 void ProfileCommands::NoteRead() {
     filled_ = true;
-    host_.SetStatus(StatusBar::kProfile, T(t::kProfileReadFormat).arg(NowText()));
+    host_.SetStatus(WindowHost::Status::Profile, T(t::kProfileReadFormat).arg(NowText()));
 }
 
 void ProfileCommands::NoteWritten(const ProfileWrite& write) {
@@ -219,7 +219,7 @@ void ProfileCommands::NoteWritten(const ProfileWrite& write) {
         for (const std::string& name : DifferentFields(*write.held, *write.record))
             changed << QString::fromStdString(name);
     }
-    host_.SetStatus(StatusBar::kProfile,
+    host_.SetStatus(WindowHost::Status::Profile,
                     changed.isEmpty()
                         ? T(t::kProfileWrittenFormat).arg(NowText())
                         : T(t::kProfileWrittenChangedFormat).arg(NowText(), changed.join(QStringLiteral(", "))));

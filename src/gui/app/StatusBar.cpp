@@ -3,10 +3,15 @@
 #include <QSizePolicy>
 
 #include "gui/controls/ControlTag.h"
+#include "gui/link/WindowHost.h"
 
 namespace tavik::gui {
 
 namespace {
+static_assert(StatusBar::kLink == int(WindowHost::Status::Link) && StatusBar::kVersion == int(WindowHost::Status::Version) &&
+                  StatusBar::kRange == int(WindowHost::Status::Range) && StatusBar::kPort == int(WindowHost::Status::Port) &&
+                  StatusBar::kProfile == int(WindowHost::Status::Profile),
+              "the bar's parts stand in the host's order");
 // Shares of the width, in per cent.
 constexpr std::array<int, StatusBar::kParts> kShare = {35, 8, 12, 23, 22};
 constexpr int kMinimumHeight = 18;
@@ -14,7 +19,8 @@ constexpr int kMinimumHeight = 18;
 const QString kStateSeparator = QStringLiteral(": ");
 }  // namespace
 
-StatusPart::StatusPart(bool keepsState, QWidget* parent) : QLabel(parent), keepsState_(keepsState) {
+StatusPart::StatusPart(bool keepsState, bool whole, QWidget* parent)
+    : QLabel(parent), keepsState_(keepsState), whole_(whole) {
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setTextFormat(Qt::PlainText);
     // The parts share whatever width the bar has; their texts never widen the window.
@@ -28,6 +34,11 @@ StatusPart::StatusPart(bool keepsState, QWidget* parent) : QLabel(parent), keeps
 void StatusPart::SetFullText(const QString& text) {
     full_ = text;
     setToolTip(text);
+    if (whole_) {
+        const QFontMetrics metrics = fontMetrics();
+        const int indentWidth = indent() >= 0 ? indent() : metrics.horizontalAdvance(QLatin1Char('x')) / 2;
+        setMinimumWidth(metrics.horizontalAdvance(text) + 2 * (frameWidth() + margin()) + indentWidth + 2);
+    }
     ShowFitting();
 }
 
@@ -65,7 +76,8 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
     Tag(this, "statusBar", 999);
     setSizeGripEnabled(false);
     for (int i = 0; i < kParts; ++i) {
-        auto* part = new StatusPart(i == kPort, this);
+        // The program's version and the frequency range are short and mean nothing cut.
+        auto* part = new StatusPart(i == kPort, i == kVersion || i == kRange, this);
         part->setObjectName(QStringLiteral("statusPart%1").arg(i));
         parts_[std::size_t(i)] = part;
         addPermanentWidget(part, kShare[std::size_t(i)]);

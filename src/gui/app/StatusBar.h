@@ -18,7 +18,9 @@ namespace tavik::gui {
 class StatusPart : public QLabel {
     Q_OBJECT
   public:
-    explicit StatusPart(bool keepsState, QWidget* parent = nullptr);
+    // keepsState: "<port>: <state>", shortened in the middle; whole: a short text never shortened (the
+    // part is at least as wide as it).
+    explicit StatusPart(bool keepsState, bool whole = false, QWidget* parent = nullptr);
     void SetFullText(const QString& text);
     const QString& FullText() const { return full_; }
 
@@ -29,6 +31,7 @@ class StatusPart : public QLabel {
     void ShowFitting();
 
     bool keepsState_;
+    bool whole_;
     QString full_;
 };
 

@@ -14,6 +14,7 @@
 namespace tavik {
 struct Settings;
 class Operator;
+class ModemSession;
 }  // namespace tavik
 
 class QAction;
@@ -29,6 +30,14 @@ class WindowHost {
   public:
     enum class Menu { File, Settings, Service, Help };
     enum class Side { Left, Right };
+    // The window's tabs, in their order.
+    enum class Tab { Modem, Air, Port, Statistics, Identification, Calibration };
+    // The status bar's parts: the link to the modem, the program's version, the frequency range, the
+    // port, and where the profile on the pages came from.
+    enum class Status { Link, Version, Range, Port, Profile };
+    // A job of one or more remote exchanges, run on the link worker; what it returns runs on the UI
+    // thread afterwards.
+    using RemoteJob = std::function<std::function<void()>(ModemSession&)>;
 
     virtual QWidget* Window() = 0;
     virtual LinkWorker& Worker() = 0;
@@ -36,8 +45,10 @@ class WindowHost {
     virtual Operator& Person() = 0;
     virtual Settings& WindowSettings() = 0;
     virtual void SaveSettings() = 0;
-    // A part of the status bar (StatusBar::Part).
-    virtual void SetStatus(int part, const QString& text) = 0;
+    virtual void SetStatus(Status part, const QString& text) = 0;
+    // Runs a remote job with the progress window "Передача" over owner until the job has ended (it does
+    // not close itself at an "OK" in between).
+    virtual void RunRemoteJob(QWidget* owner, RemoteJob job) = 0;
 
     // The folder of the settings, the controller list and the air journal log.
     virtual std::string DataFolder() const = 0;
@@ -58,7 +69,7 @@ class WindowHost {
     // A room's page in the tab at index tab of the window's tab order (Модем, Эфир, Порт, Статистика,
     // Идентификация, Регулировка), in place of what stood there. A page that shows hardware information
     // (HardwareInfoView) gets every answer the window hears.
-    virtual void AddPage(int tab, QWidget* page) = 0;
+    virtual void AddPage(Tab tab, QWidget* page) = 0;
     // Empties the session's string cache and brings the pages that show it back to their first state
     // (at start, and on entering and leaving remote mode).
     virtual void ClearIdentification() = 0;

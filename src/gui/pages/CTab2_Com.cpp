@@ -9,6 +9,7 @@
 #include "core/profile/ProfileUnits.h"
 #include "core/protocol/Cp1251.h"
 #include "gui/controls/ControlTag.h"
+#include "gui/controls/NumberText.h"
 #include "gui/controls/UiText.h"
 #include "gui/pages/FieldTexts.h"
 #include "gui/pages/PortTexts.h"
@@ -59,11 +60,6 @@ QPixmap TimingPicture() {
 void SetUnit(QRadioButton* ms, QRadioButton* us, bool inMs) {
     ms->setChecked(inMs);
     us->setChecked(!inMs);
-}
-
-// Decimal value of an edit as the page stores it: empty or unreadable text is 0.
-int DecimalValue(const QLineEdit* edit) {
-    return edit->text().toInt();
 }
 
 uint32_t SixBits(int value) {
@@ -418,7 +414,7 @@ bool CTab2_Com::StoreProfile(Profile& profile) {
 
     cfg = TxBufCode.Set(cfg, uint32_t(std::max(txBuf_->currentIndex(), 0)));
     timing = EndChar.Set(timing, endChar_->text().toUInt(nullptr, 16) & 0xFF);
-    profile.PortTimeout = CountNumberToCode(DecimalValue(portTimeout_));
+    profile.PortTimeout = CountNumberToCode(WholeDecimal(portTimeout_));
     cfg = DtePacket.Set(cfg, uint32_t(std::max(fromModem_->currentIndex(), 0)));
 
     if (toModem_->currentIndex() == 1) {
@@ -453,9 +449,9 @@ bool CTab2_Com::StoreProfile(Profile& profile) {
     cfg = ParityOn.Set(cfg, parity > 0 ? 1 : 0);
     cfg = ParityType.Set(cfg, parity > 0 ? uint32_t(parity - 1) : 0);
 
-    timing = TxOnDelay.Set(timing, SixBits(DecimalValue(txOnDelay_)));
-    timing = TxOffDelay.Set(timing, SixBits(DecimalValue(txOffDelay_)));
-    timing = TurnTime.Set(timing, SixBits(DecimalValue(turnTime_)));
+    timing = TxOnDelay.Set(timing, SixBits(WholeDecimal(txOnDelay_)));
+    timing = TxOffDelay.Set(timing, SixBits(WholeDecimal(txOffDelay_)));
+    timing = TurnTime.Set(timing, SixBits(WholeDecimal(turnTime_)));
     timing = TxOnDelayMs.Set(timing, txOn1ms_->isChecked() ? 1 : 0);
     timing = TxOffDelayMs.Set(timing, txOff1ms_->isChecked() ? 1 : 0);
     timing = TurnTimeMs.Set(timing, turn1ms_->isChecked() ? 1 : 0);

@@ -12,6 +12,7 @@
 
 #include "core/profile/ProfileUnits.h"
 #include "gui/controls/ControlTag.h"
+#include "gui/controls/NumberText.h"
 #include "gui/controls/UiText.h"
 #include "gui/pages/AirTexts.h"
 #include "gui/pages/FieldTexts.h"
@@ -44,10 +45,6 @@ class BarOverlay : public QWidget {
   private:
     std::function<void(QPainter&)> draw_;
 };
-
-int DecimalValue(const QLineEdit* edit) {
-    return edit->text().toInt();
-}
 
 QLineEdit* ReadOnlyEdit(const char* name, int id, int digits, QWidget* parent) {
     auto* edit = Tag(new QLineEdit(parent), name, id);
@@ -208,7 +205,7 @@ void CTab3_Air::SetBand(int band) {
     const FrequencyBand& b = kFrequencyBands[std::size_t(band - 1)];
     ApplyBandLimits(b.minimumKhz, b.maximumKhz);
     // A band the operator chose moves the frequency into it; the field shows where it went.
-    const int value = DecimalValue(frequency_);
+    const int value = WholeDecimal(frequency_);
     if (value < b.minimumKhz)
         frequency_->setText(QString::number(b.minimumKhz));
     if (value > b.maximumKhz)
@@ -227,13 +224,13 @@ int CTab3_Air::SelectBandFor(int khz) {
 
 void CTab3_Air::ShowBandOfTypedFrequency() {
     // The label follows a typed frequency into its band, so another band is seen before the write asks.
-    SelectBandFor(DecimalValue(frequency_));
+    SelectBandFor(WholeDecimal(frequency_));
 }
 
 void CTab3_Air::StepFrequency(int direction) {
     // Onto the 25 kHz grid: the division truncates.
     int next =
-        (DecimalValue(frequency_) + direction * kFrequencyStepKhz) / kFrequencyStepKhz * kFrequencyStepKhz;
+        (WholeDecimal(frequency_) + direction * kFrequencyStepKhz) / kFrequencyStepKhz * kFrequencyStepKhz;
     if (bandMinimum_ && bandMaximum_)
         next = WrapAround(next, *bandMinimum_, *bandMaximum_);
     frequency_->setText(QString::number(next));
@@ -367,7 +364,7 @@ bool CTab3_Air::StoreProfile(Profile& profile) {
 
     // A frequency the record cannot hold is no value at all; any other goes to the write's check, which
     // names one in no band.
-    const int khz = DecimalValue(frequency_);
+    const int khz = WholeDecimal(frequency_);
     const int16_t frequency = KhzToFreqCode(khz);
     const long steps = (long(khz) - kFreqBaseKhz) / kFreqStepKhz;
     if (steps < std::numeric_limits<int16_t>::min() || steps > std::numeric_limits<int16_t>::max())
@@ -381,14 +378,14 @@ bool CTab3_Air::StoreProfile(Profile& profile) {
     radio = Fec.Set(radio, uint32_t(fec_->currentIndex()));
     radio = Interleave.Set(radio, interleave_->isChecked() ? 1 : 0);
     radio = Gauss.Set(radio, gauss_->isChecked() ? 1 : 0);
-    radio = M2Code.Set(radio, uint32_t(DecimalValue(m2Code_)));
+    radio = M2Code.Set(radio, uint32_t(WholeDecimal(m2Code_)));
 
     // Untouched, the code as it was read (converting it back could move it by one). Edited: with the
     // speed of the record last loaded, whatever speed the list shows now.
     if (!loadedThresholdText_.isEmpty() && threshold_->text() == loadedThresholdText_)
         profile.RssiThr = loadedThresholdCode_;
     else
-        profile.RssiThr = RssiDbmToRaw(DecimalValue(threshold_), rememberedSpeed_.load());
+        profile.RssiThr = RssiDbmToRaw(WholeDecimal(threshold_), rememberedSpeed_.load());
     if (const auto code = HalfMsTextToCode(txDelay_->text().toStdString()))
         profile.TxDelay = *code;
 

@@ -29,7 +29,6 @@ namespace t = remote_text;
 namespace {
 
 // The status bar's part that tells which modem answers.
-constexpr int kLinkStatusPart = 0;
 
 // A remote exchange of the window: the transport's boxes shown and, but for the read, a login allowed.
 // (The remote time-out is the session's own; the progress window shows the session meanwhile.)
@@ -154,7 +153,7 @@ void RemoteCommands::ShowRemoteHardware(const AnswerSet& hardware) {
     host_.ShowHardwareInfo(hardware);
     const auto two = [](uint8_t v) { return QStringLiteral("%1").arg(int(v), 2, 10, QLatin1Char('0')); };
     const auto& v = hardware.fw_ver;
-    host_.SetStatus(kLinkStatusPart, T(t::kVersionFormat).arg(two(v[0]), two(v[1]), two(v[2]), two(v[3])));
+    host_.SetStatus(WindowHost::Status::Link, T(t::kVersionFormat).arg(two(v[0]), two(v[1]), two(v[2]), two(v[3])));
 }
 
 void RemoteCommands::Disconnect() {

@@ -8,8 +8,11 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "core/profile/ProfileFields.h"
 #include "core/profile/ProfileUnits.h"
+#include "core/service/TestTransmit.h"
 #include "gui/controls/ControlTag.h"
+#include "gui/controls/NumberText.h"
 #include "gui/controls/UiText.h"
 #include "gui/service/CalibrationTexts.h"
 
@@ -19,15 +22,11 @@ namespace t = calibration_text;
 
 namespace {
 
-// The frequency ranges of the range radios, kHz, bounds included.
-struct Range {
-    int low, high;
-};
-constexpr Range kRanges[] = {{402000, 406000}, {412000, 427000}, {433000, 447000}, {450000, 469000}};
 constexpr int kRangeIds[] = {CTab5_Adv::kRange1Id, CTab5_Adv::kRange2Id, CTab5_Adv::kRange3Id,
                              CTab5_Adv::kRange4Id};
 constexpr int kPatternIds[] = {CTab5_Adv::kZerosId, CTab5_Adv::kOnesId, CTab5_Adv::kAlternatingId};
-constexpr uint32_t kPatternWords[] = {0x00000000u, 0xFFFFFFFFu, 0xAAAAAAAAu};
+// The patterns of the three radios, as the test transmission knows them.
+constexpr uint32_t kPatternWords[] = {kPatternZeros, kPatternOnes, kPatternAlternating};
 // The offset is one signed byte.
 constexpr int kOffsetMin = -128;
 constexpr int kOffsetMax = 127;
@@ -67,33 +66,6 @@ void ColourTemperature(CColorEdit* box, int t) {
 }
 
 }  // namespace
-
-unsigned HexValue(const QString& text) {
-    unsigned value = 0;
-    const QString s = text.trimmed();
-    int i = 0;
-    if (s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        i = 2;
-    for (; i < s.size(); ++i) {
-        const int digit = QStringLiteral("0123456789ABCDEF").indexOf(s[i].toUpper());
-        if (digit < 0)
-            break;
-        value = value * 16 + unsigned(digit);
-    }
-    return value;
-}
-
-int DecimalValue(const QString& text) {
-    const QString s = text.trimmed();
-    int i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+')))
-        negative = s[i++] == QLatin1Char('-');
-    long long value = 0;
-    for (; i < s.size() && s[i].isDigit() && value < 1000000000; ++i)
-        value = value * 10 + s[i].digitValue();
-    return int(negative ? -value : value);
-}
 
 LimitedTextEdit::LimitedTextEdit(int limit, QWidget* parent) : QPlainTextEdit(parent), limit_(limit) {
     connect(this, &QPlainTextEdit::textChanged, this, &LimitedTextEdit::Enforce);
@@ -445,21 +417,19 @@ bool CTab5_Adv::StoreProfile(Profile& p) {
     const int offset = Offset();
     p.TxFreqCorr = int8_t(uint8_t(offset & 0xFF));
     p.RxFreqCorr = uint8_t(offset & 0xFF);
-    p.Phase = uint8_t(HexValue(phase_->text()) & 0xFF);
-    p.Gain = uint8_t(HexValue(gain_->text()) & 0xFF);
+    p.Phase = uint8_t(LeadingHex(phase_->text()) & 0xFF);
+    p.Gain = uint8_t(LeadingHex(gain_->text()) & 0xFF);
     return true;
 }
 
 void CTab5_Adv::ChooseRangeFor(int khz) {
-    int index = 0;
-    for (int i = 0; i < 4; ++i) {
-        if (khz >= kRanges[i].low && khz <= kRanges[i].high)
-            index = i;
-    }
+    // The range radios are the profile's frequency bands; a frequency in none shows the first.
+    const int band = FrequencyBandOf(khz);
+    const int index = band > 0 ? band - 1 : 0;
     ShowRange(index);
-    rangeLow_ = kRanges[index].low;
-    rangeHigh_ = kRanges[index].high;
-    const int shown = DecimalValue(workingFrequency_->text());
+    rangeLow_ = kFrequencyBands[std::size_t(index)].minimumKhz;
+    rangeHigh_ = kFrequencyBands[std::size_t(index)].maximumKhz;
+    const int shown = LeadingDecimal(workingFrequency_->text());
     if (shown < rangeLow_)
         workingFrequency_->setText(QString::number(rangeLow_));
     else if (shown > rangeHigh_)
@@ -493,11 +463,11 @@ void CTab5_Adv::SelectPowerLevel(int level) {
 uint8_t CTab5_Adv::PowerCode(int level) const {
     if (level < 0 || level >= kLevels)
         return 0;
-    return uint8_t(HexValue(powerEdits_[std::size_t(level)]->text()) & 0xFF);
+    return uint8_t(LeadingHex(powerEdits_[std::size_t(level)]->text()) & 0xFF);
 }
 
 int CTab5_Adv::Offset() const {
-    return DecimalValue(offset_->text());
+    return LeadingDecimal(offset_->text());
 }
 
 bool CTab5_Adv::TransmitterChecked() const {
@@ -579,7 +549,7 @@ void CTab5_Adv::OnPowerRadioClicked(int level) {
 
 void CTab5_Adv::StepPowerCode(int level, int direction) {
     QLineEdit* edit = powerEdits_[std::size_t(level)];
-    const int value = WrapAround(int(HexValue(edit->text())) + direction, 0, 0xFF);
+    const int value = WrapAround(int(LeadingHex(edit->text())) + direction, 0, 0xFF);
     edit->setText(QString::number(value, 16).toUpper());
     edit->setFocus();
     RestartApplyTimer();

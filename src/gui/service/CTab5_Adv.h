@@ -226,9 +226,5 @@ class CTab5_Adv : public ProfilePage, public HardwareInfoView, public Calibratio
     LimitedTextEdit* noteText_;
 };
 
-// "%X"-style hexadecimal and "%i"-style decimal values of a text as the page reads them: the leading
-// number, 0 when there is none.
-unsigned HexValue(const QString& text);
-int DecimalValue(const QString& text);
 
 }  // namespace tavik::gui

@@ -15,7 +15,6 @@ namespace tavik::gui {
 namespace t = calibration_text;
 
 namespace {
-constexpr int kRangePart = 2;  // the status bar's part for the frequency range
 constexpr ExchangeOptions kWindowExchange{1000, true, true};
 }  // namespace
 
@@ -39,7 +38,7 @@ CalibrationCommands::CalibrationCommands(WindowHost& host, CTab3_Air* air, QObje
         if (air_)
             air_->SelectPowerPosition(level);
     };
-    hooks.showRange = [this](const QString& text) { host_.SetStatus(kRangePart, text); };
+    hooks.showRange = [this](const QString& text) { host_.SetStatus(WindowHost::Status::Range, text); };
     for (QWidget* control : page_->ModemControls())
         host_.AddModemControl(control);
     hooks.setAvailable = [this](QWidget* control, bool available) { host_.SetAvailable(control, available); };

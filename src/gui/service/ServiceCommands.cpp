@@ -28,8 +28,8 @@ ServiceCommands::ServiceCommands(WindowHost& host, QObject* parent, Options opti
     : QObject(parent), host_(host), options_(std::move(options)) {
     statistics_ = new CTab6_Stat;
     identification_ = new CTab7_Ident;
-    host_.AddPage(kStatisticsTab, statistics_);
-    host_.AddPage(kIdentificationTab, identification_);
+    host_.AddPage(WindowHost::Tab::Statistics, statistics_);
+    host_.AddPage(WindowHost::Tab::Identification, identification_);
     host_.AddModemControl(identification_->ReadIdentButton());
     host_.AddModemControl(identification_->ReadNotesButton());
     connect(identification_, &CTab7_Ident::readIdentificationRequested, this,
@@ -42,6 +42,12 @@ ServiceCommands::ServiceCommands(WindowHost& host, QObject* parent, Options opti
                                       "journalAction", true);
     connect(updateAction_, &QAction::triggered, this, &ServiceCommands::OpenUpdate);
     connect(journalAction_, &QAction::triggered, this, &ServiceCommands::OpenJournal);
+}
+
+RemoteJobRunner ServiceCommands::Runner() {
+    if (remoteJobs_)
+        return remoteJobs_;
+    return [this](QWidget* owner, LinkWorker::Task task) { host_.RunRemoteJob(owner, std::move(task)); };
 }
 
 bool ServiceCommands::ReadIdentification() {
@@ -62,7 +68,7 @@ bool ServiceCommands::ReadIdentification() {
         };
     };
     if (host_.RemoteMode())
-        (remoteJobs_ ? remoteJobs_ : PlainRemoteJobs(worker))(host_.Window(), std::move(task));
+        Runner()(host_.Window(), std::move(task));
     else
         worker.PostTask(std::move(task));
     return true;
@@ -88,7 +94,7 @@ bool ServiceCommands::ReadNotes() {
         };
     };
     if (host_.RemoteMode())
-        (remoteJobs_ ? remoteJobs_ : PlainRemoteJobs(worker))(host_.Window(), std::move(task));
+        Runner()(host_.Window(), std::move(task));
     else
         worker.PostTask(std::move(task));
     return true;
@@ -142,7 +148,7 @@ void ServiceCommands::OpenJournal() {
         return;
     worker.StopMonitor();
     auto* dialog = new CHistoryDlg(worker, host_.Person(), host_.RemoteMode(), host_.DataFolder(),
-                                   remoteJobs_, host_.Window(), options_.journal);
+                                   Runner(), host_.Window(), options_.journal);
     journal_ = dialog;
     connect(dialog, &QDialog::finished, this, [this, dialog] {
         host_.Worker().StartMonitor();

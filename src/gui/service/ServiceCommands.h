@@ -25,7 +25,6 @@ class ServiceCommands : public QObject {
     Q_OBJECT
   public:
     enum Command { kUpdateCommand = 32779, kJournalCommand = 32786 };
-    enum Tab { kStatisticsTab = 3, kIdentificationTab = 4 };
 
     // Test hooks for the file dialogs of the windows this room opens (empty: the standard dialogs).
     struct Options {
@@ -38,7 +37,8 @@ class ServiceCommands : public QObject {
 
     explicit ServiceCommands(WindowHost& host, QObject* parent = nullptr, Options options = {});
 
-    // The remote readings' progress window, once the window has one (until then jobs are simply posted).
+    // The remote readings run through the window's remote-job runner (its progress window); a test may
+    // put another in its place.
     void SetRemoteJobRunner(RemoteJobRunner runner) { remoteJobs_ = std::move(runner); }
     void SetOptions(Options options) { options_ = std::move(options); }
 
@@ -67,6 +67,7 @@ class ServiceCommands : public QObject {
     void dialogClosed();
 
   private:
+    RemoteJobRunner Runner();
     template <class Dialog>
     void OnUpdateClosed(Dialog* dialog);
 

@@ -25,6 +25,7 @@
 #include "gui/app/WindowHarness.h"
 #include "gui/controls/CClrButton.h"
 #include "gui/controls/ControlTag.h"
+#include "gui/controls/UiText.h"
 #include "gui/pages/CTab1_Main.h"
 #include "gui/pages/CTab2_Com.h"
 #include "gui/pages/CTab3_Air.h"
@@ -584,6 +585,32 @@ TEST(StatusBarStateTest, PortStateStaysReadableAtTheDefaultWindowSize) {
         EXPECT_LE(bar->geometry().bottom(), window.rect().bottom());
         EXPECT_GE(bar->height(), bar->sizeHint().height());
         window.close();
+    }
+}
+
+// In both languages and in service mode, at the size the window opens with, every part of a working
+// window says its whole text: nothing to guess from "v.1.0...." or "433 - 447 ...".
+TEST(StatusBarStateTest, EveryPartIsWholeInBothLanguagesAndInServiceMode) {
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "Russian");
+        if (english)
+            ASSERT_TRUE(LoadLanguage(UiLanguage::English));
+        WindowHarness h;
+        h.environment.serviceMode = true;
+        CTavik_SetupDlg& window = h.Create();
+        window.Initialise();
+        ASSERT_TRUE(h.WaitForStartup());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QCoreApplication::processEvents();
+        for (int part = 0; part < StatusBar::kParts; ++part) {
+            auto* label = window.findChild<QLabel*>(QStringLiteral("statusPart%1").arg(part));
+            ASSERT_NE(label, nullptr);
+            EXPECT_FALSE(label->text().isEmpty()) << part;
+            EXPECT_EQ(label->text(), window.StatusText(part)) << part << " at width " << window.width();
+        }
+        window.close();
+        if (english)
+            UnloadLanguage();
     }
 }
 
