@@ -3,6 +3,22 @@ include(GoogleTest)
 
 set_property(GLOBAL PROPERTY TAVIK_CORE_TARGETS "")
 
+# Debian's hardening for every program of the directory: the flags dpkg-buildflags gives with
+# hardening=+all (stack protector, format checks, fortified libc calls, full RELRO with immediate
+# binding, position-independent executables). Fortification needs the optimiser, so a Debug build goes
+# without it rather than warn in every file.
+macro(tavik_harden)
+  include(CheckPIESupported)
+  check_pie_supported()
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|i.86")
+    add_compile_options(-fstack-clash-protection -fcf-protection)
+  endif()
+  add_compile_definitions($<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+  add_link_options(-Wl,-z,relro -Wl,-z,now)
+endmacro()
+
 # A library of the core: no Qt. Its include path is src/ only and tavik_check_core_links_no_qt()
 # refuses the configuration if anything it links (directly or through another library) is Qt.
 function(tavik_core_library name)

@@ -5,6 +5,10 @@ set(pkg ${PROJECT_SOURCE_DIR}/packaging)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
+# Where the project lives; the AppStream data shows the README's pictures from there.
+set(TAVIK_HOMEPAGE "https://tavik.org/")
+set(TAVIK_SCREENSHOTS "${TAVIK_HOMEPAGE}docs/screenshots")
+
 # Per package: the copyright file and the changelog, as Debian keeps them (compressed, no time stamp).
 set(pkgdocs ${CMAKE_BINARY_DIR}/packaging)
 configure_file(${pkg}/changelog ${pkgdocs}/changelog @ONLY)
@@ -13,7 +17,8 @@ add_custom_command(OUTPUT ${pkgdocs}/changelog.gz
   COMMAND gzip -9nc ${pkgdocs}/changelog > ${pkgdocs}/changelog.gz
   DEPENDS ${pkgdocs}/changelog VERBATIM)
 
-# Manual pages drawn from each program's --help and --version.
+# Manual pages drawn from each program's --help and --version (the project's version, above), with the
+# sections --help does not give (exit status, files, examples, the guide) from docs/man/NAME.h2m.
 find_program(HELP2MAN help2man)
 set(manpages)
 function(tavik_man_page target section description)
@@ -21,13 +26,14 @@ function(tavik_man_page target section description)
     return()
   endif()
   set(out ${CMAKE_BINARY_DIR}/man/${target}.${section})
+  set(include ${PROJECT_SOURCE_DIR}/docs/man/${target}.h2m)
   add_custom_command(OUTPUT ${out}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
     COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
             ${HELP2MAN} --no-info --no-discard-stderr --section=${section} --name=${description}
-            --version-string=${PROJECT_VERSION} --output=${out} $<TARGET_FILE:${target}>
+            --include=${include} --output=${out} $<TARGET_FILE:${target}>
     COMMAND gzip -9nf ${out}
-    DEPENDS ${target} VERBATIM)
+    DEPENDS ${target} ${include} VERBATIM)
   set(manpages ${manpages} ${out}.gz PARENT_SCOPE)
 endfunction()
 
@@ -99,6 +105,22 @@ if(TAVIK_GUI)
 endif()
 add_custom_target(package_files ALL DEPENDS ${pkgdocs}/changelog.gz ${manpages})
 
+# The compilers' version stamps (.comment) are no use in an installed program; Debian's own packaging
+# strips them with the symbols.
+if(CMAKE_OBJCOPY)
+  foreach(program tavikctl:ctl tavik-modem-sim:sim tavik-setup:setup)
+    string(REPLACE ":" ";" program ${program})
+    list(GET program 0 name)
+    list(GET program 1 component)
+    if(NOT TARGET ${name})
+      continue()
+    endif()
+    install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${name}\" COMMAND_ERROR_IS_FATAL ANY)"
+            COMPONENT ${component})
+  endforeach()
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tavik)
 set(CPACK_PACKAGE_VENDOR "The Tavik developers")
@@ -112,7 +134,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://tavik.org/")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TAVIK_HOMEPAGE})
 set(CPACK_COMPONENTS_ALL common ctl sim)
 if(TAVIK_GUI)
   list(APPEND CPACK_COMPONENTS_ALL setup)
@@ -120,11 +142,14 @@ endif()
 
 set(CPACK_DEBIAN_COMMON_PACKAGE_NAME tavik-common)
 set(CPACK_DEBIAN_COMMON_PACKAGE_ARCHITECTURE all)
-set(CPACK_DEBIAN_COMMON_PACKAGE_DEPENDS udev)
+# Only recommended: on a machine without udev (a container, a chroot) the rule has nothing to do, and
+# depending on udev would install it, and upgrade systemd, for nothing.
+set(CPACK_DEBIAN_COMMON_PACKAGE_RECOMMENDS udev)
 set(CPACK_COMPONENT_COMMON_DESCRIPTION "serial port access for the Tavik radio modem tools
 A udev rule that lets the user at the seat open the USB-serial bridges a
 radio modem is usually wired through (FTDI, Silicon Labs CP210x, WCH CH34x,
-Prolific PL2303). Other users still need the dialout group.")
+Prolific PL2303). Other users still need the dialout group. The rule works
+where udev runs; without udev the devices keep the system's own access.")
 
 set(CPACK_DEBIAN_SETUP_PACKAGE_NAME tavik-setup)
 set(CPACK_DEBIAN_SETUP_PACKAGE_SECTION comm)

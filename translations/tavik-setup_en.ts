@@ -448,6 +448,36 @@ and log in again (the new group takes effect from the next login).</translation>
     </message>
     <message>
         <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Нет доступа к %1: устройство принадлежит пользователю %2 и группе %3, права %4, поэтому открыть его могут только %2 и члены группы %3.</source>
+        <translation>No access to %1: the device belongs to user %2 and group %3, mode %4, so only %2 and the members of group %3 may open it.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Нет доступа к %1: устройство принадлежит пользователю %2 и группе %3, права %4, поэтому открыть его может только %2.</source>
+        <translation>No access to %1: the device belongs to user %2 and group %3, mode %4, so only %2 may open it.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Нет доступа к %1: устройство принадлежит пользователю %2 и группе %3, права %4 не позволяют открыть его ни одному пользователю.</source>
+        <translation>No access to %1: the device belongs to user %2 and group %3, and its mode %4 lets no user open it.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Нет доступа к %1: устройство принадлежит группе %2.</source>
+        <translation>No access to %1: the device belongs to group %2.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Псевдотерминал открывается только для пользователя, который его создал: запустите создавшую его программу (например, tavik-modem-sim) от имени этого пользователя.</source>
+        <translation>A pseudo-terminal opens only for the user who made it: start the program that made it (tavik-modem-sim, for one) as this user.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Пользователю за этим компьютером обычные USB-адаптеры открывает правило udev из пакета tavik-common (%1; после установки пакета подключите адаптер заново). Другому пользователю или устройству нужно правило udev, которое дает устройству группу dialout и права 0660, и членство пользователя в группе dialout.</source>
+        <translation>The udev rule of package tavik-common (%1; plug the adapter in again after installing the package) lets the user at this computer open the usual USB adapters. Another user or device needs a udev rule that gives the device group dialout and mode 0660, and the user in group dialout.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
         <source>%1 занят другой программой.</source>
         <translation>%1 is in use by another program.</translation>
     </message>

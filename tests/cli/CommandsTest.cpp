@@ -41,6 +41,11 @@ TEST_F(Tavikctl, APortThatCannotBeOpenedSaysWhyAndWhatToDo) {
          "This user may not open sim: it belongs to group dialout. Add the user to it with \"sudo usermod "
          "-aG "
          "dialout $USER\", then log out and log in again (a new group counts from a new login).\n"},
+        // Group root: never "join root"; whose it is, its mode, and what helps.
+        {{Kind::Permission, EACCES, "root", false, "", "root", 0600, true},
+         "This user may not open sim: it belongs to user root and group root, mode 0600 (rw-------), so only "
+         "root may open it. A pseudo-terminal opens only for the user who made it: start the program that made "
+         "it (tavik-modem-sim, for one) as this user.\n"},
         {{Kind::Busy, EBUSY, "", false, "tavik-setup (PID 4242)"},
          "sim is in use by tavik-setup (PID 4242).\n"},
         {{Kind::Missing, ENOENT, "", false, ""},

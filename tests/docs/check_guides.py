@@ -40,7 +40,8 @@ MESSAGES = {
         "kNotDetected", "kPortOpenFailed",
         # Why a port does not open, under "Выбранный COM-порт не найден или занят." and in the start dialog.
         "kPortMissing", "kPortNoAccess", "kPortNewLogin", "kPortGroup", "kPortBusy", "kPortHeldBy",
-        "kPortNotSerial", "kPortOther",
+        "kPortNotSerial", "kPortOther", "kPortOwnerAndGroup", "kPortOwnerOnly", "kPortNobody", "kPortOfGroup",
+        "kPortPseudoTerminal", "kPortUdevRule",
     ],
     # A settings file that could not be read, said once at start.
     "src/core/data/Settings.h": ["kSetAsideFormat", "kReadOnlyFormat"],

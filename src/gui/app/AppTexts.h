@@ -2,13 +2,15 @@
 // Texts of the main window, the start dialog, the port dialog and the about box, as the operators know
 // them (typos included: the manuals quote them).
 
+#include "TavikVersion.h"
+
 namespace tavik::gui::app_text {
 
 inline constexpr char kAppTitle[] = "Tavik-Setup";
 inline constexpr char kMainCaption[] = "Tavik-Setup";
-inline constexpr char kVersionShort[] = "v.1.0.1.7";
+inline constexpr char kVersionShort[] = "v." TAVIK_VERSION;
 inline constexpr char kAboutCaption[] = "About Tavik_Setup";
-inline constexpr char kAboutText[] = "Tavik_Setup Version 1.0.1.7";
+inline constexpr char kAboutText[] = "Tavik_Setup Version " TAVIK_VERSION;
 inline constexpr char kAboutItem[] = "&About Tavik_Setup...";
 inline constexpr char kOk[] = "OK";
 
@@ -107,6 +109,29 @@ inline constexpr char kPortNewLogin[] =
 inline constexpr char kPortGroup[] =
     "Нет доступа к %1: устройство принадлежит группе %2. Добавьте пользователя в эту группу командой\n"
     "    sudo usermod -aG %2 $USER\nи войдите в систему заново (новая группа действует с нового входа).";
+// A device that joining its group would not open (group root, mode 600 or 000): %1 the device, %2 its
+// owner, %3 its group, %4 its mode ("0600 (rw-------)"). Never "join group root": that would hand the user
+// the whole machine.
+inline constexpr char kPortOwnerAndGroup[] =
+    "Нет доступа к %1: устройство принадлежит пользователю %2 и группе %3, права %4, поэтому открыть его "
+    "могут только %2 и члены группы %3.";
+inline constexpr char kPortOwnerOnly[] =
+    "Нет доступа к %1: устройство принадлежит пользователю %2 и группе %3, права %4, поэтому открыть его "
+    "может только %2.";
+inline constexpr char kPortNobody[] =
+    "Нет доступа к %1: устройство принадлежит пользователю %2 и группе %3, права %4 не позволяют открыть "
+    "его ни одному пользователю.";
+// The same when the mode is not known: %2 the group.
+inline constexpr char kPortOfGroup[] = "Нет доступа к %1: устройство принадлежит группе %2.";
+// What helps, on the next line: for a pseudo-terminal, and for a port (%1 the udev rule's path).
+inline constexpr char kPortPseudoTerminal[] =
+    "Псевдотерминал открывается только для пользователя, который его создал: запустите создавшую его "
+    "программу (например, tavik-modem-sim) от имени этого пользователя.";
+inline constexpr char kPortUdevRule[] =
+    "Пользователю за этим компьютером обычные USB-адаптеры открывает правило udev из пакета tavik-common "
+    "(%1; после установки пакета подключите адаптер заново). Другому пользователю или устройству нужно "
+    "правило udev, которое дает устройству группу dialout и права 0660, и членство пользователя в группе "
+    "dialout.";
 inline constexpr char kPortBusy[] = "%1 занят другой программой.";
 inline constexpr char kPortHeldBy[] = "%1 занят программой %2.";
 inline constexpr char kPortNotSerial[] = "%1 не является последовательным портом.";

@@ -127,15 +127,18 @@ int CTavik_Setup::Run(int argc, char** argv) {
     }
     if (!DisplayAvailable()) {
         std::fputs(
-            "tavik-setup: no display to open the window on. Start it in a desktop session, under a virtual "
-            "X server (xvfb-run tavik-setup ...), or with QT_QPA_PLATFORM=offscreen for a window nobody "
-            "sees.\n",
+            "tavik-setup: no display to open the window on. Start it in a desktop session or over ssh -X; "
+            "on a machine without a screen, QT_QPA_PLATFORM=vnc shows it to a VNC viewer on port 5900 "
+            "(xvfb-run would show it to nobody). QT_QPA_PLATFORM=offscreen opens a window nobody sees.\n",
             stderr);
         return 1;
     }
 
     QApplication app(argc, argv);
+    // The window's class on X11 is the application's name: the menu entry's StartupWMClass says the same,
+    // so that a desktop puts the window under that entry. Wayland goes by the entry's own name.
     QApplication::setApplicationName(QStringLiteral("tavik-setup"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tavik.Setup"));
     // No display name: the window system would add it to every caption, and the captions are the
     // operators' own. Standard dialogs speak the window's language; without the toolkit's Russian texts
     // they stay in English and work all the same.

@@ -16,10 +16,33 @@ QString PortFailureText(const std::string& device, const OpenFailure& f) {
             return {};
         case OpenFailure::Kind::Missing:
             return T(t::kPortMissing).arg(path);
-        case OpenFailure::Kind::Permission:
+        case OpenFailure::Kind::Permission: {
             if (group.isEmpty())
                 return T(t::kPortNoAccess).arg(path);
-            return T(f.inGroup ? t::kPortNewLogin : t::kPortGroup).arg(path, group);
+            if (JoiningTheGroupHelps(f))
+                return T(f.inGroup ? t::kPortNewLogin : t::kPortGroup).arg(path, group);
+            QString text;
+            if (f.mode < 0 || f.owner.empty()) {
+                text = T(t::kPortOfGroup).arg(path, group);
+            } else {
+                const char* whose = t::kPortNobody;
+                switch (WhoMayOpen(f)) {
+                    case Openers::OwnerAndGroup:
+                        whose = t::kPortOwnerAndGroup;
+                        break;
+                    case Openers::Owner:
+                        whose = t::kPortOwnerOnly;
+                        break;
+                    case Openers::Nobody:
+                        break;
+                }
+                text = T(whose).arg(path, QString::fromStdString(f.owner), group,
+                                    QString::fromStdString(DescribeMode(f.mode)));
+            }
+            return text + QLatin1Char('\n') +
+                   (f.pseudoTerminal ? T(t::kPortPseudoTerminal)
+                                     : T(t::kPortUdevRule).arg(QLatin1String(kSerialUdevRule)));
+        }
         case OpenFailure::Kind::Busy:
             if (f.holder.empty())
                 return T(t::kPortBusy).arg(path);

@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <vector>
 
 #include "core/data/ProfileFile.h"
 #include "core/data/ProgramFolder.h"
@@ -484,6 +485,44 @@ TEST(StartupTest, APortThatCannotBeOpenedSaysWhyInTheStartDialogAndWhenChosen) {
     window.Link().ChoosePort(1);
     ASSERT_TRUE(h.Idle());
     EXPECT_TRUE(h.person.shown.empty());
+}
+
+// A device of group root that only its owner may open (a pseudo-terminal of another user): the start dialog
+// never advises joining group root; it names the owner and the mode, and what would help.
+TEST(StartupTest, ADeviceOfGroupRootIsNeverAnsweredWithJoiningRoot) {
+    const struct {
+        const char* name;
+        OpenFailure why;
+        std::vector<QString> says;
+    } cases[] = {
+        {"pseudo-terminal, mode 600",
+         {OpenFailure::Kind::Permission, EACCES, "root", false, "", "root", 0600, true},
+         {QStringLiteral("принадлежит пользователю root и группе root, права 0600 (rw-------), поэтому открыть "
+                         "его может только root."),
+          QStringLiteral("Псевдотерминал открывается только для пользователя, который его создал")}},
+        {"adapter of root:root, mode 660",
+         {OpenFailure::Kind::Permission, EACCES, "root", false, "", "root", 0660, false},
+         {QStringLiteral("могут только root и члены группы root."),
+          QStringLiteral("/usr/lib/udev/rules.d/70-tavik-serial.rules"), QStringLiteral("группу dialout")}},
+    };
+    for (const auto& c : cases) {
+        WindowHarness h(ModemWithBaudCode(2));
+        h.simDevice.RefuseOpen(true, c.why);
+        CTavik_SetupDlg& window = h.Create();
+        CStartDialog* dialog = nullptr;
+        QObject::connect(&window, &CTavik_SetupDlg::startDialogOpened, [&](CStartDialog* d) { dialog = d; });
+        window.Initialise();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialog != nullptr; }, 5000)) << c.name;
+        auto* why = dialog->findChild<QLabel*>(QStringLiteral("portFailureText"));
+        ASSERT_NE(why, nullptr) << c.name;
+        const QString text = why->text();
+        EXPECT_FALSE(text.contains(QStringLiteral("usermod"))) << c.name << ": " << text.toStdString();
+        for (const QString& part : c.says)
+            EXPECT_TRUE(text.contains(part)) << c.name << ": " << text.toStdString() << "\n  lacks: "
+                                             << part.toStdString();
+        QTest::mouseClick(FindControlAs<QPushButton>(dialog, CStartDialog::kContinueId), Qt::LeftButton);
+        ASSERT_TRUE(h.Idle());
+    }
 }
 
 }  // namespace
