@@ -1944,8 +1944,8 @@ After writing, the remote radio modem may stop responding. Write the profile?</t
     </message>
     <message>
         <extracomment>src/core/transport/SerialTexts.h</extracomment>
-        <source>Радиомодем с ID=%04X уже подключен локально!</source>
-        <translation>Radio modem ID=%04X is already connected locally!</translation>
+        <source>Радиомодем с ID=%s уже подключен локально!</source>
+        <translation>Radio modem ID=%s is already connected locally!</translation>
     </message>
     <message>
         <extracomment>src/core/transport/SerialTexts.h</extracomment>

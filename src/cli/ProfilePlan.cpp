@@ -1,4 +1,5 @@
 #include "cli/ProfilePlan.h"
+#include "cli/CliTexts.h"
 
 #include <algorithm>
 #include <array>
@@ -35,7 +36,7 @@ std::vector<std::string> PlanLines(const ProfilePlan& plan) {
     for (const auto& name : plan.fields) {
         std::string line = ChangeLine(*FindProfileField(name), plan.current, plan.desired);
         if (plan.remote && FieldCutsLink(name))
-            line += "  [may cut the link]";
+            line += "  " + Say("[may cut the link]");
         lines.push_back(line);
     }
     return lines;
@@ -51,15 +52,16 @@ bool ConfirmPlan(CommandContext& c, const ProfilePlan& plan, bool yes, const std
     if (yes)
         return true;
     if (c.env.terminal) {
-        char text[160];
-        std::snprintf(text, sizeof text, "write %zu change%s to %s?", plan.fields.size(),
-                      plan.fields.size() == 1 ? "" : "s", what.c_str());
+        const std::string text = plan.fields.size() == 1 ? Say("write 1 change to %s?", {what})
+                                                         : Say("write %s changes to %s?",
+                                                               {std::to_string(plan.fields.size()), what});
         if (c.env.person.AskYesNo(text, "", MessageIcon::Question))
             return true;
-        c.env.err << "tavikctl: not confirmed; nothing was written\n";
+        c.env.err << "tavikctl: " << Say("not confirmed; nothing was written") << "\n";
         return false;
     }
-    c.env.err << "tavikctl: nothing was written: confirm the plan with --yes (or run on a terminal)\n";
+    c.env.err << "tavikctl: "
+              << Say("nothing was written: confirm the plan with --yes (or run on a terminal)") << "\n";
     return false;
 }
 
@@ -81,14 +83,17 @@ int WriteAndCheck(CommandSession& session, const ProfilePlan& plan, std::vector<
         return r;
     for (const auto& name : DifferentFields(plan.desired, back)) {
         const ProfileField& f = *FindProfileField(name);
-        mismatches.push_back(name + ": the modem holds " + ValueWithUnit(f, back) + ", not " +
-                             ValueWithUnit(f, plan.desired));
+        mismatches.push_back(Say("%s: the modem holds %s, not %s",
+                                 {name, ValueWithUnit(f, back), ValueWithUnit(f, plan.desired)}));
     }
     if (mismatches.empty())
         return exit_code::Done;
-    return session.Fail(exit_code::Refused, "the modem does not hold the desired profile after the write (" +
-                                                std::to_string(mismatches.size()) + " field" +
-                                                (mismatches.size() == 1 ? "" : "s") + " differ)");
+    return session.Fail(
+        exit_code::Refused,
+        mismatches.size() == 1
+            ? Say("the modem does not hold the desired profile after the write (1 field differs)")
+            : Say("the modem does not hold the desired profile after the write (%s fields differ)",
+                  {std::to_string(mismatches.size())}));
 }
 
 }  // namespace tavik::cli

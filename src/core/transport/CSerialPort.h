@@ -12,9 +12,11 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "core/protocol/AnswerEcho.h"
 #include "core/protocol/ProtocolContext.h"
@@ -140,8 +142,8 @@ class CSerialPort {
     int32_t TakeAnswer(const uint32_t* expected, int count, bool showMessages, bool loginAllowed);
     // After a silence: ends a frame whose terminator did not come. False when nothing was held.
     bool CompleteHeldFrame();
-    void Show(std::string_view text, std::string_view caption, MessageIcon icon,
-              MessageOwner owner = MessageOwner::OwnerWindow);
+    void Show(MessageId text, std::optional<MessageId> caption, MessageIcon icon,
+              MessageOwner owner = MessageOwner::OwnerWindow, std::vector<std::string> values = {});
     bool DeviceGone();
     void BuildRequest(int32_t requestWord);
     // One request out and its wait; login handling as Transact's. silenceMs bounds the wait before the

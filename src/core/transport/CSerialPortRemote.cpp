@@ -11,7 +11,6 @@
 #include "core/protocol/Request.h"
 #include "core/transport/CSerialPort.h"
 #include "core/transport/SavedRequest.h"
-#include "core/transport/SerialTexts.h"
 
 namespace tavik {
 namespace {
@@ -64,7 +63,7 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
         if (Stopped())
             return remote_result::Failed;
         if (showMessages)
-            Show(serial_text::kNoAnswer, serial_text::kLinkErrorCaption, MessageIcon::Error,
+            Show(MessageId::NoAnswer, MessageId::LinkErrorCaption, MessageIcon::Error,
                  MessageOwner::ActiveWindow);
         return remote_result::LocalSilent;
     };
@@ -94,16 +93,18 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
         bool sure = false;
         if (first == 1) {
             if (showMessages)
-                Show(serial_text::kBusy, "", MessageIcon::Error);
+                Show(MessageId::Busy, std::nullopt, MessageIcon::Error);
             return remote_result::Busy;
         } else if (first == 3) {
             if (showMessages) {
-                char text[160];
-                if (IsBroadcastId(noted))
-                    std::snprintf(text, sizeof text, "%s", serial_text::kBroadcastTarget);
-                else
-                    std::snprintf(text, sizeof text, serial_text::kAlreadyLocalFormat, unsigned(noted));
-                Show(text, serial_text::kConnectCaption, MessageIcon::Error);
+                if (IsBroadcastId(noted)) {
+                    Show(MessageId::BroadcastTarget, MessageId::ConnectCaption, MessageIcon::Error);
+                } else {
+                    char id[8];
+                    std::snprintf(id, sizeof id, "%04X", unsigned(noted));
+                    Show(MessageId::AlreadyLocal, MessageId::ConnectCaption, MessageIcon::Error,
+                         MessageOwner::OwnerWindow, {id});
+                }
             }
             return remote_result::LocalTarget;
         } else if (first == transact_result::LoggedIn) {

@@ -12,8 +12,8 @@ inline constexpr char kAuthCaption[] = "Ошибка авторизации";
 inline constexpr char kNoLinkToController[] = "Нет связи с контроллером.";
 inline constexpr char kBusy[] = "Радиомодем занят. Поробуйте повторить попытку позже.";
 inline constexpr char kBroadcastTarget[] = "ID удаленного радиомодема не может быть широковещательным!";
-// printf format: the ID in four upper-case hexadecimal digits.
-inline constexpr char kAlreadyLocalFormat[] = "Радиомодем с ID=%04X уже подключен локально!";
+// printf format: the ID in four upper-case hexadecimal digits, as text.
+inline constexpr char kAlreadyLocalFormat[] = "Радиомодем с ID=%s уже подключен локально!";
 inline constexpr char kConnectCaption[] = "Ошибка подключения";
 // A typed password must be representable in the modem's 8-bit character set.
 inline constexpr char kPasswordCharacterFormat[] =

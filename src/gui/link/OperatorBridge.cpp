@@ -13,6 +13,18 @@ void OperatorBridge::ShowMessage(std::string_view text, std::string_view caption
     });
 }
 
+void OperatorBridge::Report(const OperatorMessage& message) {
+    calls_.Run<bool>([this, message] {
+        person_.Report(message);
+        return true;
+    });
+}
+
+std::optional<std::string> OperatorBridge::AskLoginPassword() {
+    const auto answer = calls_.Run<std::optional<std::string>>([this] { return person_.AskLoginPassword(); });
+    return answer ? *answer : std::nullopt;
+}
+
 std::optional<std::string> OperatorBridge::AskPassword(std::string_view caption) {
     const auto answer = calls_.Run<std::optional<std::string>>(
         [this, caption = std::string(caption)] { return person_.AskPassword(caption); });
