@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 
 #include <filesystem>
 #include "cli/CliTexts.h"
@@ -16,6 +17,7 @@
 #include "core/protocol/Commands.h"
 #include "core/protocol/Cp1251.h"
 #include "core/service/FirmwareUpdate.h"
+#include "core/transport/OpenFailure.h"
 
 namespace tavik::cli {
 namespace {
@@ -36,6 +38,88 @@ std::optional<int> ComNumber(const std::string& text) {
     if (n < kFirstComPort || n > kLastComPort)
         return std::nullopt;
     return n;
+}
+
+// Why a port did not open and what helps. In English the core's words; in Russian the window's.
+std::string PortFailureSaid(const std::string& device, const OpenFailure& f) {
+    if (CurrentLanguage() == Language::English)
+        return ExplainOpenFailure(device, f);
+    switch (f.kind) {
+        case OpenFailure::Kind::None:
+            return {};
+        case OpenFailure::Kind::Missing:
+            return Say(
+                "%s does not exist: the adapter is not plugged in, or the system gave it another name "
+                "(tavikctl scan lists the ports found).",
+                {device});
+        case OpenFailure::Kind::Permission: {
+            if (f.group.empty() && f.owner.empty())
+                return Say("This user may not open %s.", {device});
+            if (JoiningTheGroupHelps(f)) {
+                if (f.inGroup)
+                    return Say(
+                        "This user may not open %s yet: it belongs to group %s, which the user was added "
+                        "to after this login. Log out and log in again.",
+                        {device, f.group});
+                return Say(
+                    "This user may not open %s: it belongs to group %s. Add the user to it with \"sudo "
+                    "usermod -aG %s $USER\", then log out and log in again (a new group counts from a new "
+                    "login).",
+                    {device, f.group, f.group});
+            }
+            std::string text;
+            if (f.mode >= 0 && !f.owner.empty() && !f.group.empty()) {
+                const std::vector<std::string> values{device,  f.owner, f.group, DescribeMode(f.mode),
+                                                      f.owner, f.group};
+                switch (WhoMayOpen(f)) {
+                    case Openers::OwnerAndGroup:
+                        text = FillIn(
+                            Text("%s belongs to user %s and group %s, mode %s: only %s and group %s may "
+                                 "open it.")
+                                .Format(),
+                            values);
+                        break;
+                    case Openers::Owner:
+                        text =
+                            FillIn(Text("%s belongs to user %s and group %s, mode %s: only %s may open it.")
+                                       .Format(),
+                                   values);
+                        break;
+                    case Openers::Nobody:
+                        text =
+                            FillIn(Text("%s belongs to user %s and group %s, mode %s: no user may open it.")
+                                       .Format(),
+                                   values);
+                        break;
+                }
+            } else {
+                text = Say("This user may not open %s: it belongs to group %s.",
+                           {device, f.group.empty() ? f.owner : f.group});
+            }
+            if (f.pseudoTerminal)
+                return text + "\n" +
+                       Say("A pseudo-terminal opens only for the user who made it: start the program that "
+                           "made it "
+                           "(tavik-modem-sim, for one) as this user.");
+            return text + "\n" +
+                   Say("The udev rule of package tavik-common (%s) lets the user at the seat open the usual "
+                       "USB-serial adapters (plug the adapter in again after installing it); another user or "
+                       "device "
+                       "needs a udev rule that gives the device group dialout and mode 0660, and the user in "
+                       "group "
+                       "dialout.",
+                       {kSerialUdevRule});
+        }
+        case OpenFailure::Kind::Busy:
+            if (f.holder.empty())
+                return Say("%s is in use by another program.", {device});
+            return Say("%s is in use by %s.", {device, f.holder});
+        case OpenFailure::Kind::NotSerial:
+            return Say("%s is not a serial port.", {device});
+        case OpenFailure::Kind::Other:
+            break;
+    }
+    return Say("%s cannot be opened: %s.", {device, std::strerror(f.error)});
 }
 
 // Why a remote exchange failed: a session still connecting when it ended got no answer in time.
@@ -224,7 +308,7 @@ int CommandSession::OpenPort() {
         port.SetDevicePath(options_.port);
     }
     if (!port.IsOpen() && !port.OpenDefault()) {
-        const std::string why = ExplainOpenFailure(port.DeviceName(), port.LastOpenFailure());
+        const std::string why = PortFailureSaid(port.DeviceName(), port.LastOpenFailure());
         return Fail(exit_code::PortFailed, SayMessage({MessageId::PortNotFound}) + " (" + port.DeviceName() +
                                                ")" + (why.empty() ? std::string() : "\n" + why));
     }

@@ -69,6 +69,30 @@ TEST_F(Tavikctl, APortThatCannotBeOpenedSaysWhyAndWhatToDo) {
         EXPECT_EQ(Run({"info"}), exit_code::PortFailed);
         EXPECT_EQ(err.str(), "tavikctl: The selected COM port was not found or is busy. (sim)\n" + c.next);
     }
+    // A Russian run says it in the window's words.
+    const struct {
+        OpenFailure why;
+        std::string next;
+    } russian[] = {
+        {{Kind::Missing, ENOENT, "", false, ""},
+         "Устройство sim не найдено: адаптер не подключен или система дала ему другое имя (найденные порты "
+         "покажет tavikctl scan).\n"},
+        {{Kind::Permission, EACCES, "root", false, "", "root", 0600, true},
+         "Нет доступа к sim: устройство принадлежит пользователю root и группе root, права 0600 (rw-------), "
+         "поэтому открыть его может только root.\nПсевдотерминал открывается только для пользователя, "
+         "который его "
+         "создал: запустите создавшую его программу (например, tavik-modem-sim) от имени этого "
+         "пользователя.\n"},
+        {{Kind::Busy, EBUSY, "", false, "tavik-setup (PID 4242)"},
+         "sim занят программой tavik-setup (PID 4242).\n"},
+    };
+    lang = "ru";
+    for (const auto& c : russian) {
+        device.RefuseOpen(true, c.why);
+        EXPECT_EQ(Run({"info"}), exit_code::PortFailed);
+        EXPECT_EQ(err.str(), "tavikctl: Выбранный COM-порт не найден или занят. (sim)\n" + c.next);
+    }
+    lang = "en";
     device.RefuseOpen(false);
     EXPECT_EQ(Run({"info"}), exit_code::Done) << err.str();
 }
