@@ -58,14 +58,14 @@ int CarryOut(CommandContext& c, CommandSession& session, const Profile& current,
     }
     c.env.out << Say("Plan for %s:", {who}) << "\n";
     PrintPlan(c.env.out, plan);
-    const auto problems = CheckChangedFields(current, desired);
+    const auto problems = ProblemsSaid(current, desired);
     for (const auto& p : problems)
         c.env.err << "tavikctl: " << p << "\n";
     if (!problems.empty())
         return Usage(c, Say("the plan holds values the pages refuse; nothing was written"));
     // Another band needs another antenna and filter: only a plan that says so is carried out.
     if (const auto band = WorkBandChange(current, desired); band && !o.force) {
-        c.env.err << "tavikctl: " << BandChangeText(*band) << "\n";
+        c.env.err << "tavikctl: " << BandChangeSaid(*band) << "\n";
         return Usage(c, Say("the plan changes the band; nothing was written: --force writes it"));
     }
     if (o.dryRun)

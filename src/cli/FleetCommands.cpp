@@ -298,13 +298,13 @@ int RunFleetApply(CommandContext& c, const std::string& desiredFile, const Fleet
         }
         planOut << Say("Plan for %s:", {row.member.name + " (" + IdText(row.member.id) + ")"}) << "\n";
         PrintPlan(planOut, plan);
-        const auto problems = CheckChangedFields(current, desired);
+        const auto problems = ProblemsSaid(current, desired);
         if (!problems.empty()) {
             session.Fail(exit_code::Usage, problems.front());
             return;
         }
         if (const auto band = WorkBandChange(current, desired); band && !o.plan.force) {
-            session.Fail(exit_code::Usage, Say("%s; --force writes it", {BandChangeText(*band)}));
+            session.Fail(exit_code::Usage, Say("%s; --force writes it", {BandChangeSaid(*band)}));
             return;
         }
         if (o.plan.dryRun) {

@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/JsonWriter.h"
+#include "cli/ProfilePlan.h"
 #include "cli/ProfileText.h"
 #include "core/data/AtomicFile.h"
 #include "core/data/ProfileFile.h"
@@ -203,12 +204,12 @@ int RunProfileWrite(CommandContext& c, const std::string& file, const ProfileWri
     for (const auto& name : changed)
         c.env.out << ChangeLine(*FindProfileField(name), current, profile) << "\n";
     c.env.out.flush();
-    const auto problems = CheckChangedFields(current, profile);
+    const auto problems = ProblemsSaid(current, profile);
     for (const auto& p : problems)
         c.env.err << "tavikctl: " << p << "\n";
     const auto band = WorkBandChange(current, profile);
     if (band)
-        c.env.err << "tavikctl: " << BandChangeText(*band) << "\n";
+        c.env.err << "tavikctl: " << BandChangeSaid(*band) << "\n";
     if ((!problems.empty() || band) && !w.force) {
         c.env.err << "tavikctl: " << Say("%s was not written; --force writes it as it stands", {file})
                   << "\n";
@@ -321,7 +322,7 @@ int RunProfileSet(CommandContext& c, const std::vector<std::string>& assignments
         return FileFailure(c, error);
     // Only the modem knows the band it works in.
     if (const auto band = WorkBandChange(profile, changed); band && !force) {
-        c.env.err << "tavikctl: " << BandChangeText(*band) << "\n";
+        c.env.err << "tavikctl: " << BandChangeSaid(*band) << "\n";
         return FileFailure(c, Say("nothing was written; --force changes the band"));
     }
     r = WriteAndVerify(session, changed);

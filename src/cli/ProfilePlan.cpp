@@ -8,6 +8,7 @@
 #include "cli/ExitCode.h"
 #include "cli/ProfileText.h"
 #include "core/profile/ProfileFields.h"
+#include "core/profile/ProfileUnits.h"
 #include "core/protocol/Commands.h"
 
 namespace tavik::cli {
@@ -29,6 +30,39 @@ ProfilePlan MakePlan(const Profile& current, const Profile& desired, bool remote
 bool FieldCutsLink(std::string_view name) {
     const ProfileField* field = FindProfileField(name);
     return field && field->radioLink;
+}
+
+std::vector<std::string> ProblemsSaid(const Profile& before, const Profile& after) {
+    if (CurrentLanguage() == Language::English)
+        return CheckChangedFields(before, after);
+    std::vector<std::string> lines;
+    for (const FieldProblem& p : ChangedFieldProblems(before, after)) {
+        switch (p.kind) {
+            case FieldProblemKind::OutOfRange:
+                lines.push_back(Say("%s: %s is out of range", {p.field, p.value}));
+                break;
+            case FieldProblemKind::NoBand:
+                lines.push_back(Say("%s: %s lies in no band", {p.field, p.value}));
+                break;
+            case FieldProblemKind::Broadcast:
+                lines.push_back(Say("%s: %s is a broadcast address", {p.field, p.value}));
+                break;
+            case FieldProblemKind::TxNotFollowing:
+                lines.push_back(Say("TxFreq: %s kHz does not follow WorkFreq %s kHz",
+                                    {p.value, std::to_string(FreqCodeToKhz(after.WorkFreq))}));
+                break;
+        }
+    }
+    return lines;
+}
+
+std::string BandChangeSaid(const BandChange& change) {
+    const auto band = [](const FrequencyBand& b) {
+        return std::to_string(b.minimumKhz) + "-" + std::to_string(b.maximumKhz);
+    };
+    return Say(
+        "WorkFreq: %s kHz lies in band %s, the modem works in band %s (%s kHz)",
+        {std::to_string(change.toKhz), band(change.to), band(change.from), std::to_string(change.fromKhz)});
 }
 
 std::vector<std::string> PlanLines(const ProfilePlan& plan) {

@@ -281,6 +281,12 @@ TEST_F(Tavikctl, ProfileReadWriteShowDiffAndSet) {
         err.str(),
         "tavikctl: WorkFreq: 450000 kHz lies in band 450000-469000, the modem works in band 433000-447000 "
         "(433920 kHz)\ntavikctl: nothing was written; --force changes the band\n");
+    lang = "ru";
+    EXPECT_EQ(Run({"profile", "set", "PacLen=128", "WorkFreq=450000", "Fec=Отключено"}), exit_code::Usage);
+    EXPECT_EQ(err.str(),
+              "tavikctl: WorkFreq: 450000 кГц лежит в диапазоне 450000-469000, а радиомодем работает в диапазоне "
+              "433000-447000 (433920 кГц)\ntavikctl: ничего не записано; --force сменит диапазон\n");
+    lang = "en";
     EXPECT_EQ(Local([](sim::Modem& m) { return m.profile; }), inBand);
     ASSERT_EQ(Run({"profile", "set", "--force", "PacLen=128", "WorkFreq=450000", "Fec=Отключено"}),
               exit_code::Done)
