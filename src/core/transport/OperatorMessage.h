@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/transport/SerialTexts.h"
+
 namespace tavik {
 
 enum class MessageIcon { None, Error, Warning, Information, Question };
@@ -47,12 +49,62 @@ inline constexpr MessageId kAllMessageIds[] = {
 };
 
 // The Russian text of id: a printf format with one %s per value. Null for an id without a text.
-const char* RussianText(MessageId id);
+inline const char* RussianText(MessageId id) {
+    switch (id) {
+        case MessageId::PortNotFound:
+            return serial_text::kPortNotFound;
+        case MessageId::NoAnswer:
+            return serial_text::kNoAnswer;
+        case MessageId::NoFurtherWork:
+            return serial_text::kNoFurtherWork;
+        case MessageId::NoLinkToController:
+            return serial_text::kNoLinkToController;
+        case MessageId::Busy:
+            return serial_text::kBusy;
+        case MessageId::BroadcastTarget:
+            return serial_text::kBroadcastTarget;
+        case MessageId::AlreadyLocal:
+            return serial_text::kAlreadyLocalFormat;
+        case MessageId::PasswordCharacter:
+            return serial_text::kPasswordCharacterFormat;
+        case MessageId::LinkErrorCaption:
+            return serial_text::kLinkErrorCaption;
+        case MessageId::AuthCaption:
+            return serial_text::kAuthCaption;
+        case MessageId::ConnectCaption:
+            return serial_text::kConnectCaption;
+    }
+    return nullptr;
+}
+
 // How many values id carries.
-int ValueCount(MessageId id);
+inline int ValueCount(MessageId id) {
+    return id == MessageId::AlreadyLocal || id == MessageId::PasswordCharacter ? 1 : 0;
+}
 
 // format with each %s replaced by the next value in order ("%%" gives "%"); missing values stay empty.
-std::string FillIn(std::string_view format, const std::vector<std::string>& values);
+inline std::string FillIn(std::string_view format, const std::vector<std::string>& values) {
+    std::string out;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size()) {
+            if (format[i + 1] == 's') {
+                if (next < values.size())
+                    out += values[next];
+                ++next;
+                ++i;
+                continue;
+            }
+            if (format[i + 1] == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+        }
+        out += format[i];
+    }
+    return out;
+}
 
 struct OperatorMessage {
     MessageId id;
@@ -63,6 +115,9 @@ struct OperatorMessage {
 };
 
 // The message in Russian, filled in.
-std::string RussianMessage(const OperatorMessage& message);
+inline std::string RussianMessage(const OperatorMessage& message) {
+    const char* text = RussianText(message.id);
+    return text ? FillIn(text, message.values) : std::string();
+}
 
 }  // namespace tavik
