@@ -23,7 +23,7 @@ enum class MessageId {
     PortNotFound,        // the chosen port was not found or is busy
     NoAnswer,            // the modem does not answer
     NoFurtherWork,       // the login was given up
-    NoLinkToController,  // a password change went unanswered
+    NoLinkToController,  // the modem fell silent while a typed password was tried
     Busy,                // the local modem is busy with another remote session
     BroadcastTarget,     // a remote connection to the broadcast ID
     AlreadyLocal,        // value: the ID in four hexadecimal digits

@@ -23,6 +23,13 @@ TEST(OperatorMessage, EveryIdHasItsRussianTextWithAPlaceForEachValue) {
     }
 }
 
+// The list the checks go through holds every id once, in order (ConnectCaption is the last id).
+TEST(OperatorMessage, TheListOfIdsHoldsEveryId) {
+    ASSERT_EQ(std::size(kAllMessageIds), std::size_t(MessageId::ConnectCaption) + 1);
+    for (std::size_t i = 0; i < std::size(kAllMessageIds); ++i)
+        EXPECT_EQ(kAllMessageIds[i], MessageId(i)) << i;
+}
+
 TEST(OperatorMessage, FillInPutsTheValuesInOrderAndKeepsTheRest) {
     EXPECT_EQ(FillIn("a %s b %s c", {"1", "2"}), "a 1 b 2 c");
     EXPECT_EQ(FillIn("100%% %s", {"x"}), "100% x");
