@@ -1989,8 +1989,8 @@ After writing, the remote radio modem may stop responding. Write the profile?</t
     </message>
     <message>
         <extracomment>src/core/transport/SerialTexts.h</extracomment>
-        <source>Он ведёт сеанс с радиомодемом %04X; сеанс закончится не позже чем через %d с.</source>
-        <translation>It is in a session with radio modem %04X; the session ends within %d s at the latest.</translation>
+        <source>Радиомодем занят. Поробуйте повторить попытку позже. Он ведёт сеанс с радиомодемом %s; сеанс закончится не позже чем через %s с.</source>
+        <translation>The radio modem is busy. Please try again later. It is in a session with radio modem %s; the session ends within %s s at the latest.</translation>
     </message>
     <message>
         <extracomment>src/core/transport/SerialTexts.h</extracomment>
@@ -1999,8 +1999,8 @@ After writing, the remote radio modem may stop responding. Write the profile?</t
     </message>
     <message>
         <extracomment>src/core/transport/SerialTexts.h</extracomment>
-        <source>Радиомодем с ID=%04X уже подключен локально!</source>
-        <translation>Radio modem ID=%04X is already connected locally!</translation>
+        <source>Радиомодем с ID=%s уже подключен локально!</source>
+        <translation>Radio modem ID=%s is already connected locally!</translation>
     </message>
     <message>
         <extracomment>src/core/transport/SerialTexts.h</extracomment>

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "cli/CliTexts.h"
 #include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/ControllerAccess.h"
@@ -19,10 +20,10 @@ namespace tavik::cli {
 namespace {
 
 // The window's texts.
-constexpr char kMismatch[] = "Введеные пароли не совпадают.";
-constexpr char kRebootNotice[] = "Внимание! Удаленный модем перезагрузится через 5 секунд.";
-constexpr char kSameName[] = "Такое имя уже есть в адресной книге";
-constexpr char kSameId[] = "Такой ID уже есть в адресной книге";
+constexpr Text kMismatch = "The passwords do not match.";
+constexpr Text kRebootNotice = "Warning! The remote modem will reboot in 5 seconds.";
+constexpr Text kSameName = "This name is already in the address book";
+constexpr Text kSameId = "This ID is already in the address book";
 
 int Failure(CommandContext& c, int code, const std::string& text) {
     c.env.err << "tavikctl: " << text << "\n";
@@ -40,14 +41,14 @@ std::optional<std::string> NewPassword(CommandContext& c, const std::string& fil
         }
         return text;
     }
-    auto first = c.env.person.AskPassword("Новый пароль:");
+    auto first = c.env.person.AskPassword(Say("New password:"));
     if (!first) {
-        code = Failure(c, exit_code::Usage, "no new password given");
+        code = Failure(c, exit_code::Usage, Say("no new password given"));
         return std::nullopt;
     }
-    auto second = c.env.person.AskPassword("Подтверждение нового пароля:");
+    auto second = c.env.person.AskPassword(Say("Confirm new password:"));
     if (!second || *second != *first) {
-        code = Failure(c, exit_code::Usage, kMismatch);
+        code = Failure(c, exit_code::Usage, Say(kMismatch));
         return std::nullopt;
     }
     if (!CheckPassword(*first, error)) {
@@ -61,7 +62,7 @@ std::optional<ProgramFolder> Folder(CommandContext& c, int& code) {
     FileResult error;
     auto folder = ProgramFolder::Open(c.options.dataDir, &error);
     if (!folder)
-        code = Failure(c, exit_code::Usage, "cannot use the program folder: " + error.Describe());
+        code = Failure(c, exit_code::Usage, Say("cannot use the program folder: %s", {error.Describe()}));
     return folder;
 }
 
@@ -74,17 +75,19 @@ void UpdateAddressBook(CommandContext& c, const CommandSession& session, const s
     ControllerList list(folder->ControllerListFile());
     std::string error;
     if (OpenControllerList(list, c.options.listPasswordFile, error) != exit_code::Done) {
-        c.env.err << "tavikctl: the controller list was not updated: " << error << "\n";
+        c.env.err << "tavikctl: " << Say("the controller list was not updated: %s", {error}) << "\n";
         return;
     }
     const int index = list.FindById(session.RemoteId());
     if (index < 0)
         return;
     if (!list.SetEntryPassword(index, *Utf8ToCp1251(password)) || !list.Save())
-        c.env.err << "tavikctl: the controller list could not be saved\n";
+        c.env.err << "tavikctl: " << Say("the controller list could not be saved") << "\n";
     else
-        c.env.err << "tavikctl: the password of \"" << Cp1251ToUtf8(list.Name(index))
-                  << "\" in the controller list was replaced\n";
+        c.env.err << "tavikctl: "
+                  << Say("the password of \"%s\" in the controller list was replaced",
+                         {Cp1251ToUtf8(list.Name(index))})
+                  << "\n";
 }
 
 int ChangePassword(CommandContext& c, const std::string& password) {
@@ -99,8 +102,8 @@ int ChangePassword(CommandContext& c, const std::string& password) {
     }
     if (session.IsRemote())
         UpdateAddressBook(c, session, password);
-    c.env.err << (password.empty() ? "tavikctl: the password was removed\n"
-                                   : "tavikctl: the password was set\n");
+    c.env.err << "tavikctl: "
+              << (password.empty() ? Say("the password was removed") : Say("the password was set")) << "\n";
     return exit_code::Done;
 }
 
@@ -118,16 +121,14 @@ int OpenList(CommandContext& c, std::unique_ptr<ControllerList>& list) {
 int SaveList(CommandContext& c, const ControllerList& list) {
     const FileResult r = list.Save();
     return r ? exit_code::Done
-             : Failure(c, exit_code::Usage, "cannot save " + list.file_path() + ": " + r.Describe());
+             : Failure(c, exit_code::Usage, Say("cannot save %s: %s", {list.file_path(), r.Describe()}));
 }
 
-std::optional<std::string> ToFileText(CommandContext& c, const std::string& utf8, const char* what,
-                                      int& code) {
+std::optional<std::string> ToFileText(CommandContext& c, const std::string& utf8, int& code) {
     std::string bad;
     auto converted = Utf8ToCp1251(utf8, &bad);
     if (!converted)
-        code = Failure(c, exit_code::Usage,
-                       std::string(what) + ": the character \"" + bad + "\" cannot be stored");
+        code = Failure(c, exit_code::Usage, Say("name: the character \"%s\" cannot be stored", {bad}));
     return converted;
 }
 
@@ -139,7 +140,7 @@ int RunPasswordSet(CommandContext& c, const std::string& newPasswordFile) {
     if (!password)
         return code;
     if (password->empty())
-        return Failure(c, exit_code::Usage, "the new password is empty; use password remove");
+        return Failure(c, exit_code::Usage, Say("the new password is empty; use password remove"));
     return ChangePassword(c, *password);
 }
 
@@ -152,13 +153,13 @@ int RunReboot(CommandContext& c) {
     int r = session.Start();
     if (r == exit_code::Done && !session.IsRemote())
         return Failure(c, exit_code::Usage,
-                       "reboot restarts a remote modem: give --remote ID or --controller NAME");
+                       Say("reboot restarts a remote modem: give --remote ID or --controller NAME"));
     if (r == exit_code::Done) {
         r = session.Remote(flag::ReqReboot);
         // Only a restart the remote modem acknowledged is announced: a warning next to a failure would read
         // as success.
         if (r == exit_code::Done)
-            c.env.person.ShowMessage(kRebootNotice, "", MessageIcon::Warning);
+            c.env.person.ShowMessage(Say(kRebootNotice), "", MessageIcon::Warning);
     }
     if (r != exit_code::Done)
         session.ReportFailure();
@@ -201,8 +202,8 @@ int RunControllersAdd(CommandContext& c, const std::string& name, const std::str
     const auto usable = UsableId(id);
     if (!usable || name.empty())
         return Failure(c, exit_code::Usage,
-                       name.empty() ? "the name is empty" : "\"" + id + "\" is not a usable ID");
-    const auto fileName = ToFileText(c, name, "name", code);
+                       name.empty() ? Say("the name is empty") : Say("\"%s\" is not a usable ID", {id}));
+    const auto fileName = ToFileText(c, name, code);
     if (!fileName)
         return code;
     std::string password;
@@ -214,14 +215,14 @@ int RunControllersAdd(CommandContext& c, const std::string& name, const std::str
         return r;
     switch (list->FindConflict(*fileName, *usable, -1)) {
         case ControllerList::Conflict::SameName:
-            return Failure(c, exit_code::Usage, kSameName);
+            return Failure(c, exit_code::Usage, Say(kSameName));
         case ControllerList::Conflict::SameId:
-            return Failure(c, exit_code::Usage, kSameId);
+            return Failure(c, exit_code::Usage, Say(kSameId));
         default:
             break;
     }
     if (!list->Add(*fileName, *Utf8ToCp1251(password), *usable))
-        return Failure(c, exit_code::Usage, "the entry cannot be stored in the list");
+        return Failure(c, exit_code::Usage, Say("the entry cannot be stored in the list"));
     return SaveList(c, *list);
 }
 
@@ -230,15 +231,15 @@ int RunControllersEdit(CommandContext& c, const std::string& name, const Control
     std::unique_ptr<ControllerList> list;
     if (const int r = OpenList(c, list); r != exit_code::Done)
         return r;
-    const auto fileName = ToFileText(c, name, "name", code);
+    const auto fileName = ToFileText(c, name, code);
     if (!fileName)
         return code;
     const int index = list->FindByName(*fileName);
     if (index < 0)
-        return Failure(c, exit_code::Usage, "no controller named \"" + name + "\" in the list");
+        return Failure(c, exit_code::Usage, Say("no controller named \"%s\" in the list", {name}));
     std::string newName = *fileName;
     if (!edit.newName.empty()) {
-        const auto converted = ToFileText(c, edit.newName, "name", code);
+        const auto converted = ToFileText(c, edit.newName, code);
         if (!converted)
             return code;
         newName = *converted;
@@ -247,7 +248,7 @@ int RunControllersEdit(CommandContext& c, const std::string& name, const Control
     if (!edit.newId.empty()) {
         const auto usable = UsableId(edit.newId);
         if (!usable)
-            return Failure(c, exit_code::Usage, "\"" + edit.newId + "\" is not a usable ID");
+            return Failure(c, exit_code::Usage, Say("\"%s\" is not a usable ID", {edit.newId}));
         id = *usable;
     }
     std::string password = list->Password(index);
@@ -261,14 +262,14 @@ int RunControllersEdit(CommandContext& c, const std::string& name, const Control
     }
     switch (list->FindConflict(newName, id, index)) {
         case ControllerList::Conflict::SameName:
-            return Failure(c, exit_code::Usage, kSameName);
+            return Failure(c, exit_code::Usage, Say(kSameName));
         case ControllerList::Conflict::SameId:
-            return Failure(c, exit_code::Usage, kSameId);
+            return Failure(c, exit_code::Usage, Say(kSameId));
         default:
             break;
     }
     if (!list->Update(index, newName, password, uint16_t(id)))
-        return Failure(c, exit_code::Usage, "the entry cannot be stored in the list");
+        return Failure(c, exit_code::Usage, Say("the entry cannot be stored in the list"));
     return SaveList(c, *list);
 }
 
@@ -277,12 +278,12 @@ int RunControllersRemove(CommandContext& c, const std::string& name) {
     std::unique_ptr<ControllerList> list;
     if (const int r = OpenList(c, list); r != exit_code::Done)
         return r;
-    const auto fileName = ToFileText(c, name, "name", code);
+    const auto fileName = ToFileText(c, name, code);
     if (!fileName)
         return code;
     const int index = list->FindByName(*fileName);
     if (index < 0)
-        return Failure(c, exit_code::Usage, "no controller named \"" + name + "\" in the list");
+        return Failure(c, exit_code::Usage, Say("no controller named \"%s\" in the list", {name}));
     list->Remove(index);
     return SaveList(c, *list);
 }

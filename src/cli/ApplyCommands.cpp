@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "cli/CliTexts.h"
 #include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
@@ -41,8 +42,8 @@ std::string IdText(uint16_t id) {
 
 // Which modem a plan is for, as the plan's heading and the confirmation name it.
 std::string ModemName(const CommandSession& session, const Profile& current) {
-    return session.IsRemote() ? "remote modem " + IdText(session.RemoteId())
-                              : "modem " + IdText(current.MYID);
+    return session.IsRemote() ? Say("remote modem %s", {IdText(session.RemoteId())})
+                              : Say("modem %s", {IdText(current.MYID)});
 }
 
 // The plan, the confirmation and the checked write: shared by apply and restore once the desired record
@@ -52,20 +53,20 @@ int CarryOut(CommandContext& c, CommandSession& session, const Profile& current,
     const ProfilePlan plan = MakePlan(current, desired, session.IsRemote());
     const std::string who = ModemName(session, current);
     if (plan.fields.empty()) {
-        c.env.out << "Plan for " << who << ": nothing to change\n";
+        c.env.out << Say("Plan for %s: nothing to change", {who}) << "\n";
         return exit_code::Done;
     }
-    c.env.out << "Plan for " << who << ":\n";
+    c.env.out << Say("Plan for %s:", {who}) << "\n";
     PrintPlan(c.env.out, plan);
-    const auto problems = CheckChangedFields(current, desired);
+    const auto problems = ProblemsSaid(current, desired);
     for (const auto& p : problems)
         c.env.err << "tavikctl: " << p << "\n";
     if (!problems.empty())
-        return Usage(c, "the plan holds values the pages refuse; nothing was written");
+        return Usage(c, Say("the plan holds values the pages refuse; nothing was written"));
     // Another band needs another antenna and filter: only a plan that says so is carried out.
     if (const auto band = WorkBandChange(current, desired); band && !o.force) {
-        c.env.err << "tavikctl: " << BandChangeText(*band) << "\n";
-        return Usage(c, "the plan changes the band; nothing was written: --force writes it");
+        c.env.err << "tavikctl: " << BandChangeSaid(*band) << "\n";
+        return Usage(c, Say("the plan changes the band; nothing was written: --force writes it"));
     }
     if (o.dryRun)
         return exit_code::Done;
@@ -80,9 +81,9 @@ int CarryOut(CommandContext& c, CommandSession& session, const Profile& current,
         return r;
     }
     if (!session.Core().LastBackup().empty())
-        c.env.err << "tavikctl: the modem's former profile is kept in " << session.Core().LastBackup()
-                  << "\n";
-    c.env.out << "The modem holds the desired profile.\n";
+        c.env.err << "tavikctl: "
+                  << Say("the modem's former profile is kept in %s", {session.Core().LastBackup()}) << "\n";
+    c.env.out << Say("The modem holds the desired profile.") << "\n";
     return exit_code::Done;
 }
 
@@ -92,7 +93,7 @@ int RunApply(CommandContext& c, const std::string& desiredFile, const PlanOption
     std::vector<uint8_t> bytes;
     const FileResult read = ReadWholeFile(desiredFile, 1 << 20, bytes);
     if (!read)
-        return Usage(c, "cannot read " + desiredFile + ": " + read.Describe());
+        return Usage(c, Say("cannot read %s: %s", {desiredFile, read.Describe()}));
     const std::string text(bytes.begin(), bytes.end());
     // The file is judged before the modem is asked anything: every line must make sense on any record.
     {
@@ -116,14 +117,14 @@ int RunProfileRestore(CommandContext& c, const std::string& file, const PlanOpti
     std::vector<uint8_t> head;
     const FileResult read = ReadFileHead(file, kProfileHostSize + 1, head);
     if (!read)
-        return Usage(c, "cannot read the profile " + file + ": " + read.Describe());
+        return Usage(c, Say("cannot read the profile %s: %s", {file, read.Describe()}));
     // A backup is a whole record; anything else is not one, and half a record is never laid over a modem.
     if (head.size() != kProfileHostSize)
-        return Usage(c, file + " is not a profile backup (" + std::to_string(head.size()) + " bytes, not " +
-                            std::to_string(kProfileHostSize) + "); nothing was written");
+        return Usage(c, Say("%s is not a profile backup (%s bytes, not %s); nothing was written",
+                            {file, std::to_string(head.size()), std::to_string(kProfileHostSize)}));
     Profile saved;
     if (!ProfileFromHost(head.data(), head.size(), saved))
-        return Usage(c, file + " is not a profile backup; nothing was written");
+        return Usage(c, Say("%s is not a profile backup; nothing was written", {file}));
 
     CommandSession session(c.env, c.options);
     Profile current;
@@ -131,8 +132,8 @@ int RunProfileRestore(CommandContext& c, const std::string& file, const PlanOpti
         return r;
     // Another modem's profile would give this one its address and its channel.
     if (saved.MYID != current.MYID)
-        return Usage(c, file + " holds the profile of modem " + IdText(saved.MYID) + ", not of this modem (" +
-                            IdText(current.MYID) + "); nothing was written");
+        return Usage(c, Say("%s holds the profile of modem %s, not of this modem (%s); nothing was written",
+                            {file, IdText(saved.MYID), IdText(current.MYID)}));
     return CarryOut(c, session, current, saved, o);
 }
 
@@ -140,14 +141,14 @@ int RunProfileBackups(CommandContext& c, const std::string& idText) {
     FileResult folderError;
     const auto folder = ProgramFolder::Open(c.options.dataDir, &folderError);
     if (!folder)
-        return Usage(c, "cannot use the program folder: " + folderError.Describe());
+        return Usage(c, Say("cannot use the program folder: %s", {folderError.Describe()}));
     const Settings settings = LoadSettingsFile(folder->SettingsFile(), folder->DefaultFirmwareFile());
     const ProfileBackups backups(folder->Path(), BackupsKept(settings));
     std::vector<uint16_t> ids;
     if (!idText.empty()) {
         const auto id = UsableId(idText);
         if (!id)
-            return Usage(c, "--id " + idText + " is not a modem ID (1 to 4 hexadecimal digits)");
+            return Usage(c, Say("--id %s is not a modem ID (1 to 4 hexadecimal digits)", {idText}));
         ids.push_back(*id);
     } else {
         ids = backups.Modems();
@@ -181,9 +182,10 @@ int RunProfileBackups(CommandContext& c, const std::string& idText) {
     if (c.options.json)
         c.env.out << j.Text();
     else if (ids.empty() || (ids.size() == 1 && backups.List(ids[0]).empty()))
-        c.env.err << "tavikctl: no backups"
-                  << (idText.empty() ? std::string() : " of modem " + IdText(ids[0])) << " in "
-                  << folder->Path() << "\n";
+        c.env.err << "tavikctl: "
+                  << (idText.empty() ? Say("no backups in %s", {folder->Path()})
+                                     : Say("no backups of modem %s in %s", {IdText(ids[0]), folder->Path()}))
+                  << "\n";
     return exit_code::Done;
 }
 

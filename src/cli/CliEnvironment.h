@@ -31,6 +31,8 @@ struct CliEnvironment {
     // ends with 128 + the signal's number (interruptSignal; SIGINT when it is null or 0).
     const std::atomic<bool>* interrupted = nullptr;
     const std::atomic<int>* interruptSignal = nullptr;
+    // The process environment, for the locale that chooses the language (null: the real one).
+    std::function<const char*(const char*)> environment;
 };
 
 // Options that every command understands.

@@ -86,6 +86,14 @@ class CommandSession : private Operator, private LinkObserver, private TraceSink
     void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,
                      MessageOwner owner) override;
     std::optional<std::string> AskPassword(std::string_view caption) override;
+    // The core's messages in the run's language; "no answer" also names the port tried and what to try.
+    void Report(const OperatorMessage& message) override;
+    // Without a terminal and without a password file nobody is asked: one line says so.
+    std::optional<std::string> AskLoginPassword(bool again = false) override;
+    // "the port tried: ..., how it was chosen" and the next steps.
+    std::string PortTried() const;
+    std::string NoAnswerHint() const;
+    std::string NoAnswerText() const;
     bool AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) override;
     // LinkObserver: a refused login.
     void OnAnswerState(AnswerState state) override;
@@ -104,6 +112,11 @@ class CommandSession : private Operator, private LinkObserver, private TraceSink
     std::string failure_;
     std::string lastError_;
     bool airWarned_ = false;
+    enum class PortChoice { Option, Settings, Default };
+    PortChoice portChoice_ = PortChoice::Default;
+    int portNumber_ = 0;  // COMn, or 0 for a device path
+    bool noAnswerExplained_ = false;
+    bool loginWithoutTerminal_ = false;
 };
 
 }  // namespace tavik::cli

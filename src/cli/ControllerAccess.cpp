@@ -1,4 +1,5 @@
 #include "cli/ControllerAccess.h"
+#include "cli/CliTexts.h"
 
 #include "cli/ExitCode.h"
 #include "cli/PasswordText.h"
@@ -9,8 +10,8 @@ namespace {
 
 std::string SizeText(std::size_t bytes) {
     if (bytes > kMaxSealedListSize)
-        return "more than " + std::to_string(kMaxSealedListSize) + " bytes";
-    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+        return Say("more than %s bytes", {std::to_string(kMaxSealedListSize)});
+    return Say(bytes == 1 ? Text("%s byte") : Text("%s bytes"), {std::to_string(bytes)});
 }
 
 }  // namespace
@@ -21,23 +22,26 @@ int OpenControllerList(ControllerList& list, const std::string& listPasswordFile
         case ControllerList::LoadResult::NoFile:
             return exit_code::Done;
         case ControllerList::LoadResult::Partial:
-            error = list.file_path() + " is damaged; only the entries before the damage were read";
+            error = Say("%s is damaged; only the entries before the damage were read", {list.file_path()});
             return exit_code::Usage;
         case ControllerList::LoadResult::Unreadable:
-            error = "cannot read " + list.file_path();
+            error = Say("cannot read %s", {list.file_path()});
             return exit_code::Usage;
         case ControllerList::LoadResult::Damaged:
             // No password opens it: the operator is told so, not asked for one.
-            error = list.file_path() + " is damaged: " + SizeText(list.last_file_size()) +
-                    " is no length of a sealed controller list (whole 16-byte blocks); it was left as it is";
+            error = Say(
+                "%s is damaged: %s is no length of a sealed controller list (whole 16-byte blocks); it was "
+                "left as it is",
+                {list.file_path(), SizeText(list.last_file_size())});
             return exit_code::Usage;
         case ControllerList::LoadResult::Locked:
             break;
     }
     // The list key does not open it: a password it was sealed with would, unless the file is damaged.
     if (listPasswordFile.empty()) {
-        error = "the controller list " + list.file_path() +
-                " is protected (or damaged): give its password with --list-password-file";
+        error = Say(
+            "the controller list %s is protected (or damaged): give its password with --list-password-file",
+            {list.file_path()});
         return exit_code::AuthFailed;
     }
     std::string utf8;
@@ -45,7 +49,7 @@ int OpenControllerList(ControllerList& list, const std::string& listPasswordFile
         return exit_code::Usage;
     if (!list.Unlock(*Utf8ToCp1251(utf8))) {
         // The window's text for a list password that does not open the list.
-        error = "Неверный пароль! (or " + list.file_path() + " is damaged)";
+        error = Say("Wrong password! (or %s is damaged)", {list.file_path()});
         return exit_code::AuthFailed;
     }
     return exit_code::Done;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "cli/CliTexts.h"
 #include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/ControllerAccess.h"
@@ -66,17 +67,30 @@ int Usage(CommandContext& c, const std::string& text) {
     return exit_code::Usage;
 }
 
+// A row's result for people: the keywords that scripts read in the JSON list, in the run's language.
+std::string ResultSaid(const std::string& result) {
+    if (result == "ok")
+        return Say("ok");
+    if (result == "current")
+        return Say("current");
+    if (result == "no change")
+        return Say("no change");
+    if (result == "planned")
+        return Say("planned");
+    return result;
+}
+
 // The modems of the run from the address book and the options. An exit code; Done when all is well.
 int Members(CommandContext& c, const FleetOptions& o, std::vector<Member>& members) {
     if (!c.options.remote.empty() || !c.options.controller.empty())
-        return Usage(
-            c, "fleet commands pick their modems with --controllers or --ids, not --remote or --controller");
+        return Usage(c, Say("fleet commands pick their modems with --controllers or --ids, not --remote or "
+                            "--controller"));
     if (!o.controllers.empty() && !o.ids.empty())
-        return Usage(c, "give either --controllers or --ids, not both");
+        return Usage(c, Say("give either --controllers or --ids, not both"));
     FileResult folderError;
     const auto folder = ProgramFolder::Open(c.options.dataDir, &folderError);
     if (!folder)
-        return Usage(c, "cannot use the program folder: " + folderError.Describe());
+        return Usage(c, Say("cannot use the program folder: %s", {folderError.Describe()}));
     ControllerList list(folder->ControllerListFile());
     std::string error;
     const int opened = OpenControllerList(list, c.options.listPasswordFile, error);
@@ -89,8 +103,9 @@ int Members(CommandContext& c, const FleetOptions& o, std::vector<Member>& membe
         for (const auto& text : SplitList(o.ids)) {
             const auto id = UsableId(text);
             if (!id)
-                return Usage(c, "--ids: " + text +
-                                    " is not a usable ID (1 to 4 hexadecimal digits, not 0, not broadcast)");
+                return Usage(
+                    c, Say("--ids: %s is not a usable ID (1 to 4 hexadecimal digits, not 0, not broadcast)",
+                           {text}));
             const int index = opened == exit_code::Done ? list.FindById(*id) : -1;
             if (index >= 0 && c.options.remotePasswordFile.empty())
                 members.push_back({Cp1251ToUtf8(list.Name(index)), *id, Cp1251ToUtf8(list.Password(index))});
@@ -105,13 +120,13 @@ int Members(CommandContext& c, const FleetOptions& o, std::vector<Member>& membe
         return opened;
     }
     if (!c.options.remotePasswordFile.empty())
-        return Usage(c, "the address book brings the passwords; --remote-password-file goes with --ids");
+        return Usage(c, Say("the address book brings the passwords; --remote-password-file goes with --ids"));
     if (!o.controllers.empty()) {
         for (const auto& name : SplitList(o.controllers)) {
             const auto name1251 = Utf8ToCp1251(name);
             const int index = name1251 ? list.FindByName(*name1251) : -1;
             if (index < 0)
-                return Usage(c, "no controller named \"" + name + "\" in the list");
+                return Usage(c, Say("no controller named \"%s\" in the list", {name}));
             members.push_back({name, uint16_t(list.Id(index)), Cp1251ToUtf8(list.Password(index))});
         }
     } else {
@@ -120,7 +135,7 @@ int Members(CommandContext& c, const FleetOptions& o, std::vector<Member>& membe
                 {Cp1251ToUtf8(list.Name(i)), uint16_t(list.Id(i)), Cp1251ToUtf8(list.Password(i))});
     }
     if (members.empty())
-        return Usage(c, "the address book has no controllers: add them with tavikctl controllers add");
+        return Usage(c, Say("the address book has no controllers: add them with tavikctl controllers add"));
     return exit_code::Done;
 }
 
@@ -152,18 +167,21 @@ void PrintSummary(CommandContext& c, const std::vector<Row>& rows) {
             text.append(width - n, ' ');
         return text + "  ";
     };
-    std::size_t nameWidth = 5, resultWidth = 6, versionWidth = 7;
+    std::size_t nameWidth = length(Say("modem")), resultWidth = length(Say("result")),
+                versionWidth = length(Say("version"));
     for (const Row& r : rows) {
         nameWidth = std::max(nameWidth, length(r.member.name));
-        resultWidth = std::max(resultWidth, length(r.result));
+        resultWidth = std::max(resultWidth, length(ResultSaid(r.result)));
         versionWidth = std::max(versionWidth, length(r.version));
     }
-    c.env.out << cell("modem", nameWidth) << cell("ID", 4) << cell("result", resultWidth)
-              << cell("version", versionWidth) << "time\n";
+    c.env.out << cell(Say("modem"), nameWidth) << cell("ID", 4) << cell(Say("result"), resultWidth)
+              << cell(Say("version"), versionWidth) << Say("time") << "\n";
     for (const Row& r : rows)
         c.env.out << cell(r.member.name, nameWidth) << cell(IdText(r.member.id), 4)
-                  << cell(r.result, resultWidth) << cell(r.version.empty() ? "-" : r.version, versionWidth)
-                  << r.tenths / 10 << "." << r.tenths % 10 << " s\n";
+                  << cell(ResultSaid(r.result), resultWidth)
+                  << cell(r.version.empty() ? "-" : r.version, versionWidth)
+                  << Say("%s s", {std::to_string(r.tenths / 10) + "." + std::to_string(r.tenths % 10)})
+                  << "\n";
     c.env.out.flush();
 }
 
@@ -211,9 +229,10 @@ int RunFleet(CommandContext& c, const FleetOptions& o, const std::function<int(C
             session.TakeFailure();
         row.tenths = (c.env.clock.NowMs() - started + 50) / 100;
         allOk = allOk && row.ok;
-        c.env.err << "tavikctl: " << who << ": " << row.result
-                  << (row.version.empty() ? std::string() : ", " + row.version) << ", " << row.tenths / 10
-                  << "." << row.tenths % 10 << " s\n";
+        c.env.err << "tavikctl: " << who << ": " << ResultSaid(row.result)
+                  << (row.version.empty() ? std::string() : ", " + row.version) << ", "
+                  << Say("%s s", {std::to_string(row.tenths / 10) + "." + std::to_string(row.tenths % 10)})
+                  << "\n";
         c.env.err.flush();
         rows.push_back(row);
     }
@@ -242,7 +261,7 @@ int RunFleetApply(CommandContext& c, const std::string& desiredFile, const Fleet
     std::vector<uint8_t> bytes;
     const FileResult read = ReadWholeFile(desiredFile, 1 << 20, bytes);
     if (!read)
-        return Usage(c, "cannot read " + desiredFile + ": " + read.Describe());
+        return Usage(c, Say("cannot read %s: %s", {desiredFile, read.Describe()}));
     const std::string text(bytes.begin(), bytes.end());
     {
         Profile a, b, parsedA, parsedB;
@@ -253,11 +272,12 @@ int RunFleetApply(CommandContext& c, const std::string& desiredFile, const Fleet
         (void)ParseProfileText(text, &b, parsedB, error);
         // One address for every modem of a network would leave all of them but one unreachable.
         if (parsedA.MYID == parsedB.MYID)
-            return Usage(c,
-                         desiredFile + " sets MYID: a fleet cannot share one address; use apply per modem");
+            return Usage(
+                c, Say("%s sets MYID: a fleet cannot share one address; use apply per modem", {desiredFile}));
     }
     if (!o.plan.yes && !o.plan.dryRun && !c.env.terminal)
-        return Usage(c, "a fleet is written only with --yes (or on a terminal); --dry-run shows the plans");
+        return Usage(c,
+                     Say("a fleet is written only with --yes (or on a terminal); --dry-run shows the plans"));
     // With --json standard output holds the list alone; the plans go to standard error.
     std::ostream& planOut = c.options.json ? c.env.err : c.env.out;
     return RunFleet(c, o, {}, [&](CommandSession& session, Row& row) {
@@ -276,15 +296,15 @@ int RunFleetApply(CommandContext& c, const std::string& desiredFile, const Fleet
             row.result = "no change";
             return;
         }
-        planOut << "Plan for " << row.member.name << " (" << IdText(row.member.id) << "):\n";
+        planOut << Say("Plan for %s:", {row.member.name + " (" + IdText(row.member.id) + ")"}) << "\n";
         PrintPlan(planOut, plan);
-        const auto problems = CheckChangedFields(current, desired);
+        const auto problems = ProblemsSaid(current, desired);
         if (!problems.empty()) {
             session.Fail(exit_code::Usage, problems.front());
             return;
         }
         if (const auto band = WorkBandChange(current, desired); band && !o.plan.force) {
-            session.Fail(exit_code::Usage, BandChangeText(*band) + "; --force writes it");
+            session.Fail(exit_code::Usage, Say("%s; --force writes it", {BandChangeSaid(*band)}));
             return;
         }
         if (o.plan.dryRun) {
@@ -293,7 +313,7 @@ int RunFleetApply(CommandContext& c, const std::string& desiredFile, const Fleet
             return;
         }
         if (!ConfirmPlan(c, plan, o.plan.yes, row.member.name)) {
-            session.Fail(exit_code::Usage, "not confirmed");
+            session.Fail(exit_code::Usage, Say("not confirmed"));
             return;
         }
         std::vector<std::string> mismatches;
@@ -313,7 +333,8 @@ int RunFleetFirmwareUpdate(CommandContext& c, const std::string& image, const Fl
         const ImageFile f = LoadImageFile(image, session.Core().Update());
         if (f.status != ImageLoad::Ok)
             return Usage(
-                c, image + ": " + (f.status == ImageLoad::NotFound ? "Файл не найден" : "Ошибка файла"));
+                c, image + ": " +
+                       Say(f.status == ImageLoad::NotFound ? Text("File not found") : Text("File error")));
         imageVersion = f.version;
         return int(exit_code::Done);
     };
@@ -346,9 +367,9 @@ int RunFleetFirmwareUpdate(CommandContext& c, const std::string& image, const Fl
             row.result = "ok";
             row.version = imageVersion;
         } else if (outcome == UpdateOutcome::Cancelled || (c.env.interrupted && *c.env.interrupted)) {
-            session.Fail(exit_code::Interrupted, "interrupted; the same command resumes the transfer");
+            session.Fail(exit_code::Interrupted, Say("interrupted; the same command resumes the transfer"));
         } else {
-            session.JobFailure("firmware update");
+            session.JobFailure(Say("firmware update"));
         }
     });
 }

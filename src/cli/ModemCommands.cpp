@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "cli/CliTexts.h"
 #include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
@@ -99,16 +100,20 @@ int RunScan(CommandContext& c) {
         if (c.env.interrupted && *c.env.interrupted)
             break;
         port.SetDevicePath(device);
-        std::string state;
+        std::string state, shownState;  // for scripts (JSON) and for people
         int32_t result = 0;
         if (!port.OpenDefault()) {
             state = "cannot be opened";
+            shownState = Say("cannot be opened");
         } else {
             // The start dialog's probe: a short wait, no messages, no password asked for.
             result = session.Core().ExchangeLocal(flag::GetHwInfo, {200, false, false}).raw;
             state = result > 0                                ? "modem"
                     : result == transact_result::LoginRefused ? "modem, password protected"
                                                               : "no answer";
+            shownState = result > 0                                ? Say("modem")
+                         : result == transact_result::LoginRefused ? Say("modem, password protected")
+                                                                   : Say("no answer");
         }
         const bool answered = result > 0;
         found += answered || result == transact_result::LoginRefused;
@@ -126,7 +131,7 @@ int RunScan(CommandContext& c) {
                 j.Field("version", version);
             j.EndObject();
         } else {
-            c.env.out << shown << ": " << state;
+            c.env.out << shown << ": " << shownState;
             if (answered && known)
                 c.env.out << ", ID " << id;
             if (answered)
@@ -182,23 +187,26 @@ int RunInfo(CommandContext& c) {
         return exit_code::Done;
     }
     std::ostream& o = c.env.out;
-    o << "Версия ПО: " << VersionText(a.fw_ver) << "\n";
-    o << "ID: " << Hex4(id) << (session.IsRemote() ? " (удаленный)" : "") << "\n";
-    o << "Часы модема: " << ClockText(a.hw_clock) << "\n";
-    o << "Температура: " << int(a.temperature) << " 'C\n";
-    o << "Температурная коррекция: " << int(a.temp_correction) << "\n";
-    o << "Время работы: " << OperatingTimeText(a.run_time) << "\n";
-    o << "Число включений: " << a.power_on_count << "\n";
-    o << "Число сбросов: " << a.reset_count << "\n";
-    o << "Число ошибок авторизации: " << a.auth_error_count << "\n";
-    o << "Память: " << (memoryError ? "Ошибка" : "ОК") << "\n";
-    o << "Lock: " << (noLock ? "Нет" : "Да") << "\n";
-    o << "Последнее подключение: ";
+    const uint64_t minutes = uint64_t(a.run_time) * 30 / 60;
+    o << Say("Firmware version: ") << VersionText(a.fw_ver) << "\n";
+    o << "ID: " << Hex4(id) << (session.IsRemote() ? Say(" (remote)") : std::string()) << "\n";
+    o << Say("Modem clock: ") << ClockText(a.hw_clock) << "\n";
+    o << Say("Temperature: ") << int(a.temperature) << " 'C\n";
+    o << Say("Temperature compensation: ") << int(a.temp_correction) << "\n";
+    o << Say("Operating time: ")
+      << Say("%sh %sm", {std::to_string(minutes / 60), std::to_string(minutes % 60)}) << "\n";
+    o << Say("Number of power-ons: ") << a.power_on_count << "\n";
+    o << Say("Number of resets: ") << a.reset_count << "\n";
+    o << Say("Number of authorization errors: ") << a.auth_error_count << "\n";
+    o << Say("Memory: ") << (memoryError ? Say("Error") : Say("OK")) << "\n";
+    o << "Lock: " << (noLock ? Say("No") : Say("Yes")) << "\n";
+    o << Say("Last connection: ");
     if (a.rc_state == 0)
-        o << "Отсутствовало\n";
+        o << Say("None") << "\n";
     else
-        o << "ID " << Hex4(a.rc_peer_id) << ", осталось попыток " << unsigned(a.rc_count) << ", статус "
-          << RemoteStateText(a.rc_state) << "\n";
+        o << Say("ID %s, tries left %s, state %s",
+                 {Hex4(a.rc_peer_id), std::to_string(unsigned(a.rc_count)), RemoteStateSaid(a.rc_state)})
+          << "\n";
     return exit_code::Done;
 }
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "cli/CliTexts.h"
+
 #include "core/data/AtomicFile.h"
 #include "core/protocol/Cp1251.h"
 
@@ -13,7 +15,7 @@ bool ReadPasswordFile(const std::string& path, std::string& utf8, std::string& e
     // password can come from a command ("<(pass show modem)") without ever lying in a file.
     const FileResult read = ReadWholeFile(path, 4096, bytes, Readable::FilesAndPipes);
     if (!read) {
-        error = "cannot read the password file " + path + ": " + read.Describe();
+        error = Say("cannot read the password file %s: %s", {path, read.Describe()});
         return false;
     }
     utf8.assign(bytes.begin(), bytes.end());
@@ -33,13 +35,13 @@ bool CheckPassword(std::string_view utf8, std::string& error) {
     std::string bad;
     const auto cp1251 = Utf8ToCp1251(utf8, &bad);
     if (!cp1251) {
-        error = bad.empty() ? "the password is not UTF-8 text"
-                            : "the character \"" + bad + "\" cannot be used in a password";
+        error = bad.empty() ? Say("the password is not UTF-8 text")
+                            : Say("the character \"%s\" cannot be used in a password", {bad});
         return false;
     }
     // One byte per character in the modem's character set.
     if (cp1251->size() > kPasswordMaxCharacters) {
-        error = "a password has at most 16 characters";
+        error = Say("a password has at most 16 characters");
         return false;
     }
     return true;

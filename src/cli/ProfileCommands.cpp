@@ -3,10 +3,12 @@
 #include <memory>
 #include <vector>
 
+#include "cli/CliTexts.h"
 #include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "cli/JsonWriter.h"
+#include "cli/ProfilePlan.h"
 #include "cli/ProfileText.h"
 #include "core/data/AtomicFile.h"
 #include "core/data/ProfileFile.h"
@@ -35,22 +37,22 @@ std::string ImportedName(const std::string& textFile) {
 
 // Looks at a file before any of its values is taken: the text form is refused (it is no record), and a
 // file that is no whole record is said to be one, with what stands in for the bytes it lacks.
-int LookAtFile(CommandContext& c, const std::string& path, const char* rest) {
+int LookAtFile(CommandContext& c, const std::string& path, Text rest) {
     const ProfileFileLook look = LookAtProfileFile(path);
     if (!look.result)
-        return FileFailure(c, "cannot read the profile " + path + ": " + look.result.Describe());
+        return FileFailure(c, Say("cannot read the profile %s: %s", {path, look.result.Describe()}));
     if (look.textForm)
         return FileFailure(
-            c, path +
-                   " holds the \"Name = value\" text of a profile, not a profile record; make one "
-                   "of it with: tavikctl profile import " +
-                   path + " -o " + ImportedName(path));
+            c, Say("%s holds the \"Name = value\" text of a profile, not a profile record; make one "
+                   "of it with: tavikctl profile import %s -o %s",
+                   {path, path, ImportedName(path)}));
     if (!look.WholeRecord()) {
-        c.env.err << "tavikctl: " << path << " holds " << look.size << " of " << kProfileHostSize
-                  << " bytes; "
-                  << (look.size > kProfileHostSize
-                          ? std::string("only the first ") + std::to_string(kProfileHostSize) + " are read"
-                          : std::string(rest))
+        c.env.err << "tavikctl: "
+                  << Say("%s holds %s of %s bytes; %s",
+                         {path, std::to_string(look.size), std::to_string(kProfileHostSize),
+                          look.size > kProfileHostSize
+                              ? Say("only the first %s are read", {std::to_string(kProfileHostSize)})
+                              : Say(rest)})
                   << "\n";
         c.env.err.flush();
     }
@@ -58,12 +60,12 @@ int LookAtFile(CommandContext& c, const std::string& path, const char* rest) {
 }
 
 int LoadFile(CommandContext& c, const std::string& path, Profile& profile,
-             const char* rest = "the rest reads as zero") {
+             Text rest = "the rest reads as zero") {
     if (const int looked = LookAtFile(c, path, rest); looked != exit_code::Done)
         return looked;
     const FileResult r = LoadProfileFile(path, profile);
     if (!r)
-        return FileFailure(c, "cannot read the profile " + path + ": " + r.Describe());
+        return FileFailure(c, Say("cannot read the profile %s: %s", {path, r.Describe()}));
     return exit_code::Done;
 }
 
@@ -144,8 +146,9 @@ int WriteAndVerify(CommandSession& session, const Profile& profile) {
     if (sent != held) {
         const auto fields = DifferentFields(profile, back);
         return session.Fail(exit_code::Refused,
-                            "the profile read back differs from the one written" +
-                                (fields.empty() ? std::string() : " in " + fields.front()));
+                            fields.empty() ? Say("the profile read back differs from the one written")
+                                           : Say("the profile read back differs from the one written in %s",
+                                                 {fields.front()}));
     }
     return exit_code::Done;
 }
@@ -153,7 +156,7 @@ int WriteAndVerify(CommandSession& session, const Profile& profile) {
 int SaveTo(CommandContext& c, const std::string& path, const Profile& profile) {
     const FileResult r = SaveProfileFile(path, profile);
     if (!r)
-        return FileFailure(c, "cannot write the profile " + path + ": " + r.Describe());
+        return FileFailure(c, Say("cannot write the profile %s: %s", {path, r.Describe()}));
     return exit_code::Done;
 }
 
@@ -176,10 +179,10 @@ int RunProfileWrite(CommandContext& c, const std::string& file, const ProfileWri
     std::vector<uint8_t> head;
     const FileResult read = ReadFileHead(file, kProfileHostSize, head);
     if (!read)
-        return FileFailure(c, "cannot read the profile " + file + ": " + read.Describe());
+        return FileFailure(c, Say("cannot read the profile %s: %s", {file, read.Describe()}));
     if (head.empty())
-        return FileFailure(c, file + " is empty: it holds no profile; nothing was written");
-    constexpr char kRestFromModem[] = "the rest stays as the modem has it";
+        return FileFailure(c, Say("%s is empty: it holds no profile; nothing was written", {file}));
+    constexpr Text kRestFromModem = "the rest stays as the modem has it";
     if (const int looked = LookAtFile(c, file, kRestFromModem); looked != exit_code::Done)
         return looked;
 
@@ -195,26 +198,27 @@ int RunProfileWrite(CommandContext& c, const std::string& file, const ProfileWri
     // The file is laid over what the modem holds: a short file replaces only the bytes it has.
     Profile profile = current;
     if (const FileResult loaded = LoadProfileFile(file, profile); !loaded)
-        return FileFailure(c, "cannot read the profile " + file + ": " + loaded.Describe());
+        return FileFailure(c, Say("cannot read the profile %s: %s", {file, loaded.Describe()}));
 
     const auto changed = DifferentFields(current, profile);
     for (const auto& name : changed)
         c.env.out << ChangeLine(*FindProfileField(name), current, profile) << "\n";
     c.env.out.flush();
-    const auto problems = CheckChangedFields(current, profile);
+    const auto problems = ProblemsSaid(current, profile);
     for (const auto& p : problems)
         c.env.err << "tavikctl: " << p << "\n";
     const auto band = WorkBandChange(current, profile);
     if (band)
-        c.env.err << "tavikctl: " << BandChangeText(*band) << "\n";
+        c.env.err << "tavikctl: " << BandChangeSaid(*band) << "\n";
     if ((!problems.empty() || band) && !w.force) {
-        c.env.err << "tavikctl: " << file << " was not written; --force writes it as it stands\n";
+        c.env.err << "tavikctl: " << Say("%s was not written; --force writes it as it stands", {file})
+                  << "\n";
         return exit_code::Usage;
     }
     if (w.dryRun)
         return exit_code::Done;
     if (changed.empty()) {
-        c.env.err << "tavikctl: the modem already holds this profile; nothing was written\n";
+        c.env.err << "tavikctl: " << Say("the modem already holds this profile; nothing was written") << "\n";
         return exit_code::Done;
     }
     r = WriteAndVerify(session, profile);
@@ -274,7 +278,7 @@ int RunProfileExport(CommandContext& c, const std::string& file, const std::stri
         return exit_code::Done;
     }
     const FileResult w = WriteFileAtomically(outputFile, text, FileMode::Ordinary);
-    return w ? exit_code::Done : FileFailure(c, "cannot write " + outputFile + ": " + w.Describe());
+    return w ? exit_code::Done : FileFailure(c, Say("cannot write %s: %s", {outputFile, w.Describe()}));
 }
 
 int RunProfileImport(CommandContext& c, const std::string& textFile, const std::string& outputFile,
@@ -282,7 +286,7 @@ int RunProfileImport(CommandContext& c, const std::string& textFile, const std::
     std::vector<uint8_t> bytes;
     const FileResult read = ReadWholeFile(textFile, 1 << 20, bytes);
     if (!read)
-        return FileFailure(c, "cannot read " + textFile + ": " + read.Describe());
+        return FileFailure(c, Say("cannot read %s: %s", {textFile, read.Describe()}));
     Profile base;
     if (!baseFile.empty() && LoadFile(c, baseFile, base) != exit_code::Done)
         return exit_code::Usage;
@@ -318,8 +322,8 @@ int RunProfileSet(CommandContext& c, const std::vector<std::string>& assignments
         return FileFailure(c, error);
     // Only the modem knows the band it works in.
     if (const auto band = WorkBandChange(profile, changed); band && !force) {
-        c.env.err << "tavikctl: " << BandChangeText(*band) << "\n";
-        return FileFailure(c, "nothing was written; --force changes the band");
+        c.env.err << "tavikctl: " << BandChangeSaid(*band) << "\n";
+        return FileFailure(c, Say("nothing was written; --force changes the band"));
     }
     r = WriteAndVerify(session, changed);
     if (r != exit_code::Done) {

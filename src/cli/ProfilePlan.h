@@ -11,6 +11,7 @@
 #include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "core/profile/Profile.h"
+#include "core/profile/ProfileFields.h"
 
 namespace tavik::cli {
 
@@ -26,6 +27,11 @@ ProfilePlan MakePlan(const Profile& current, const Profile& desired, bool remote
 // Fields the radio link to a remote modem rides on: its address, channel, air coding, power and what it
 // listens to. Changing one of them over the air may leave the modem out of reach.
 bool FieldCutsLink(std::string_view name);
+
+// What the pages would refuse in the changed fields, one line each, and a change of band: in the run's
+// language (in English as the core words them).
+std::vector<std::string> ProblemsSaid(const Profile& before, const Profile& after);
+std::string BandChangeSaid(const BandChange& change);
 
 // One line per field: "PacLen: 256 байт -> 100 байт", with "  [may cut the link]" for a remote modem.
 std::vector<std::string> PlanLines(const ProfilePlan& plan);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <memory>
 
+#include "cli/CliTexts.h"
 #include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
@@ -20,17 +21,18 @@ namespace tavik::cli {
 namespace {
 
 // The window's texts.
-constexpr char kFileNotFound[] = "Файл не найден";
-constexpr char kFileError[] = "Ошибка файла";
-constexpr char kUpdateDone[] = "Обновление ПО выполнено успешно.";
-constexpr char kUpdating[] = "Идет обновление ПО. Не выключайте питание радиомодема.";
-constexpr char kNotConfirmed[] =
-    "Подтверждение обновления ПО не получено, дождитесь перезагрузки контроллера.";
-constexpr char kSameVersion[] =
-    "Образ ПО передан полностью и контроллер перезапустился, но версия ПО в файле та же, что была в "
-    "контроллере: установку новой версии проверить по версии нельзя.";
-constexpr char kJournalEmpty[] = "Журнал работы пуст";
-constexpr char kLogWriteError[] = "Ошибка записи данных в файл!";
+constexpr Text kFileNotFound = "File not found";
+constexpr Text kFileError = "File error";
+constexpr Text kUpdateDone = "Firmware update completed successfully.";
+constexpr Text kUpdating = "Firmware update in progress. Do not switch off the radio modem's power.";
+constexpr Text kNotConfirmed =
+    "No confirmation of the firmware update was received; wait for the controller to reboot.";
+constexpr Text kSameVersion =
+    "The whole firmware image was transferred and the controller restarted, but the file carries the version "
+    "the "
+    "controller already had: the installation of a new version cannot be checked by its version.";
+constexpr Text kJournalEmpty = "The journal is empty";
+constexpr Text kLogWriteError = "Error writing data to the file!";
 
 int Failure(CommandContext& c, int code, const std::string& text) {
     c.env.err << "tavikctl: " << text << "\n";
@@ -87,7 +89,7 @@ class JournalPrinter {
             log_.write(line.data(), std::streamsize(line.size()));
             log_.flush();
             if (!log_) {
-                c_.env.person.ShowMessage(kLogWriteError, "", MessageIcon::Error);
+                c_.env.person.ShowMessage(Say(kLogWriteError), "", MessageIcon::Error);
                 log_.close();
             }
         }
@@ -168,14 +170,15 @@ int RunFirmwareCheck(CommandContext& c, const std::string& image) {
     const ImageFile f = LoadImageFile(image, u);
     if (f.status != ImageLoad::Ok)
         return Failure(c, exit_code::Usage,
-                       image + ": " + (f.status == ImageLoad::NotFound ? kFileNotFound : kFileError));
+                       image + ": " + Say(f.status == ImageLoad::NotFound ? kFileNotFound : kFileError));
     if (c.options.json) {
         JsonWriter j;
         j.BeginObject().Field("file", image).FieldBool("valid", true).Field("version", f.version);
         j.Field("blocks", TotalBlocks(u)).EndObject();
         c.env.out << j.Text();
     } else {
-        c.env.out << image << ": valid, " << f.version << ", " << TotalBlocks(u) << " blocks\n";
+        c.env.out << Say("%s: valid, %s, %s blocks", {image, f.version, std::to_string(TotalBlocks(u))})
+                  << "\n";
     }
     return exit_code::Done;
 }
@@ -189,7 +192,7 @@ int RunFirmwareUpdate(CommandContext& c, const std::string& image) {
     const ImageFile f = LoadImageFile(image, core.Update());
     if (f.status != ImageLoad::Ok)
         return Failure(c, exit_code::Usage,
-                       image + ": " + (f.status == ImageLoad::NotFound ? kFileNotFound : kFileError));
+                       image + ": " + Say(f.status == ImageLoad::NotFound ? kFileNotFound : kFileError));
     r = session.OpenPort();
     if (r == exit_code::Done)
         r = session.Local(flag::GetHwInfo);
@@ -197,8 +200,10 @@ int RunFirmwareUpdate(CommandContext& c, const std::string& image) {
         r = session.ConnectRemote();
     if (r != exit_code::Done)
         return Finish(session, r);
-    c.env.err << "tavikctl: " << (session.IsRemote() ? "controller " : "modem ")
-              << VersionText(session.Answer().fw_ver) << ", file " << f.version << "\n";
+    c.env.err << "tavikctl: "
+              << Say(session.IsRemote() ? Text("controller %s, file %s") : Text("modem %s, file %s"),
+                     {VersionText(session.Answer().fw_ver), f.version})
+              << "\n";
 
     WakeEvent wake;
     InterruptWatch watch(c.env.interrupted, wake);
@@ -218,8 +223,9 @@ int RunFirmwareUpdate(CommandContext& c, const std::string& image) {
     } else {
         const UpdateConfirming confirming = [&](int64_t waitMs) {
             view.Finish();
-            c.env.err << "tavikctl: " << kUpdating << " (waiting up to " << waitMs / 1000
-                      << " s for the modem to restart)\n";
+            c.env.err << "tavikctl: " << Say(kUpdating) << " "
+                      << Say("(waiting up to %s s for the modem to restart)", {std::to_string(waitMs / 1000)})
+                      << "\n";
             c.env.err.flush();
         };
         outcome = RunLocalUpdate(core, wake, progress, kNoPause, confirming);
@@ -227,25 +233,26 @@ int RunFirmwareUpdate(CommandContext& c, const std::string& image) {
     view.Finish();
     if (c.env.interrupted && *c.env.interrupted) {
         // The modem keeps what it has; GetUpdCtx tells the next run where to go on.
-        c.env.err << "tavikctl: the same command resumes the transfer\n";
+        c.env.err << "tavikctl: " << Say("the same command resumes the transfer") << "\n";
         return exit_code::Interrupted;
     }
     switch (outcome) {
         case UpdateOutcome::Done:
-            c.env.person.ShowMessage(kUpdateDone, "", MessageIcon::Information);
+            c.env.person.ShowMessage(Say(kUpdateDone), "", MessageIcon::Information);
             return exit_code::Done;
         case UpdateOutcome::SameVersion:
             // Transferred and restarted: as far as anyone can tell it is done, but the version cannot say.
-            c.env.person.ShowMessage(kSameVersion, "", MessageIcon::Warning);
+            c.env.person.ShowMessage(Say(kSameVersion), "", MessageIcon::Warning);
             return exit_code::Done;
         case UpdateOutcome::NotConfirmed:
-            c.env.person.ShowMessage(kNotConfirmed, "", MessageIcon::Error);
+            c.env.person.ShowMessage(Say(kNotConfirmed), "", MessageIcon::Error);
             return exit_code::Refused;
         case UpdateOutcome::Cancelled:
-            return Failure(c, exit_code::Interrupted, "interrupted; the same command resumes the transfer");
+            return Failure(c, exit_code::Interrupted,
+                           Say("interrupted; the same command resumes the transfer"));
         case UpdateOutcome::Failed:
         default:
-            return Finish(session, session.JobFailure("firmware update"));
+            return Finish(session, session.JobFailure(Say("firmware update")));
     }
 }
 
@@ -256,7 +263,7 @@ int RunJournalRead(CommandContext& c, const JournalOptions& options) {
         return Finish(session, r);
     JournalPrinter printer(c, options);
     if (!printer.OpenLog())
-        return Failure(c, exit_code::Usage, "cannot create the log " + options.logFile);
+        return Failure(c, exit_code::Usage, Say("cannot create the log %s", {options.logFile}));
     printer.Begin();
     const JournalReadOutcome outcome = ReadWholeJournal(session.Core(), [&](const JournalEntry& e) {
         if (options.rows == 0 || long(printer.Rows()) < options.rows)
@@ -264,11 +271,11 @@ int RunJournalRead(CommandContext& c, const JournalOptions& options) {
     });
     printer.End();
     if (outcome == JournalReadOutcome::Empty) {
-        c.env.person.ShowMessage(kJournalEmpty, "", MessageIcon::Warning);
+        c.env.person.ShowMessage(Say(kJournalEmpty), "", MessageIcon::Warning);
         return exit_code::Done;
     }
     return outcome == JournalReadOutcome::Done ? exit_code::Done
-                                               : Finish(session, session.JobFailure("journal read"));
+                                               : Finish(session, session.JobFailure(Say("journal read")));
 }
 
 int RunJournalFollow(CommandContext& c, const JournalOptions& options) {
@@ -278,7 +285,7 @@ int RunJournalFollow(CommandContext& c, const JournalOptions& options) {
         return Finish(session, r);
     JournalPrinter printer(c, options);
     if (!printer.OpenLog())
-        return Failure(c, exit_code::Usage, "cannot create the log " + options.logFile);
+        return Failure(c, exit_code::Usage, Say("cannot create the log %s", {options.logFile}));
     printer.Begin();
     WakeEvent wake;
     InterruptWatch watch(c.env.interrupted, wake);
@@ -291,7 +298,7 @@ int RunJournalFollow(CommandContext& c, const JournalOptions& options) {
     });
     printer.End();
     return outcome == JournalReadOutcome::Done ? exit_code::Done
-                                               : Finish(session, session.JobFailure("journal follow"));
+                                               : Finish(session, session.JobFailure(Say("journal follow")));
 }
 
 int RunIdentRead(CommandContext& c) {
@@ -301,7 +308,7 @@ int RunIdentRead(CommandContext& c) {
         return Finish(session, r);
     const std::optional<std::string> read = ReadIdentification(session.Core());
     if (!read)
-        return Finish(session, session.JobFailure("ident read"));
+        return Finish(session, session.JobFailure(Say("ident read")));
     const std::string text = Cp1251ToUtf8(*read);
     const IdentificationFields fields = SplitIdentification(text);
     if (c.options.json) {
@@ -316,9 +323,9 @@ int RunIdentRead(CommandContext& c) {
         j.EndObject();
         c.env.out << j.Text();
     } else {
-        c.env.out << "Серийный номер: " << fields.serial.value_or("") << "\n";
-        c.env.out << "Код регулировщика: " << fields.tunerCode.value_or("") << "\n";
-        c.env.out << "Дата: " << fields.date.value_or("") << "\n";
+        c.env.out << Say("Serial number:") << " " << fields.serial.value_or("") << "\n";
+        c.env.out << Say("Technician code:") << " " << fields.tunerCode.value_or("") << "\n";
+        c.env.out << Say("Date") << ": " << fields.date.value_or("") << "\n";
     }
     return exit_code::Done;
 }
@@ -326,30 +333,30 @@ int RunIdentRead(CommandContext& c) {
 int RunIdentWrite(CommandContext& c, const std::string& serial, const std::string& code,
                   const std::string& date) {
     if (!ValidDate(date))
-        return Failure(c, exit_code::Usage, "DATE \"" + date + "\" is not a date DD.MM.YYYY");
+        return Failure(c, exit_code::Usage, Say("DATE \"%s\" is not a date DD.MM.YYYY", {date}));
     for (const std::string* field : {&serial, &code})
         if (field->find('|') != std::string::npos)
-            return Failure(c, exit_code::Usage, "\"|\" separates the fields and cannot be part of one");
+            return Failure(c, exit_code::Usage, Say("\"|\" separates the fields and cannot be part of one"));
     std::string bad;
     const auto s = Utf8ToCp1251(serial, &bad);
     const auto k = Utf8ToCp1251(code, &bad);
     if (!s || !k)
-        return Failure(c, exit_code::Usage, "the character \"" + bad + "\" cannot be stored in the modem");
+        return Failure(c, exit_code::Usage, Say("the character \"%s\" cannot be stored in the modem", {bad}));
     const std::string text = JoinIdentification(*s, *k, date);
     if (!FormatContainer(text))
-        return Failure(c, exit_code::Usage, "the identification is longer than 499 characters");
+        return Failure(c, exit_code::Usage, Say("the identification is longer than 499 characters"));
     CommandSession session(c.env, c.options);
     int r = Connect(session, false);
     if (r != exit_code::Done)
         return Finish(session, r);
     if (!WriteStringGroup(session.Core(), text, 0))
-        return Finish(session, session.JobFailure("ident write"));
+        return Finish(session, session.JobFailure(Say("ident write")));
     return exit_code::Done;
 }
 
 int RunNotesRead(CommandContext& c, int note) {
     if (note < 0 || note > kNoteGroups)
-        return Failure(c, exit_code::Usage, "notes are numbered 1 to 7");
+        return Failure(c, exit_code::Usage, Say("notes are numbered 1 to 7"));
     CommandSession session(c.env, c.options);
     int r = Connect(session, true);
     if (r != exit_code::Done)
@@ -364,7 +371,7 @@ int RunNotesRead(CommandContext& c, int note) {
             read = ReadStringGroup(session.Core(), g);
     }
     if (!read)
-        return Finish(session, session.JobFailure("notes read"));
+        return Finish(session, session.JobFailure(Say("notes read")));
     JsonWriter j;
     j.BeginArray();
     for (int g = note ? note : 1; g <= (note ? note : kNoteGroups); ++g) {
@@ -382,19 +389,19 @@ int RunNotesRead(CommandContext& c, int note) {
 
 int RunNotesWrite(CommandContext& c, int note, const std::string& text) {
     if (note < 1 || note > kNoteGroups)
-        return Failure(c, exit_code::Usage, "notes are numbered 1 to 7");
+        return Failure(c, exit_code::Usage, Say("notes are numbered 1 to 7"));
     std::string bad;
     const auto converted = Utf8ToCp1251(text, &bad);
     if (!converted)
-        return Failure(c, exit_code::Usage, "the character \"" + bad + "\" cannot be stored in the modem");
+        return Failure(c, exit_code::Usage, Say("the character \"%s\" cannot be stored in the modem", {bad}));
     if (!FormatContainer(*converted))
-        return Failure(c, exit_code::Usage, "a note holds at most 499 characters");
+        return Failure(c, exit_code::Usage, Say("a note holds at most 499 characters"));
     CommandSession session(c.env, c.options);
     int r = Connect(session, false);
     if (r != exit_code::Done)
         return Finish(session, r);
     if (!WriteStringGroup(session.Core(), *converted, note))
-        return Finish(session, session.JobFailure("notes write"));
+        return Finish(session, session.JobFailure(Say("notes write")));
     return exit_code::Done;
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "TavikVersion.h"
+#include "cli/CliTexts.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
 #include "core/data/Settings.h"
@@ -51,14 +52,128 @@ std::string UnknownWord(CLI::App& app, const std::vector<std::string>& args, std
     return {};
 }
 
+// The subcommands the parse got to, from the top: "profile write", or empty.
+CLI::App* Deepest(CLI::App& app, std::string& path) {
+    CLI::App* at = &app;
+    for (;;) {
+        const auto chosen = at->get_subcommands();
+        if (chosen.empty())
+            return at;
+        at = chosen.front();
+        path += (path.empty() ? "" : " ") + at->get_name();
+    }
+}
+
+const CLI::Option* FindOption(CLI::App* at, const std::string& name) {
+    for (; at; at = at->get_parent()) {
+        if (const CLI::Option* o = at->get_option_no_throw(name))
+            return o;
+        for (const CLI::Option* o : at->get_options())
+            if (o->get_name() == name || o->check_name(name))
+                return o;
+    }
+    return nullptr;
+}
+
+std::string Trim(std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n'))
+        text.pop_back();
+    return text;
+}
+
+// What the parser found wrong, said as what was expected instead.
+std::string ParseErrorText(CLI::App& app, const CLI::ParseError& e) {
+    std::string path;
+    CLI::App* at = Deepest(app, path);
+    const std::string command = "tavikctl" + (path.empty() ? std::string() : " " + path);
+    const std::string help = command + " --help";
+    const std::string what = Trim(e.what());
+    // An option's description is English (--help's); a positional one names its value (FILE.tvk) in any
+    // language.
+    const auto described = [&](const std::string& name) {
+        const CLI::Option* o = FindOption(at, name);
+        if (!o || (name.rfind("-", 0) == 0 && CurrentLanguage() != Language::English))
+            return std::string();
+        return o->get_description();
+    };
+    if (dynamic_cast<const CLI::RequiredError*>(&e)) {
+        if (what.rfind("A subcommand", 0) == 0) {
+            std::string names;
+            for (const CLI::App* sub : at->get_subcommands([](CLI::App*) { return true; }))
+                names += (names.empty() ? "" : ", ") + sub->get_name();
+            return Say("%s needs one of its commands: %s", {command, names});
+        }
+        const std::string tail = " is required";
+        if (what.size() > tail.size() && what.compare(what.size() - tail.size(), tail.size(), tail) == 0) {
+            const std::string name = what.substr(0, what.size() - tail.size());
+            const std::string description = described(name);
+            const std::string expected = name.rfind("-", 0) != 0 ? (description.empty() ? name : description)
+                                         : description.empty()   ? name
+                                                                 : name + " (" + description + ")";
+            return Say("%s expects %s; %s shows what it takes", {command, expected, help});
+        }
+    }
+    if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
+        const std::string name = what.substr(0, what.find(':'));
+        if (FindOption(at, name)) {
+            const std::string description = described(name);
+            return description.empty() ? Say("%s needs a value after it", {name})
+                                       : Say("%s needs a value after it: %s", {name, description});
+        }
+    }
+    if (dynamic_cast<const CLI::ConversionError*>(&e)) {
+        const std::string lead = "Could not convert: ";
+        const std::size_t equals = what.find(" = ");
+        if (what.rfind(lead, 0) == 0 && equals != std::string::npos) {
+            const std::string name = what.substr(lead.size(), equals - lead.size());
+            const std::string value = what.substr(equals + 3);
+            const CLI::Option* o = FindOption(at, name);
+            const std::string type = o ? o->get_type_name() : std::string();
+            const std::string kind = type == "INT" || type == "UINT" ? Say("a whole number")
+                                     : type == "FLOAT"               ? Say("a number")
+                                                                     : Say("a value");
+            const std::string description = described(name);
+            return description.empty()
+                       ? Say("%s expects %s, not \"%s\"", {name, kind, value})
+                       : Say("%s expects %s, not \"%s\": %s", {name, kind, value, description});
+        }
+    }
+    if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
+        const std::size_t colon = what.find(": ");
+        const std::string extra = colon == std::string::npos ? what : what.substr(colon + 2);
+        return Say("%s does not take \"%s\"; %s shows what it takes", {command, extra, help});
+    }
+    return what;
+}
+
+// The language the run speaks: --lang, else the locale. Looked at before the command line is parsed, so
+// that what the parser finds wrong is said in it too.
+Language RunLanguage(const std::vector<std::string>& args, const CliEnvironment& env) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--")
+            break;
+        std::optional<Language> given;
+        if (args[i] == "--lang" && i + 1 < args.size())
+            given = ParseLanguage(args[i + 1]);
+        else if (args[i].rfind("--lang=", 0) == 0)
+            given = ParseLanguage(std::string_view(args[i]).substr(7));
+        if (given)
+            return *given;
+    }
+    return LanguageOfLocale(env.environment);
+}
+
 }  // namespace
 
 int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
+    SetLanguage(RunLanguage(args, env));
     CliOptions o;
+    std::string language;
     CLI::App app{"tavikctl: the configurator's jobs from the command line", "tavikctl"};
     app.require_subcommand(1);
     app.fallthrough();
     app.set_version_flag("--version", std::string("tavikctl ") + kTavikVersion, "print the version and exit");
+    app.add_option("--lang", language, "en or ru: the language of the messages (default: the locale's)");
     app.add_option("--port", o.port, "COMn or a device path (default: the settings' port)");
     app.add_option("--data-dir", o.dataDir, "the program folder (settings, idList.ini, log_air.txt)");
     app.add_flag("--json", o.json, "machine-readable output");
@@ -131,7 +246,8 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
         s->add_option("file", file, "a backup FILE.tvk")->required();
         s->add_flag("--yes", planOptions.yes, "write without asking");
         s->add_flag("--dry-run", planOptions.dryRun, "only show the plan");
-        s->add_flag("--force", planOptions.force, "also a working frequency in another band than the modem's");
+        s->add_flag("--force", planOptions.force,
+                    "also a working frequency in another band than the modem's");
         on(s, [&] { return RunProfileRestore(c, file, planOptions); });
     }
     {
@@ -140,7 +256,8 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
         s->add_option("desired", file, "DESIRED.txt")->required();
         s->add_flag("--yes", planOptions.yes, "write without asking");
         s->add_flag("--dry-run", planOptions.dryRun, "only show the plan");
-        s->add_flag("--force", planOptions.force, "also a working frequency in another band than the modem's");
+        s->add_flag("--force", planOptions.force,
+                    "also a working frequency in another band than the modem's");
         on(s, [&] { return RunApply(c, file, planOptions); });
     }
 
@@ -283,23 +400,34 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
     try {
         app.parse(reversed);
     } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) {
+            // --help and --version.
+            std::ostringstream out, err;
+            app.exit(e, out, err);
+            env.out << out.str();
+            env.err << err.str();
+            return exit_code::Done;
+        }
         std::string where;
         const std::string unknown = UnknownWord(app, args, where);
         if (!unknown.empty()) {
-            env.err << "tavikctl: \"" << unknown << "\" is not a command"
-                    << (where.empty() ? std::string() : " of " + where) << "; run tavikctl "
-                    << (where.empty() ? std::string() : where + " ") << "--help for the list\n";
+            env.err << "tavikctl: "
+                    << (where.empty()
+                            ? Say("\"%s\" is not a command; run tavikctl --help for the list", {unknown})
+                            : Say("\"%s\" is not a command of %s; run tavikctl %s --help for the list",
+                                  {unknown, where, where}))
+                    << "\n";
             return exit_code::Usage;
         }
-        std::ostringstream out, err;
-        const int code = app.exit(e, out, err);
-        env.out << out.str();
-        if (!err.str().empty())
-            env.err << "tavikctl: " << err.str();
-        return code == 0 ? exit_code::Done : exit_code::Usage;
+        env.err << "tavikctl: " << ParseErrorText(app, e) << "\n";
+        return exit_code::Usage;
+    }
+    if (!language.empty() && !ParseLanguage(language)) {
+        env.err << "tavikctl: " << Say("--lang takes en or ru, not \"%s\"", {language}) << "\n";
+        return exit_code::Usage;
     }
     if (!o.airTimeout.empty() && o.remote.empty() && o.controller.empty()) {
-        env.err << "tavikctl: --air-timeout belongs to --remote or --controller\n";
+        env.err << "tavikctl: " << Say("--air-timeout belongs to --remote or --controller") << "\n";
         return exit_code::Usage;
     }
     if (!run)
@@ -308,7 +436,7 @@ int RunTavikctl(const std::vector<std::string>& args, CliEnvironment& env) {
     if (env.interrupted && *env.interrupted) {
         // Whatever the command made of it, it was stopped: the script is told so.
         const int signal = env.interruptSignal ? env.interruptSignal->load() : 0;
-        env.err << "tavikctl: interrupted\n";
+        env.err << "tavikctl: " << Say("interrupted") << "\n";
         return signal == SIGTERM ? exit_code::Terminated : exit_code::Interrupted;
     }
     return result;

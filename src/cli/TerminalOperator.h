@@ -32,9 +32,14 @@ class TerminalOperator final : public Operator {
     void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,
                      MessageOwner owner) override;
     std::optional<std::string> AskPassword(std::string_view caption) override;
+    // The core's messages and the login's question, in the run's language.
+    void Report(const OperatorMessage& message) override;
+    std::optional<std::string> AskLoginPassword(bool again = false) override;
     bool AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) override;
 
   private:
+    // A hidden line after prompt; without a terminal, the line that says how to give the password instead.
+    std::optional<std::string> Ask(const std::string& prompt, std::string_view caption);
     // The controlling terminal's line, or nothing without one.
     TerminalLine AskTerminal(const std::string& prompt, bool hidden);
 

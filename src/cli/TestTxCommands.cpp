@@ -2,6 +2,7 @@
 // search of its phase and gain registers.
 #include <cstdio>
 
+#include "cli/CliTexts.h"
 #include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
@@ -35,12 +36,13 @@ int RunTestTx(CommandContext& c, const TestTxOptions& options) {
     const std::optional<int> level = PowerLevelFromText(options.power);
     if (!level)
         return Failure(c, exit_code::Usage,
-                       "--power takes one of 0.25 0.50 1.00 1.50 2.00 2.50 3.00 3.50 (watts)");
+                       Say("--power takes one of 0.25 0.50 1.00 1.50 2.00 2.50 3.00 3.50 (watts)"));
     const std::optional<uint32_t> pattern = PatternFromText(options.pattern);
     if (!pattern)
-        return Failure(c, exit_code::Usage, "--pattern takes zeros, ones, alternating or 0xHHHHHHHH");
+        return Failure(c, exit_code::Usage, Say("--pattern takes zeros, ones, alternating or 0xHHHHHHHH"));
     if (options.seconds < 1 || options.seconds > kTestTxMaxSeconds)
-        return Failure(c, exit_code::Usage, "--seconds takes 1 to " + std::to_string(kTestTxMaxSeconds));
+        return Failure(c, exit_code::Usage,
+                       Say("--seconds takes 1 to %s", {std::to_string(kTestTxMaxSeconds)}));
 
     CommandSession session(c.env, c.options);
     int r = session.Start(false);
@@ -56,20 +58,29 @@ int RunTestTx(CommandContext& c, const TestTxOptions& options) {
         return r;
     }
     const TestSignal signal = SignalFromProfile(profile, *level, *pattern);
-    c.env.err << "tavikctl: transmitter on at " << options.power << " W (power code "
-              << Hex(signal.powerCode, 2) << ", offset " << int(signal.offset) << "), pattern 0x"
-              << Hex(signal.pattern, 8) << ", " << options.seconds << " s; Ctrl-C switches it off\n";
+    c.env.err << "tavikctl: "
+              << Say("transmitter on at %s W (power code %s, offset %s), pattern 0x%s, %s s; Ctrl-C switches "
+                     "it off",
+                     {options.power, Hex(signal.powerCode, 2), std::to_string(int(signal.offset)),
+                      Hex(signal.pattern, 8), std::to_string(options.seconds)})
+              << "\n";
     c.env.err.flush();
 
     const TestRunOutcome run = RunTestTransmission(session.Core(), signal, int64_t(options.seconds) * 1000,
                                                    [&c] { return Interrupted(c); });
     if (run.switchedOffSent && !run.off.ok())
-        c.env.err << "tavikctl: the switch-off was not acknowledged: the transmitter may still be on"
-                  << (options.seconds * 1000 <= kTestTxModemLimitMs ? " until the modem's own limit" : "")
-                  << "\n";
+        c.env.err
+            << "tavikctl: "
+            << (options.seconds * 1000 <= kTestTxModemLimitMs
+                    ? Say("the switch-off was not acknowledged: the transmitter may still be on until the "
+                          "modem's own limit")
+                    : Say("the switch-off was not acknowledged: the transmitter may still be on"))
+            << "\n";
     else if (run.switchedOffSent)
-        c.env.err << "tavikctl: transmitter off after " << run.keyedMs / 1000 << "."
-                  << run.keyedMs % 1000 / 100 << " s\n";
+        c.env.err << "tavikctl: "
+                  << Say("transmitter off after %s s", {std::to_string(run.keyedMs / 1000) + "." +
+                                                        std::to_string(run.keyedMs % 1000 / 100)})
+                  << "\n";
     if (c.options.json) {
         JsonWriter j;
         j.BeginObject().Field("power", options.power).Field("powerCode", unsigned(signal.powerCode));
@@ -98,7 +109,7 @@ int RunCalibrate(CommandContext& c) {
     }
     const PhaseGainResult result = RunPhaseGainCalibration(session.Core());
     if (!result.completed) {
-        r = session.JobFailure("calibration");
+        r = session.JobFailure(Say("calibration"));
         session.ReportFailure();
         return r;
     }
@@ -110,8 +121,9 @@ int RunCalibrate(CommandContext& c) {
         // As the Calibration page shows them, and as numbers.
         c.env.out << "PHASE: " << Hex(unsigned(result.phase) & 0xFF, 1) << " (" << result.phase << ")\n";
         c.env.out << "GAIN: " << Hex(unsigned(result.gain) & 0xFF, 1) << " (" << result.gain << ")\n";
-        c.env.err << "tavikctl: the modem uses the pair until it restarts; profile set Phase=... Gain=... "
-                     "keeps it\n";
+        c.env.err << "tavikctl: "
+                  << Say("the modem uses the pair until it restarts; profile set Phase=... Gain=... keeps it")
+                  << "\n";
     }
     return exit_code::Done;
 }

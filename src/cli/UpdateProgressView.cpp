@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cli/CliTexts.h"
 #include "core/protocol/ProtocolContext.h"
 
 namespace tavik::cli {
@@ -13,13 +14,14 @@ UpdateProgressView::UpdateProgressView(std::ostream& err, Clock& clock, bool bar
 std::string UpdateProgressView::Text(int percent, uint32_t blocks, uint32_t totalBlocks, int64_t elapsedMs,
                                      uint32_t blocksSinceStart) {
     char text[128];
-    int n = std::snprintf(text, sizeof text, "%3d%% %u/%u blocks", percent, blocks, totalBlocks);
+    int n = std::snprintf(text, sizeof text, cli::Text("%3d%% %u/%u blocks").Format(), percent, blocks,
+                          totalBlocks);
     if (elapsedMs > 0 && blocksSinceStart > 0) {
         const double bytesPerSecond =
             double(blocksSinceStart) * double(kImageBlockSize) * 1000.0 / double(elapsedMs);
         const uint32_t left = totalBlocks > blocks ? totalBlocks - blocks : 0;
         const long seconds = long(double(left) * double(kImageBlockSize) / bytesPerSecond + 0.5);
-        std::snprintf(text + n, sizeof text - std::size_t(n), " %.1f KB/s %ld:%02ld left",
+        std::snprintf(text + n, sizeof text - std::size_t(n), cli::Text(" %.1f KB/s %ld:%02ld left").Format(),
                       bytesPerSecond / 1024.0, seconds / 60, seconds % 60);
     }
     return text;

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "cli/CliTexts.h"
 #include "cli/ExitCode.h"
 #include "cli/Tavikctl.h"
 #include "cli/TerminalOperator.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
     // A signal that came after the command's own last look still says how the run ended.
     if (g_interrupted && code != tavik::cli::exit_code::Interrupted &&
         code != tavik::cli::exit_code::Terminated) {
-        std::cerr << "tavikctl: interrupted\n";
+        std::cerr << "tavikctl: " << tavik::cli::Say("interrupted") << "\n";
         code = g_signal == SIGTERM ? tavik::cli::exit_code::Terminated : tavik::cli::exit_code::Interrupted;
     }
     return code;

@@ -14,11 +14,19 @@ TEST_F(Tavikctl, InfoShowsTheModemsStateInTextAndJson) {
         m.powerOnCount = 7;
         m.authErrorCount = 2;
     });
+    // The Statistics page's labels, in the run's language.
+    ASSERT_EQ(Run({"info"}), exit_code::Done) << err.str();
+    EXPECT_NE(out.str().find("Firmware version: mcv01.06 prf01.00\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("ID: 0001\n"), std::string::npos);
+    EXPECT_NE(out.str().find("Number of power-ons: 7\n"), std::string::npos);
+    EXPECT_NE(out.str().find("Last connection: None\n"), std::string::npos);
+    lang = "ru";
     ASSERT_EQ(Run({"info"}), exit_code::Done) << err.str();
     EXPECT_NE(out.str().find("Версия ПО: mcv01.06 prf01.00\n"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("ID: 0001\n"), std::string::npos);
     EXPECT_NE(out.str().find("Число включений: 7\n"), std::string::npos);
+    EXPECT_NE(out.str().find("Время работы: 0ч. 0м.\n"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find("Последнее подключение: Отсутствовало\n"), std::string::npos);
+    lang = "en";
 
     ASSERT_EQ(Run({"--json", "info"}), exit_code::Done);
     const auto json = JsonParser::Parse(out.str());
@@ -58,8 +66,32 @@ TEST_F(Tavikctl, APortThatCannotBeOpenedSaysWhyAndWhatToDo) {
     for (const auto& c : cases) {
         device.RefuseOpen(true, c.why);
         EXPECT_EQ(Run({"info"}), exit_code::PortFailed);
+        EXPECT_EQ(err.str(), "tavikctl: The selected COM port was not found or is busy. (sim)\n" + c.next);
+    }
+    // A Russian run says it in the window's words.
+    const struct {
+        OpenFailure why;
+        std::string next;
+    } russian[] = {
+        {{Kind::Missing, ENOENT, "", false, ""},
+         "Устройство sim не найдено: адаптер не подключен или система дала ему другое имя (найденные порты "
+         "покажет tavikctl scan).\n"},
+        {{Kind::Permission, EACCES, "root", false, "", "root", 0600, true},
+         "Нет доступа к sim: устройство принадлежит пользователю root и группе root, права 0600 (rw-------), "
+         "поэтому открыть его может только root.\nПсевдотерминал открывается только для пользователя, "
+         "который его "
+         "создал: запустите создавшую его программу (например, tavik-modem-sim) от имени этого "
+         "пользователя.\n"},
+        {{Kind::Busy, EBUSY, "", false, "tavik-setup (PID 4242)"},
+         "sim занят программой tavik-setup (PID 4242).\n"},
+    };
+    lang = "ru";
+    for (const auto& c : russian) {
+        device.RefuseOpen(true, c.why);
+        EXPECT_EQ(Run({"info"}), exit_code::PortFailed);
         EXPECT_EQ(err.str(), "tavikctl: Выбранный COM-порт не найден или занят. (sim)\n" + c.next);
     }
+    lang = "en";
     device.RefuseOpen(false);
     EXPECT_EQ(Run({"info"}), exit_code::Done) << err.str();
 }
@@ -67,7 +99,11 @@ TEST_F(Tavikctl, APortThatCannotBeOpenedSaysWhyAndWhatToDo) {
 TEST_F(Tavikctl, FailuresGiveTheirExitCodesAndOneLine) {
     device.RefuseOpen(true);
     EXPECT_EQ(Run({"info"}), exit_code::PortFailed);
+    EXPECT_EQ(err.str(), "tavikctl: The selected COM port was not found or is busy. (sim)\n");
+    lang = "ru";
+    EXPECT_EQ(Run({"info"}), exit_code::PortFailed);
     EXPECT_EQ(err.str(), "tavikctl: Выбранный COM-порт не найден или занят. (sim)\n");
+    lang = "en";
     device.RefuseOpen(false);
 
     // A misspelt command is named, at whatever depth it stands, options and their values stepped over.
@@ -97,8 +133,77 @@ TEST_F(Tavikctl, FailuresGiveTheirExitCodesAndOneLine) {
     line.SetFaults(silent);
     EXPECT_EQ(Run({"info"}), exit_code::Refused);
     ASSERT_EQ(person.shown.size(), 1u);
-    EXPECT_EQ(person.shown[0].text, "Радиомодем не отвечает.");
+    // The port tried, how it was chosen, and what to try next.
+    EXPECT_EQ(
+        person.shown[0].text,
+        "The radio modem is not responding.\ntavikctl: the port tried: sim, given with --port\nIs the modem "
+        "on and its cable in? tavikctl scan lists the ports where a modem answers; --trace shows what was "
+        "sent and what came back.");
+    EXPECT_EQ(person.shown[0].caption, "Link error");
     EXPECT_EQ(err.str(), "") << "the transport's message is the one line";
+    lang = "ru";
+    EXPECT_EQ(Run({"info"}), exit_code::Refused);
+    ASSERT_EQ(person.shown.size(), 1u);
+    EXPECT_EQ(
+        person.shown[0].text,
+        "Радиомодем не отвечает.\ntavikctl: опрошен порт sim, заданный ключом --port\nВключен ли "
+        "радиомодем и подключен ли кабель? tavikctl scan покажет порты, на которых отвечает радиомодем; "
+        "--trace покажет, что было отправлено и что пришло в ответ.");
+    EXPECT_EQ(person.shown[0].caption, "Ошибка связи");
+}
+
+// What the parser finds wrong is said as what was expected, in the run's language; an option's English
+// description stays out of a Russian run.
+TEST_F(Tavikctl, ACommandLineThatIsWrongSaysWhatWasExpected) {
+    const struct {
+        const char* lang;
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {"en",
+         {"profile", "write"},
+         "tavikctl profile write expects FILE.tvk; tavikctl profile write --help shows what it takes"},
+        {"ru",
+         {"profile", "write"},
+         "tavikctl profile write ожидает FILE.tvk; что можно указать, покажет tavikctl profile write --help"},
+        {"en",
+         {"profile"},
+         "tavikctl profile needs one of its commands: read, write, show, diff, export, import, set, backups, "
+         "restore"},
+        {"en",
+         {"test-tx"},
+         "tavikctl test-tx expects --power (the power level in watts: 0.25 0.50 1.00 1.50 2.00 2.50 3.00 "
+         "3.50); "
+         "tavikctl test-tx --help shows what it takes"},
+        {"ru",
+         {"test-tx"},
+         "tavikctl test-tx ожидает --power; что можно указать, покажет tavikctl test-tx --help"},
+        {"en",
+         {"info", "--retries", "abc"},
+         "--retries expects a whole number, not \"abc\": attempts over the air, 3 to 7 (default: settings)"},
+        {"ru", {"info", "--retries", "abc"}, "--retries ожидает целое число, а не «abc»"},
+        {"en",
+         {"info", "--bogus"},
+         "tavikctl info does not take \"--bogus\"; tavikctl info --help shows what it takes"},
+        {"ru",
+         {"info", "--bogus"},
+         "tavikctl info не принимает «--bogus»; что можно указать, покажет tavikctl info --help"},
+        {"ru", {"frobnicate"}, "«frobnicate» — не команда; список команд: tavikctl --help"},
+        {"", {"--lang", "de", "info"}, "--lang принимает en или ru, а не «de»"},
+    };
+    for (const auto& c : cases) {
+        lang = c.lang;
+        EXPECT_EQ(Run(c.args), exit_code::Usage);
+        EXPECT_EQ(err.str(), "tavikctl: " + c.line + "\n");
+    }
+    // --lang anywhere on the line is seen before the parser speaks.
+    lang = "";
+    EXPECT_EQ(Run({"info", "--retries", "x", "--lang=en"}), exit_code::Usage);
+    EXPECT_EQ(
+        err.str(),
+        "tavikctl: --retries expects a whole number, not \"x\": attempts over the air, 3 to 7 (default: "
+        "settings)\n");
+    lang = "en";
 }
 
 class ProtectedModem : public Tavikctl {
@@ -112,11 +217,22 @@ class ProtectedModem : public Tavikctl {
 };
 
 TEST_F(ProtectedModem, PasswordFromFileOrPromptElseAuthenticationFails) {
+    // Without a terminal nobody is asked, and one line says how to give the password.
     EXPECT_EQ(Run({"info"}), exit_code::AuthFailed) << "no file and nobody to ask";
-    EXPECT_EQ(person.passwordCaptions.back(), "Ошибка авторизации");
+    EXPECT_TRUE(person.passwordCaptions.empty());
+    EXPECT_TRUE(person.shown.empty());
+    EXPECT_EQ(
+        err.str(),
+        "tavikctl: the modem asks for its password, and there is no terminal to type it on: give it with "
+        "--password-file\n");
+    terminal = true;
+    EXPECT_EQ(Run({"info"}), exit_code::AuthFailed) << "nothing typed";
+    // The scripted person has no language of its own: it is asked with the original caption.
+    EXPECT_EQ(person.passwordCaptions, std::vector<std::string>{"Ошибка авторизации"});
+    person.passwordCaptions.clear();
 
     EXPECT_EQ(Run({"info", "--password-file", File("pw", "пароль\n")}), exit_code::Done) << err.str();
-    EXPECT_TRUE(person.passwordCaptions.size() == 1) << "the file's password opens the challenge by itself";
+    EXPECT_TRUE(person.passwordCaptions.empty()) << "the file's password opens the challenge by itself";
 
     person.passwords = {"пароль"};
     EXPECT_EQ(Run({"info"}), exit_code::Done);
@@ -127,7 +243,7 @@ TEST_F(ProtectedModem, PasswordSetThenOnlyTheNewOneOpensTheModem) {
     const std::string old = File("old", "пароль\n");
     person.passwords = {"новый", "новыйй"};
     EXPECT_EQ(Run({"password", "set", "--password-file", old}), exit_code::Usage);
-    EXPECT_EQ(err.str(), "tavikctl: Введеные пароли не совпадают.\n");
+    EXPECT_EQ(err.str(), "tavikctl: The passwords do not match.\n");
 
     person.passwords = {"новый", "новый"};
     ASSERT_EQ(Run({"password", "set", "--password-file", old}), exit_code::Done) << err.str();
@@ -164,6 +280,12 @@ TEST_F(Tavikctl, ProfileReadWriteShowDiffAndSet) {
         err.str(),
         "tavikctl: WorkFreq: 450000 kHz lies in band 450000-469000, the modem works in band 433000-447000 "
         "(433920 kHz)\ntavikctl: nothing was written; --force changes the band\n");
+    lang = "ru";
+    EXPECT_EQ(Run({"profile", "set", "PacLen=128", "WorkFreq=450000", "Fec=Отключено"}), exit_code::Usage);
+    EXPECT_EQ(err.str(),
+              "tavikctl: WorkFreq: 450000 кГц лежит в диапазоне 450000-469000, а радиомодем работает в диапазоне "
+              "433000-447000 (433920 кГц)\ntavikctl: ничего не записано; --force сменит диапазон\n");
+    lang = "en";
     EXPECT_EQ(Local([](sim::Modem& m) { return m.profile; }), inBand);
     ASSERT_EQ(Run({"profile", "set", "--force", "PacLen=128", "WorkFreq=450000", "Fec=Отключено"}),
               exit_code::Done)
@@ -226,22 +348,27 @@ TEST_F(Tavikctl, RemoteModemsByIdOrByAddressBook) {
     EXPECT_TRUE((*json)["remote"].boolean);
 
     EXPECT_EQ(Run({"info", "--remote", "2"}), exit_code::AuthFailed);
-    EXPECT_EQ(err.str(), "tavikctl: remote modem 0002: Ошибка пароля\n");
+    EXPECT_EQ(err.str(), "tavikctl: remote modem 0002: Password error\n");
     EXPECT_TRUE(person.passwordCaptions.empty()) << "no terminal: nothing is asked";
     // On a terminal the password that no file gives is asked for, as the connection dialog asks it.
     terminal = true;
     person.passwords = {"secret"};
     ASSERT_EQ(Run({"info", "--remote", "2"}), exit_code::Done) << err.str();
-    EXPECT_EQ(person.passwordCaptions, std::vector<std::string>{"Параметры подключения (ID 0002). Пароль:"});
+    EXPECT_EQ(person.passwordCaptions,
+              std::vector<std::string>{"Connection parameters (ID 0002). Password:"});
     person.passwords = {"12345678901234567"};
     EXPECT_EQ(Run({"info", "--remote", "2"}), exit_code::Usage) << "held to the password rules";
     EXPECT_EQ(Run({"info", "--remote", "2"}), exit_code::Usage) << "nothing typed (end of input)";
     terminal = false;
     person.passwordCaptions.clear();
     EXPECT_EQ(Run({"info", "--remote", "3"}), exit_code::Refused);
-    EXPECT_EQ(err.str(), "tavikctl: remote modem 0003: Нет связи\n");
+    EXPECT_EQ(err.str(), "tavikctl: remote modem 0003: No link\n");
+    lang = "ru";
     EXPECT_EQ(Run({"info", "--remote", "1"}), exit_code::Refused) << "the local modem itself";
     EXPECT_TRUE(Shown("Радиомодем с ID=0001 уже подключен локально!"));
+    lang = "en";
+    EXPECT_EQ(Run({"info", "--remote", "1"}), exit_code::Refused);
+    EXPECT_TRUE(Shown("Radio modem ID=0001 is already connected locally!"));
     // The local modem is still trying to reach 0003 over the air; until it gives up it is busy.
     clock.Advance(5000);
 
@@ -255,9 +382,13 @@ TEST_F(Tavikctl, RemoteModemsByIdOrByAddressBook) {
     ASSERT_EQ(Run({"controllers", "add", "Склад", "2", "--entry-password-file", secret}), exit_code::Done)
         << err.str();
     EXPECT_EQ(Run({"controllers", "add", "Склад", "4"}), exit_code::Usage);
-    EXPECT_EQ(err.str(), "tavikctl: Такое имя уже есть в адресной книге\n");
+    EXPECT_EQ(err.str(), "tavikctl: This name is already in the address book\n");
+    EXPECT_EQ(Run({"controllers", "add", "Другой", "0002"}), exit_code::Usage);
+    EXPECT_EQ(err.str(), "tavikctl: This ID is already in the address book\n");
+    lang = "ru";
     EXPECT_EQ(Run({"controllers", "add", "Другой", "0002"}), exit_code::Usage);
     EXPECT_EQ(err.str(), "tavikctl: Такой ID уже есть в адресной книге\n");
+    lang = "en";
     ASSERT_EQ(Run({"controllers", "password", "--new-password-file", listPassword}), exit_code::Done)
         << err.str();
 
@@ -271,7 +402,7 @@ TEST_F(Tavikctl, RemoteModemsByIdOrByAddressBook) {
 
     ASSERT_EQ(Run({"info", "--controller", "Склад", "--list-password-file", listPassword}), exit_code::Done)
         << err.str();
-    EXPECT_NE(out.str().find("ID: 0002 (удаленный)"), std::string::npos);
+    EXPECT_NE(out.str().find("ID: 0002 (remote)"), std::string::npos);
     EXPECT_EQ(Run({"info", "--controller", "Нет такого", "--list-password-file", listPassword}),
               exit_code::Usage);
 
@@ -285,7 +416,7 @@ TEST_F(Tavikctl, RemoteModemsByIdOrByAddressBook) {
 
     ASSERT_EQ(Run({"reboot", "--controller", "Склад", "--list-password-file", listPassword}),
               exit_code::Done);
-    EXPECT_TRUE(Shown("Внимание! Удаленный модем перезагрузится через 5 секунд."));
+    EXPECT_TRUE(Shown("Warning! The remote modem will reboot in 5 seconds."));
 
     ASSERT_EQ(Run({"controllers", "remove", "Склад", "--list-password-file", listPassword}), exit_code::Done);
     ASSERT_EQ(Run({"controllers", "list"}), exit_code::Done)
@@ -303,7 +434,11 @@ TEST_F(Tavikctl, CorruptAddressBookIsRefused) {
     EXPECT_EQ(err.str(), "tavikctl: the controller list " + book +
                              " is protected (or damaged): give its password with --list-password-file\n");
     EXPECT_EQ(Run({"controllers", "list", "--list-password-file", File("pw", "x")}), exit_code::AuthFailed);
-    EXPECT_EQ(err.str(), "tavikctl: Неверный пароль! (or " + book + " is damaged)\n");
+    EXPECT_EQ(err.str(), "tavikctl: Wrong password! (or " + book + " is damaged)\n");
+    lang = "ru";
+    EXPECT_EQ(Run({"controllers", "list", "--list-password-file", dir.File("pw")}), exit_code::AuthFailed);
+    EXPECT_EQ(err.str(), "tavikctl: Неверный пароль! (или файл " + book + " поврежден)\n");
+    lang = "en";
     EXPECT_EQ(testing::ReadText(book), std::string(64, '\x5A')) << "nothing overwritten";
 
     for (const std::size_t size : {0, 9, 70}) {
@@ -335,7 +470,13 @@ TEST_F(Tavikctl, FirmwareCheckAndUpdateResumesAfterAnInterruption) {
     broken[200] ^= 1;
     testing::WriteBytes(dir.File("broken.prg"), broken);
     EXPECT_EQ(Run({"firmware", "check", dir.File("broken.prg")}), exit_code::Usage);
+    EXPECT_EQ(err.str(), "tavikctl: " + dir.File("broken.prg") + ": File error\n");
+    lang = "ru";
+    EXPECT_EQ(Run({"firmware", "check", dir.File("broken.prg")}), exit_code::Usage);
     EXPECT_EQ(err.str(), "tavikctl: " + dir.File("broken.prg") + ": Ошибка файла\n");
+    ASSERT_EQ(Run({"firmware", "check", image}), exit_code::Done);
+    EXPECT_EQ(out.str(), image + ": образ исправен, mcv01.07 prf01.00, блоков: 101\n");
+    lang = "en";
     EXPECT_EQ(Run({"firmware", "update", dir.File("broken.prg")}), exit_code::Usage);
     EXPECT_EQ(Run({"firmware", "update", dir.File("none.prg")}), exit_code::Usage);
 
@@ -352,7 +493,7 @@ TEST_F(Tavikctl, FirmwareCheckAndUpdateResumesAfterAnInterruption) {
               std::string::npos)
         << "the second run goes on from block 8: " << err.str();
     EXPECT_NE(err.str().find("100% 101/101 blocks"), std::string::npos);
-    EXPECT_TRUE(Shown("Обновление ПО выполнено успешно."));
+    EXPECT_TRUE(Shown("Firmware update completed successfully."));
     EXPECT_EQ(Local([](sim::Modem& m) { return m.version; }), (std::array<uint8_t, 4>{1, 7, 1, 0}));
 }
 
@@ -364,7 +505,7 @@ TEST_F(Tavikctl, RemoteFirmwareUpdate) {
     EXPECT_NE(err.str().find("tavikctl: controller mcv01.06 prf01.00, file mcv01.08 prf01.00\n"),
               std::string::npos)
         << err.str();
-    EXPECT_TRUE(Shown("Обновление ПО выполнено успешно."));
+    EXPECT_TRUE(Shown("Firmware update completed successfully."));
 }
 
 // An image of the version the modem already runs: the transfer and the restart are confirmed, the version
@@ -373,10 +514,12 @@ TEST_F(Tavikctl, FirmwareOfTheSameVersionSaysOnlyTransferAndRestartWereConfirmed
     const std::string image = dir.File("same.prg");
     testing::WriteBytes(image, MakeImage(6, {1, 6, 1, 0}));
     ASSERT_EQ(Run({"firmware", "update", image}), exit_code::Done) << err.str();
-    EXPECT_TRUE(Shown("Образ ПО передан полностью и контроллер перезапустился, но версия ПО в файле та же, что "
-                      "была в контроллере: установку новой версии проверить по версии нельзя."))
+    EXPECT_TRUE(
+        Shown("The whole firmware image was transferred and the controller restarted, but the file "
+              "carries the version the controller already had: the installation of a new version cannot "
+              "be checked by its version."))
         << err.str();
-    EXPECT_FALSE(Shown("Обновление ПО выполнено успешно."));
+    EXPECT_FALSE(Shown("Firmware update completed successfully."));
     EXPECT_EQ(Local([](sim::Modem& m) { return m.resetCount; }), 1);
 }
 
@@ -424,7 +567,7 @@ TEST_F(BusyAir, JournalReadAndFollowWithLogAndCsv) {
 
 TEST_F(Tavikctl, EmptyJournalIsNoFailure) {
     ASSERT_EQ(Run({"journal", "read"}), exit_code::Done) << err.str();
-    EXPECT_TRUE(Shown("Журнал работы пуст"));
+    EXPECT_TRUE(Shown("The journal is empty"));
     EXPECT_EQ(out.str(), "") << "no table header above no rows";
 }
 

@@ -37,7 +37,8 @@ TEST_P(StopTest, EndsWithinHalfASecondWith130) {
     ASSERT_GE(interrupter.firedMs, 0) << "the signal never came";
     EXPECT_LE(clock.NowMs() - interrupter.firedMs, 500) << "on the modem's time";
     EXPECT_EQ(err.str().substr(err.str().rfind("tavikctl:")), "tavikctl: interrupted\n") << err.str();
-    EXPECT_TRUE(person.shown.empty() || person.shown.back().text != "Радиомодем не отвечает.")
+    EXPECT_TRUE(person.shown.empty() ||
+                person.shown.back().text.rfind("The radio modem is not responding.", 0) != 0)
         << "a given-up wait is no silent modem";
 }
 
@@ -126,13 +127,15 @@ TEST_P(UpdateCut, TheSameCommandThenInstallsTheImage) {
     // Cut after the last block, the modem restarted with the image: the run again sends it the version it
     // already runs, and can confirm only the transfer and the restart.
     const bool restartedBefore = GetParam().write > kLastBlockWrite;
-    EXPECT_EQ(Shown("Обновление ПО выполнено успешно."), !restartedBefore) << err.str();
-    EXPECT_EQ(Shown("Образ ПО передан полностью и контроллер перезапустился, но версия ПО в файле та же, что "
-                    "была в контроллере: установку новой версии проверить по версии нельзя."),
-              restartedBefore)
+    EXPECT_EQ(Shown("Firmware update completed successfully."), !restartedBefore) << err.str();
+    EXPECT_EQ(
+        Shown("The whole firmware image was transferred and the controller restarted, but the file carries "
+              "the version the controller already had: the installation of a new version cannot be checked "
+              "by its version."),
+        restartedBefore)
         << err.str();
     EXPECT_EQ(Run({"info"}), exit_code::Done) << "the modem answers with its new firmware: " << err.str();
-    EXPECT_NE(out.str().find("Версия ПО: mcv01.07 prf01.00\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("Firmware version: mcv01.07 prf01.00\n"), std::string::npos) << out.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRequest, UpdateCut, ::testing::ValuesIn(kUpdateRequests),
@@ -154,12 +157,12 @@ TEST_F(Tavikctl, AnImageAlreadyCompleteGoesStraightToTheRestartConfirmation) {
     });
     ASSERT_EQ(Run({"firmware", "update", file}), exit_code::Done) << err.str();
     EXPECT_NE(err.str().find("100% 11/11 blocks\n"), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find(
-                  "tavikctl: Идет обновление ПО. Не выключайте питание радиомодема. (waiting up to 15 s"),
+    EXPECT_NE(err.str().find("tavikctl: Firmware update in progress. Do not switch off the radio modem's "
+                             "power. (waiting up to 15 s"),
               std::string::npos)
         << err.str();
-    EXPECT_TRUE(Shown("Обновление ПО выполнено успешно."));
-    EXPECT_FALSE(Shown("Радиомодем не отвечает."));
+    EXPECT_TRUE(Shown("Firmware update completed successfully."));
+    EXPECT_FALSE(NoAnswerShown());
 }
 
 TEST_F(Tavikctl, BusyHasItsOwnExitCodeAndCanBeWaitedFor) {
@@ -177,7 +180,7 @@ TEST_F(Tavikctl, BusyHasItsOwnExitCodeAndCanBeWaitedFor) {
 
     ASSERT_EQ(Run({"info", "--remote", "2", "--wait-busy"}), exit_code::Done) << err.str();
     EXPECT_NE(err.str().find("waiting"), std::string::npos) << err.str();
-    EXPECT_NE(out.str().find("ID: 0002 (удаленный)"), std::string::npos);
+    EXPECT_NE(out.str().find("ID: 0002 (remote)"), std::string::npos);
 
     // The service jobs wait as well: each starts while the local modem still tries 0003.
     for (const std::vector<std::string> job :

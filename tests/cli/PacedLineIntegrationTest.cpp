@@ -110,7 +110,7 @@ TEST_F(TavikctlOnPacedLine, FirmwareUpdateAsksForEachBlockRequestOnce) {
     const long blockRequests = Requests("SetUpdBlk"), requests = Requests();
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("100% 200/200 blocks"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Обновление ПО выполнено успешно."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Firmware update completed successfully."), std::string::npos) << r.err;
     EXPECT_GE(blockRequests, 25);
     EXPECT_LE(blockRequests, 25 + 2);
     // The rest: the backup's profile read, the version and the store's state, the logins.
@@ -163,7 +163,7 @@ TEST_F(TavikctlOnPacedLine, AnUpdateKilledMidwayFinishesWhenRunAgain) {
     const long before = Requests("SetUpdBlk");
     Result r = RunAtMost(30, {"firmware", "update", image});
     EXPECT_EQ(r.code, 0) << r.err;
-    EXPECT_NE(r.err.find("Обновление ПО выполнено успешно."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Firmware update completed successfully."), std::string::npos) << r.err;
     // Resumed: its first progress line is past the blocks the modem held when the first run died.
     const std::size_t first = r.err.find("/240 blocks");
     ASSERT_NE(first, std::string::npos) << r.err;

@@ -252,21 +252,21 @@ TEST_F(Fleet, InfoGoesOnPastAnUnreachableABusyAndAWronglyKeyedModem) {
 
     EXPECT_EQ(Run({"fleet", "info"}), exit_code::Refused) << err.str();
     EXPECT_TRUE(Said("tavikctl: [1/4] Склад (0002): ok, mcv01.06 prf01.00, ")) << err.str();
-    EXPECT_TRUE(Said("tavikctl: [2/4] Башня (0003): remote modem 0003: Нет связи, ")) << err.str();
+    EXPECT_TRUE(Said("tavikctl: [2/4] Башня (0003): remote modem 0003: No link, ")) << err.str();
     EXPECT_TRUE(Said("busy with its remote session to 0003")) << err.str();
     EXPECT_TRUE(Said("tavikctl: [3/4] Поле (0004): ok, mcv01.06 prf01.00, ")) << err.str();
-    EXPECT_TRUE(Said("tavikctl: [4/4] Мост (0005): remote modem 0005: Ошибка пароля")) << err.str();
+    EXPECT_TRUE(Said("tavikctl: [4/4] Мост (0005): remote modem 0005: Password error")) << err.str();
     std::istringstream table(out.str());
     std::string heading, row;
     std::getline(table, heading);
-    EXPECT_EQ(heading, "modem  ID    result                            version            time");
+    EXPECT_EQ(heading, "modem  ID    result                             version            time");
     std::getline(table, row);
     EXPECT_EQ(row.substr(0, row.rfind("  ") + 2),
-              "Склад  0002  ok                                mcv01.06 prf01.00  ")
+              "Склад  0002  ok                                 mcv01.06 prf01.00  ")
         << out.str();
     std::getline(table, row);
     EXPECT_EQ(row.substr(0, row.rfind("  ") + 2),
-              "Башня  0003  remote modem 0003: Нет связи      -                  ")
+              "Башня  0003  remote modem 0003: No link         -                  ")
         << out.str();
 
     ASSERT_EQ(Run({"fleet", "info", "--json", "--controllers", "Склад,Башня"}), exit_code::Refused);
@@ -277,7 +277,7 @@ TEST_F(Fleet, InfoGoesOnPastAnUnreachableABusyAndAWronglyKeyedModem) {
     EXPECT_EQ(rows[0]["result"].text, "ok");
     EXPECT_EQ(rows[0]["version"].text, "mcv01.06 prf01.00");
     EXPECT_GT(rows[0]["seconds"].number, 0);
-    EXPECT_EQ(rows[1]["result"].text, "remote modem 0003: Нет связи");
+    EXPECT_EQ(rows[1]["result"].text, "remote modem 0003: No link");
     EXPECT_EQ(rows[1]["version"].text, "");
 
     // Only reachable ones: all succeed, and the exit code says so.
@@ -331,9 +331,11 @@ TEST_F(Fleet, AnotherBandIsWrittenOnlyWithForce) {
     const uint32_t home = LocalProfile().WorkFreq;
     ASSERT_EQ(FreqCodeToKhz(home), 433920);
     const std::string desired = File("band.txt", "WorkFreq = 420000\nTxFreq = 420000\n");
-    ASSERT_EQ(Run({"profile", "set", "WorkFreq=420000", "TxFreq=420000", "--force"}), exit_code::Done) << err.str();
+    ASSERT_EQ(Run({"profile", "set", "WorkFreq=420000", "TxFreq=420000", "--force"}), exit_code::Done)
+        << err.str();
     const std::string backup = BackupsOf(1).at(0).path;  // the profile of band 433-447
-    ASSERT_EQ(Run({"profile", "set", "WorkFreq=433920", "TxFreq=433920", "--force"}), exit_code::Done) << err.str();
+    ASSERT_EQ(Run({"profile", "set", "WorkFreq=433920", "TxFreq=433920", "--force"}), exit_code::Done)
+        << err.str();
 
     struct Case {
         const char* what;
@@ -342,14 +344,20 @@ TEST_F(Fleet, AnotherBandIsWrittenOnlyWithForce) {
         uint32_t moved;
     };
     const std::vector<Case> cases = {
-        {"apply", {"apply", desired, "--yes"}, [&] { return LocalProfile().WorkFreq; }, KhzToFreqCode(420000)},
-        {"fleet apply", {"fleet", "apply", desired, "--yes"}, [&] { return RemoteProfile(2).WorkFreq; },
+        {"apply",
+         {"apply", desired, "--yes"},
+         [&] { return LocalProfile().WorkFreq; },
+         KhzToFreqCode(420000)},
+        {"fleet apply",
+         {"fleet", "apply", desired, "--yes"},
+         [&] { return RemoteProfile(2).WorkFreq; },
          KhzToFreqCode(420000)},
         {"restore", {"profile", "restore", backup, "--yes"}, [&] { return LocalProfile().WorkFreq; }, home},
     };
     for (const Case& c : cases) {
         if (std::string(c.what) == "restore")  // back in band 412-427 first
-            ASSERT_EQ(Run({"profile", "set", "WorkFreq=420000", "TxFreq=420000", "--force"}), exit_code::Done);
+            ASSERT_EQ(Run({"profile", "set", "WorkFreq=420000", "TxFreq=420000", "--force"}),
+                      exit_code::Done);
         const uint32_t before = c.freq();
         ASSERT_NE(before, c.moved) << c.what;
         EXPECT_EQ(Run(c.args), std::string(c.what) == "fleet apply" ? exit_code::Refused : exit_code::Usage)

@@ -225,7 +225,7 @@ TEST_F(Tavikctl, AFileThatIsNoFileIsRefusedAtOnceForWhatItIs) {
             EXPECT_EQ(code, exit_code::Usage) << err.str();
             EXPECT_EQ(line.RequestCount(), requests) << "the modem was asked";
             const std::string what =
-                command[0] == "firmware" ? "Файл не найден" : FileRefusalText(bad.refusal);
+                command[0] == "firmware" ? "File not found" : FileRefusalText(bad.refusal);
             EXPECT_NE(err.str().find(bad.path + ": " + what), std::string::npos) << err.str();
         }
     }

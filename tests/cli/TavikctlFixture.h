@@ -72,6 +72,11 @@ class Tavikctl : public ::testing::Test {
         env.interruptSignal = &signal;
         env.devDir = dir.Path();
         env.deviceExists = [](const std::string& path) { return path == "/dev/ttyS2"; };
+        // The locale says nothing: the language is --lang's (English unless a test says otherwise), or
+        // Russian without it.
+        env.environment = [](const char*) -> const char* { return nullptr; };
+        if (!lang.empty())
+            args.insert(args.begin(), {"--lang", lang});
         args.insert(args.end(), {"--data-dir", dir.Path(), "--port", "sim"});
         return RunTavikctl(args, env);
     }
@@ -90,6 +95,13 @@ class Tavikctl : public ::testing::Test {
         testing::WriteText(dir.File(name), text);
         return dir.File(name);
     }
+    // The transport's "no answer", in English (these runs' language), with the lines that follow it.
+    bool NoAnswerShown() const {
+        for (const auto& m : person.shown)
+            if (m.text.rfind("The radio modem is not responding.", 0) == 0)
+                return true;
+        return false;
+    }
     bool Shown(const std::string& text) const {
         for (const auto& m : person.shown)
             if (m.text == text)
@@ -103,7 +115,8 @@ class Tavikctl : public ::testing::Test {
     sim::SimSerialDevice device{line, clock};
     test::ScriptedOperator person;
     std::ostringstream out, err;
-    bool terminal = false;  // whether the person can be asked on a terminal
+    bool terminal = false;    // whether the person can be asked on a terminal
+    std::string lang = "en";  // --lang of each run; empty: none given
     std::atomic<bool> interrupted{false};
     std::atomic<int> signal{0};
     InterruptAtWrite interrupter{device, clock, interrupted};

@@ -19,8 +19,8 @@ namespace {
 
 using test::MakeImage;
 using test::Result;
-using test::TavikctlOnPty;
 using test::SimProcess;
+using test::TavikctlOnPty;
 
 TEST_F(TavikctlOnPty, InfoAndItsFailures) {
     StartSim({"--id", "00A5"});
@@ -33,8 +33,8 @@ TEST_F(TavikctlOnPty, InfoAndItsFailures) {
 
     r = Run({"info", "--port", dir.File("no-such-port")}, false);
     EXPECT_EQ(r.code, 3);
-    EXPECT_EQ(r.err, "tavikctl: Выбранный COM-порт не найден или занят. (" + dir.File("no-such-port") + ")\n" +
-                         dir.File("no-such-port") +
+    EXPECT_EQ(r.err, "tavikctl: The selected COM port was not found or is busy. (" +
+                         dir.File("no-such-port") + ")\n" + dir.File("no-such-port") +
                          " does not exist: the adapter is not plugged in, or the system gave it another name "
                          "(tavikctl scan lists the ports found).\n");
     r = Run({"info", "--bogus"});
@@ -44,7 +44,31 @@ TEST_F(TavikctlOnPty, InfoAndItsFailures) {
     StartSim({"--silent-after", "0"});
     r = Run({"info"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "tavikctl: Ошибка связи: Радиомодем не отвечает.\n");
+    // The port tried, how it was chosen, and what to try next.
+    EXPECT_EQ(r.err,
+              "tavikctl: Link error: The radio modem is not responding.\ntavikctl: the port tried: " +
+                  sim.SlavePath() +
+                  ", given with --port\nIs the modem on and its cable in? tavikctl scan lists the ports "
+                  "where a modem answers; --trace shows what was sent and what came back.\n");
+
+    // The settings' port, by its COM number; in Russian, which the C locale speaks.
+    testing::WriteText(dir.File("data/tavik-setup.ini"),
+                       "[Settings]\nCOM=3\n[Ports]\nCOM3=" + sim.SlavePath() + "\n");
+    locale = "C";
+    r = Run({"info"}, false);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err,
+              "tavikctl: Ошибка связи: Радиомодем не отвечает.\ntavikctl: опрошен порт COM3 (" +
+                  sim.SlavePath() + ") из настроек (" + dir.File("data/tavik-setup.ini") +
+                  ")\nВключен ли радиомодем и подключен ли кабель? tavikctl scan покажет порты, на которых "
+                  "отвечает радиомодем; --trace покажет, что было отправлено и что пришло в ответ.\n");
+    // --lang outweighs the locale.
+    r = Run({"--lang", "en", "info"}, false);
+    EXPECT_EQ(
+        r.err.rfind(
+            "tavikctl: Link error: The radio modem is not responding.\ntavikctl: the port tried: COM3 (", 0),
+        0u)
+        << r.err;
 }
 
 // The real tool against a modem whose answers reach it with their ID damaged half of the time (no
@@ -170,8 +194,11 @@ TEST_F(TavikctlOnPty, PasswordSetThenLoginWithIt) {
     ASSERT_EQ(r.code, 0) << r.err;
     r = Run({"info"});
     EXPECT_EQ(r.code, 4) << "no terminal to ask on: " << r.err;
-    EXPECT_NE(r.err.find("no terminal"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("--password-file"), std::string::npos) << r.err;
+    // One line: nobody could have typed the password, which is no refused password.
+    EXPECT_EQ(
+        r.err,
+        "tavikctl: the modem asks for its password, and there is no terminal to type it on: give it with "
+        "--password-file\n");
     EXPECT_EQ(Run({"info", "--password-file", newPassword}).code, 0);
     EXPECT_EQ(Run({"info", "--password-file", Write("wrong", "тайна7")}).code, 4);
 }
@@ -183,7 +210,7 @@ TEST_F(TavikctlOnPty, FirmwareUpdateOfASmallImage) {
     Result r = Run({"firmware", "update", image});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("100% 21/21 blocks"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Обновление ПО выполнено успешно."), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Firmware update completed successfully."), std::string::npos) << r.err;
     r = Run({"--json", "info"});
     ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ((*test::JsonParser::Parse(r.out))["version"].text, "mcv01.09 prf01.00");
@@ -193,7 +220,7 @@ TEST_F(TavikctlOnPty, FirmwareUpdateOfASmallImage) {
     testing::WriteBytes(image, broken);
     r = Run({"firmware", "update", image});
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.err, "tavikctl: " + image + ": Ошибка файла\n");
+    EXPECT_EQ(r.err, "tavikctl: " + image + ": File error\n");
 }
 
 TEST_F(TavikctlOnPty, RemoteCommands) {
@@ -208,10 +235,10 @@ TEST_F(TavikctlOnPty, RemoteCommands) {
 
     r = Run({"info", "--remote", "2"});
     EXPECT_EQ(r.code, 4);
-    EXPECT_EQ(r.err, "tavikctl: remote modem 0002: Ошибка пароля\n");
+    EXPECT_EQ(r.err, "tavikctl: remote modem 0002: Password error\n");
     r = Run({"info", "--remote", "3", "--retries", "3", "--air-timeout", "0.2"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "tavikctl: remote modem 0003: Нет связи\n");
+    EXPECT_EQ(r.err, "tavikctl: remote modem 0003: No link\n");
 
     // A damaged address book is not taken for an empty one.
     Write("data/idList.ini", std::string(80, '\x11'));
@@ -362,7 +389,7 @@ TEST_F(TavikctlStops, AtAPasswordQuestionOnTheTerminal) {
             if (const ssize_t n = ::read(master, chunk, sizeof chunk); n > 0)
                 shown.append(chunk, std::size_t(n));
     }
-    EXPECT_NE(shown.find("Параметры подключения (ID 0003). Пароль:"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Connection parameters (ID 0003). Password:"), std::string::npos) << shown;
     ASSERT_EQ(::write(master, "abc", 3), 3);
     const auto sent = std::chrono::steady_clock::now();
     ::kill(pid, SIGINT);

@@ -46,6 +46,24 @@ class TavikctlOnPty : public ::testing::Test {
         if (withPort)
             args.insert(args.end(), {"--port", sim.SlavePath()});
         args.insert(args.end(), {"--data-dir", dir.File("data")});
+        // The program's locale is the test's: LANG only (English unless a test says otherwise).
+        std::vector<std::string> environment;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry(*e);
+            if (entry.rfind("LC_ALL=", 0) != 0 && entry.rfind("LC_MESSAGES=", 0) != 0 &&
+                entry.rfind("LANG=", 0) != 0)
+                environment.push_back(entry);
+        }
+        if (!locale.empty())
+            environment.push_back("LANG=" + locale);
+        std::vector<char*> envp;
+        for (auto& e : environment)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<char*> argv{const_cast<char*>(TAVIKCTL)};
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
         sigset_t stopSignals, before;
         sigemptyset(&stopSignals);
         sigaddset(&stopSignals, SIGINT);
@@ -67,11 +85,7 @@ class TavikctlOnPty : public ::testing::Test {
             ::dup2(out, STDOUT_FILENO);
             ::dup2(err, STDERR_FILENO);
             ::dup2(in, STDIN_FILENO);
-            std::vector<char*> argv{const_cast<char*>(TAVIKCTL)};
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            ::execv(TAVIKCTL, argv.data());
+            ::execve(TAVIKCTL, argv.data(), envp.data());
             ::_exit(127);
         }
         return pid;
@@ -133,6 +147,7 @@ class TavikctlOnPty : public ::testing::Test {
     const std::string simErrPath = dir.File("sim-trace");
     // The device of a terminal for tavikctl to ask on (its standard input); empty: none.
     std::string terminal;
+    std::string locale = "en_GB.UTF-8";  // LANG of each run; empty: no locale at all
 };
 
 }  // namespace tavik::test

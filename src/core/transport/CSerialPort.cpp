@@ -14,7 +14,6 @@
 #include "core/protocol/Cp1251.h"
 #include "core/protocol/Request.h"
 #include "core/transport/SavedRequest.h"
-#include "core/transport/SerialTexts.h"
 
 namespace tavik {
 namespace {
@@ -108,8 +107,8 @@ void CSerialPort::DrainLine() {
         const int64_t now = clock_.NowMs();
         if (now - quietSince >= kOpenQuietMs || now - started >= kOpenDrainMaxMs)
             break;
-        const int64_t wait = std::min({kOpenQuietMs - (now - quietSince), kOpenDrainMaxMs - (now - started),
-                                       kStopCheckMs});
+        const int64_t wait =
+            std::min({kOpenQuietMs - (now - quietSince), kOpenDrainMaxMs - (now - started), kStopCheckMs});
         if (device_.WaitReadable(wait) == SerialDevice::Wait::Gone)
             break;
     }
@@ -136,10 +135,10 @@ void CSerialPort::Close() {
     device_.Close();
 }
 
-void CSerialPort::Show(std::string_view text, std::string_view caption, MessageIcon icon,
-                       MessageOwner owner) {
+void CSerialPort::Show(MessageId text, std::optional<MessageId> caption, MessageIcon icon, MessageOwner owner,
+                       std::vector<std::string> values) {
     if (operator_)
-        operator_->ShowMessage(text, caption, icon, owner);
+        operator_->Report({text, std::move(values), caption, icon, owner});
 }
 
 bool CSerialPort::DeviceGone() {
@@ -178,7 +177,7 @@ bool CSerialPort::Write() {
     if (written != long(count)) {
         if (DeviceGone())
             OpenDefault();
-        Show(serial_text::kPortNotFound, "", MessageIcon::Error);
+        Show(MessageId::PortNotFound, std::nullopt, MessageIcon::Error);
         return false;
     }
     return true;
@@ -213,7 +212,7 @@ int32_t CSerialPort::TakeAnswer(const uint32_t* expected, int count, bool showMe
                 if (observer_)
                     observer_->OnAnswerState(AnswerState::AuthorisationFailed);
                 if (showMessages)
-                    Show(serial_text::kNoFurtherWork, serial_text::kAuthCaption, MessageIcon::Error);
+                    Show(MessageId::NoFurtherWork, MessageId::AuthCaption, MessageIcon::Error);
                 return transact_result::LoginRefused;
             }
             return kNothingYet;
@@ -290,7 +289,7 @@ int32_t CSerialPort::WaitAnswer(int64_t timeoutMs, const uint32_t* expected, int
     if (DeviceGone())
         OpenDefault();
     if (showMessages && !Stopped())
-        Show(serial_text::kNoAnswer, serial_text::kLinkErrorCaption, MessageIcon::Error);
+        Show(MessageId::NoAnswer, MessageId::LinkErrorCaption, MessageIcon::Error);
     return transact_result::NoAnswer;
 }
 
@@ -366,7 +365,7 @@ int32_t CSerialPort::Transact(int64_t timeoutMs, int32_t requestWord, bool showM
             again = true;
         } else if (result == transact_result::LoggedIn) {
             if (showMessages)
-                Show(serial_text::kNoAnswer, serial_text::kLinkErrorCaption, MessageIcon::Error);
+                Show(MessageId::NoAnswer, MessageId::LinkErrorCaption, MessageIcon::Error);
             result = transact_result::NoAnswer;
         }
         if (again) {
@@ -431,7 +430,7 @@ int32_t CSerialPort::TransactSetKey(int64_t timeoutMs, bool showMessages, bool l
         if (left == 0 || Stopped()) {
             // A silence has been shown already; an answer that proved the key unchanged has not.
             if (result != transact_result::NoAnswer && showMessages)
-                Show(serial_text::kNoAnswer, serial_text::kLinkErrorCaption, MessageIcon::Error);
+                Show(MessageId::NoAnswer, MessageId::LinkErrorCaption, MessageIcon::Error);
             if (observer_)
                 observer_->OnTransactState(TransactState::Failed);
             return transact_result::NoAnswer;
@@ -441,11 +440,11 @@ int32_t CSerialPort::TransactSetKey(int64_t timeoutMs, bool showMessages, bool l
     }
 }
 
-bool CSerialPort::AskPassword(std::string& typed, std::string& cp1251, std::string_view caption) {
+bool CSerialPort::AskPassword(std::string& typed, std::string& cp1251, bool again) {
     for (;;) {
         if (!operator_)
             return false;
-        std::optional<std::string> answer = operator_->AskPassword(caption);
+        std::optional<std::string> answer = operator_->AskLoginPassword(again);
         if (!answer)
             return false;
         std::string bad;
@@ -456,9 +455,8 @@ bool CSerialPort::AskPassword(std::string& typed, std::string& cp1251, std::stri
             return true;
         }
         // The dialog refuses such characters as they are typed; this catches a front end that does not.
-        char text[512];
-        std::snprintf(text, sizeof text, serial_text::kPasswordCharacterFormat, bad.c_str());
-        Show(text, serial_text::kAuthCaption, MessageIcon::Warning);
+        Show(MessageId::PasswordCharacter, MessageId::AuthCaption, MessageIcon::Warning,
+             MessageOwner::OwnerWindow, {bad});
     }
 }
 
@@ -470,7 +468,7 @@ int32_t CSerialPort::Login(bool dialogAllowed) {
         if (!dialogAllowed)
             return login_result::Refused;
         std::string typed, cp1251;
-        if (!AskPassword(typed, cp1251, serial_text::kAuthCaption))
+        if (!AskPassword(typed, cp1251, false))
             return login_result::Refused;
         for (;;) {
             const SavedRequest request(ctx_);
@@ -483,7 +481,7 @@ int32_t CSerialPort::Login(bool dialogAllowed) {
                 return login_result::NoLink;
             if (WaitAnswerFor(kLoginAnswerMs, flag::AuthChallenge, true, true) == transact_result::NoAnswer) {
                 if (!Stopped())
-                    Show(serial_text::kNoLinkToController, "", MessageIcon::None);
+                    Show(MessageId::NoLinkToController, std::nullopt, MessageIcon::None);
                 return login_result::NoLink;
             }
             const int state = AuthState(ctx_);
@@ -493,7 +491,7 @@ int32_t CSerialPort::Login(bool dialogAllowed) {
                 break;
             }
             // The dialog comes back saying that the password typed did not open the modem.
-            if (!AskPassword(typed, cp1251, serial_text::kAuthRetryCaption))
+            if (!AskPassword(typed, cp1251, true))
                 return login_result::Refused;
         }
     }

@@ -12,9 +12,11 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "core/protocol/AnswerEcho.h"
 #include "core/protocol/ProtocolContext.h"
@@ -140,8 +142,8 @@ class CSerialPort {
     int32_t TakeAnswer(const uint32_t* expected, int count, bool showMessages, bool loginAllowed);
     // After a silence: ends a frame whose terminator did not come. False when nothing was held.
     bool CompleteHeldFrame();
-    void Show(std::string_view text, std::string_view caption, MessageIcon icon,
-              MessageOwner owner = MessageOwner::OwnerWindow);
+    void Show(MessageId text, std::optional<MessageId> caption, MessageIcon icon,
+              MessageOwner owner = MessageOwner::OwnerWindow, std::vector<std::string> values = {});
     bool DeviceGone();
     void BuildRequest(int32_t requestWord);
     // One request out and its wait; login handling as Transact's. silenceMs bounds the wait before the
@@ -154,7 +156,8 @@ class CSerialPort {
     int64_t RequestWireMs() const;
     // Asks until the operator gives a password the modem's character set can hold, or cancels. The
     // typed text and its Windows-1251 form.
-    bool AskPassword(std::string& typed, std::string& cp1251, std::string_view caption);
+    // again: the password typed before did not open the modem.
+    bool AskPassword(std::string& typed, std::string& cp1251, bool again);
 
     // One conversation at a time: a thread inside a transaction (or an open) holds the port; another
     // thread that enters meanwhile is a fault of the caller, and the checked builds stop on it at once.

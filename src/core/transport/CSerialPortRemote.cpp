@@ -11,7 +11,6 @@
 #include "core/protocol/Request.h"
 #include "core/transport/CSerialPort.h"
 #include "core/transport/SavedRequest.h"
-#include "core/transport/SerialTexts.h"
 
 namespace tavik {
 namespace {
@@ -64,7 +63,7 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
         if (Stopped())
             return remote_result::Failed;
         if (showMessages)
-            Show(serial_text::kNoAnswer, serial_text::kLinkErrorCaption, MessageIcon::Error,
+            Show(MessageId::NoAnswer, MessageId::LinkErrorCaption, MessageIcon::Error,
                  MessageOwner::ActiveWindow);
         return remote_result::LocalSilent;
     };
@@ -97,20 +96,22 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
                 // How long to wait: the other session ends by itself after its attempts.
                 const AnswerSet& local = ctx_.local_answer;
                 const int seconds = (std::max(1, int(local.busy_retry)) * int(local.busy_timeout) + 9) / 10;
-                char more[160];
-                std::snprintf(more, sizeof more, serial_text::kBusyForFormat, unsigned(local.busy_peer_id),
-                              std::max(1, seconds));
-                Show(std::string(serial_text::kBusy) + "\n" + more, "", MessageIcon::Error);
+                char peer[8];
+                std::snprintf(peer, sizeof peer, "%04X", unsigned(local.busy_peer_id));
+                Show(MessageId::BusyFor, std::nullopt, MessageIcon::Error, MessageOwner::OwnerWindow,
+                     {peer, std::to_string(std::max(1, seconds))});
             }
             return remote_result::Busy;
         } else if (first == 3) {
             if (showMessages) {
-                char text[160];
-                if (IsBroadcastId(noted))
-                    std::snprintf(text, sizeof text, "%s", serial_text::kBroadcastTarget);
-                else
-                    std::snprintf(text, sizeof text, serial_text::kAlreadyLocalFormat, unsigned(noted));
-                Show(text, serial_text::kConnectCaption, MessageIcon::Error);
+                if (IsBroadcastId(noted)) {
+                    Show(MessageId::BroadcastTarget, MessageId::ConnectCaption, MessageIcon::Error);
+                } else {
+                    char id[8];
+                    std::snprintf(id, sizeof id, "%04X", unsigned(noted));
+                    Show(MessageId::AlreadyLocal, MessageId::ConnectCaption, MessageIcon::Error,
+                         MessageOwner::OwnerWindow, {id});
+                }
             }
             return remote_result::LocalTarget;
         } else if (first == transact_result::LoggedIn) {

@@ -7,13 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/transport/OperatorMessage.h"
+
 namespace tavik {
-
-enum class MessageIcon { None, Error, Warning, Information, Question };
-
-// Which window a message box belongs to. Most belong to the main window; the remote transaction's
-// "no answer" boxes belong to whatever window is active, which is the progress window at that moment.
-enum class MessageOwner { OwnerWindow, ActiveWindow };
 
 class Operator {
   public:
@@ -25,6 +21,19 @@ class Operator {
     // nothing when the operator cancelled.
     virtual std::optional<std::string> AskPassword(std::string_view caption) = 0;
     virtual bool AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) = 0;
+
+    // A message of the core, as an id with its values. Shown in Russian, the original, unless the front end
+    // formats it in its own language.
+    virtual void Report(const OperatorMessage& message) {
+        const char* caption = message.caption ? RussianText(*message.caption) : "";
+        ShowMessage(RussianMessage(message), caption ? caption : "", message.icon, message.owner);
+    }
+    // The login's password question, under the authorisation error's caption; again: the password typed
+    // before did not open the modem (the question says so).
+    virtual std::optional<std::string> AskLoginPassword(bool again = false) {
+        const char* caption = RussianText(again ? MessageId::AuthRetryCaption : MessageId::AuthCaption);
+        return AskPassword(caption ? caption : "");
+    }
 };
 
 }  // namespace tavik

@@ -13,12 +13,14 @@ inline constexpr char kAuthCaption[] = "Ошибка авторизации";
 inline constexpr char kAuthRetryCaption[] = "Неверный пароль";
 inline constexpr char kNoLinkToController[] = "Нет связи с контроллером.";
 inline constexpr char kBusy[] = "Радиомодем занят. Поробуйте повторить попытку позже.";
-// printf format, after kBusy: the ID the local modem's session is with (four upper-case hexadecimal
-// digits), and the seconds that session can still take at most (its attempts times its air time-out).
-inline constexpr char kBusyForFormat[] = "Он ведёт сеанс с радиомодемом %04X; сеанс закончится не позже чем через %d с.";
+// kBusy with how long to wait: the ID the local modem's session is with (four hexadecimal digits), and the
+// seconds that session can still take at most (its attempts times its air time-out).
+inline constexpr char kBusyForFormat[] =
+    "Радиомодем занят. Поробуйте повторить попытку позже. Он ведёт сеанс с радиомодемом %s; сеанс "
+    "закончится не позже чем через %s с.";
 inline constexpr char kBroadcastTarget[] = "ID удаленного радиомодема не может быть широковещательным!";
-// printf format: the ID in four upper-case hexadecimal digits.
-inline constexpr char kAlreadyLocalFormat[] = "Радиомодем с ID=%04X уже подключен локально!";
+// printf format: the ID in four upper-case hexadecimal digits, as text.
+inline constexpr char kAlreadyLocalFormat[] = "Радиомодем с ID=%s уже подключен локально!";
 inline constexpr char kConnectCaption[] = "Ошибка подключения";
 // A typed password must be representable in the modem's 8-bit character set.
 inline constexpr char kPasswordCharacterFormat[] =

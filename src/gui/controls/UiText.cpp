@@ -11,7 +11,6 @@
 
 #include "core/data/Settings.h"
 #include "core/service/StatisticsTexts.h"
-#include "core/transport/SerialTexts.h"
 
 namespace tavik::gui {
 namespace {
@@ -20,9 +19,10 @@ namespace {
 constexpr char kContext[] = "tavik";
 constexpr char kBuiltIn[] = ":/translations";
 
-// Texts the core fills in before the window sees them.
-const char* const kFilledFormats[] = {serial_text::kAlreadyLocalFormat, settings_text::kSetAsideFormat,
-                                      settings_text::kReadOnlyFormat, kOperatingTimeFormat};
+// Texts the core still fills in before the window sees them. The transport's messages come as ids with
+// their values instead (GuiOperator::Report), and nothing new is to be added here.
+const char* const kFilledFormats[] = {settings_text::kSetAsideFormat, settings_text::kReadOnlyFormat,
+                                      kOperatingTimeFormat};
 
 std::atomic<UiLanguage> current{UiLanguage::Russian};
 QPointer<QTranslator> ours;
@@ -53,7 +53,8 @@ const std::vector<FilledFormat>& FilledFormats() {
                 from = m.capturedEnd();
             }
             pattern += QRegularExpression::escape(text.mid(from)) + QStringLiteral("$");
-            out.push_back({format, QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption)});
+            out.push_back(
+                {format, QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption)});
         }
         return out;
     }();

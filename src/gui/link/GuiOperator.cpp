@@ -51,8 +51,7 @@ class ArrowWhileAsking {
 };
 
 QString Caption(std::string_view caption) {
-    return caption.empty() ? access_text::ApplicationCaption()
-                           : T(caption);
+    return caption.empty() ? access_text::ApplicationCaption() : T(caption);
 }
 
 }  // namespace
@@ -88,6 +87,20 @@ void GuiOperator::ShowMessage(std::string_view text, std::string_view caption, M
     OnUiThread([&] {
         ArrowWhileAsking arrow;
         QMessageBox box(BoxIcon(icon), Caption(caption), body, QMessageBox::Ok, Parent(owner));
+        box.exec();
+        return 0;
+    });
+}
+
+void GuiOperator::Report(const OperatorMessage& message) {
+    // The catalogue translates the Russian format; the values go in afterwards, as they are.
+    const char* format = RussianText(message.id);
+    const QString body = U(FillIn(T(format ? format : "").toStdString(), message.values));
+    const char* caption = message.caption ? RussianText(*message.caption) : nullptr;
+    const QString title = caption ? T(caption) : access_text::ApplicationCaption();
+    OnUiThread([&] {
+        ArrowWhileAsking arrow;
+        QMessageBox box(BoxIcon(message.icon), title, body, QMessageBox::Ok, Parent(message.owner));
         box.exec();
         return 0;
     });

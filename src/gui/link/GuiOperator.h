@@ -21,6 +21,7 @@ class GuiOperator : public QObject, public Operator {
 
     void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,
                      MessageOwner owner = MessageOwner::OwnerWindow) override;
+    void Report(const OperatorMessage& message) override;
     std::optional<std::string> AskPassword(std::string_view caption) override;
     bool AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) override;
 

@@ -17,6 +17,22 @@ void OperatorBridge::ShowMessage(std::string_view text, std::string_view caption
     });
 }
 
+void OperatorBridge::Report(const OperatorMessage& message) {
+    calls_.Run<bool>([this, message] {
+        person_.Report(message);
+        return true;
+    });
+}
+
+std::optional<std::string> OperatorBridge::AskLoginPassword(bool again) {
+    const auto answer = calls_.Run<std::optional<std::string>>([this, again] {
+        if (passwordAsked_)
+            passwordAsked_();
+        return person_.AskLoginPassword(again);
+    });
+    return answer ? *answer : std::nullopt;
+}
+
 std::optional<std::string> OperatorBridge::AskPassword(std::string_view caption) {
     const auto answer = calls_.Run<std::optional<std::string>>(
         [this, caption = std::string(caption)] {

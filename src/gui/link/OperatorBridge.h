@@ -19,7 +19,9 @@ class OperatorBridge final : public Operator {
 
     void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,
                      MessageOwner owner = MessageOwner::OwnerWindow) override;
+    void Report(const OperatorMessage& message) override;
     std::optional<std::string> AskPassword(std::string_view caption) override;
+    std::optional<std::string> AskLoginPassword(bool again = false) override;
     bool AskYesNo(std::string_view text, std::string_view caption, MessageIcon icon) override;
 
     // While set (worker's thread only), a modem's silence is not shown: whoever asked tells it better

@@ -452,7 +452,7 @@ TEST_F(RemoteTest, CancelEndsTheWaitAndTheBusyModemRefusesTheNext) {
     // It says how long to wait at most: the busy session's ten attempts of 25 s.
     char expected[400];
     std::snprintf(expected, sizeof expected,
-                  "Радиомодем занят. Поробуйте повторить попытку позже.\nОн ведёт сеанс с радиомодемом %04X; "
+                  "Радиомодем занят. Поробуйте повторить попытку позже. Он ведёт сеанс с радиомодемом %04X; "
                   "сеанс закончится не позже чем через 250 с.",
                   unsigned(kRemoteId));
     EXPECT_EQ(person.shown[0].text, expected);

@@ -41,7 +41,6 @@ TEST_F(English, CatalogueTextsAndTextsTheCoreFilledInAreTranslated) {
     } cases[] = {
         {serial_text::kNoAnswer, "The radio modem is not responding."},
         // Filled in by the core: the values stay as they were put in.
-        {"Радиомодем с ID=0A0B уже подключен локально!", "Radio modem ID=0A0B is already connected locally!"},
         {OperatingTimeText(2 * 60 * 25 + 2 * 7), "25h 7m"},
         {"Файл настроек /home/a b/tavik-setup.ini не удалось прочитать (Is a directory). Настройки этого "
          "сеанса не будут в него записаны.",

@@ -44,16 +44,35 @@ TEST(GuiOperatorLanguage, BoxesShowTheCoresTextsInEnglish) {
     person.ShowMessage(std::string(serial_text::kNoAnswer) + "\n" + serial_text::kNoFurtherWork,
                        serial_text::kLinkErrorCaption, MessageIcon::Error);
     EXPECT_EQ(shown.caption, QStringLiteral("Link error"));
-    EXPECT_EQ(shown.text,
-              QStringLiteral("The radio modem is not responding.\nThe radio modem cannot be used any further!"));
+    EXPECT_EQ(
+        shown.text,
+        QStringLiteral("The radio modem is not responding.\nThe radio modem cannot be used any further!"));
 
     SeenBox asked;
     AnswerNextBox(asked, QMessageBox::No);
-    EXPECT_FALSE(person.AskYesNo("Радиомодем с ID=0203 уже подключен локально!", serial_text::kConnectCaption,
-                                 MessageIcon::Question));
+    EXPECT_FALSE(person.AskYesNo(serial_text::kBusy, serial_text::kConnectCaption, MessageIcon::Question));
     EXPECT_EQ(asked.caption, QStringLiteral("Connection error"));
-    EXPECT_EQ(asked.text, QStringLiteral("Radio modem ID=0203 is already connected locally!"));
+    EXPECT_EQ(asked.text, QStringLiteral("The radio modem is busy. Please try again later."));
+
+    // The core's messages come as ids: the format is translated and the values go in as they are.
+    SeenBox reported;
+    AnswerNextBox(reported, QMessageBox::Ok);
+    person.Report({MessageId::AlreadyLocal, {"0203"}, MessageId::ConnectCaption, MessageIcon::Error});
+    EXPECT_EQ(reported.caption, QStringLiteral("Connection error"));
+    EXPECT_EQ(reported.text, QStringLiteral("Radio modem ID=0203 is already connected locally!"));
+    SeenBox character;
+    AnswerNextBox(character, QMessageBox::Ok);
+    person.Report({MessageId::PasswordCharacter, {"€"}, MessageId::AuthCaption, MessageIcon::Warning});
+    EXPECT_EQ(character.caption, QStringLiteral("Authorization error"));
+    EXPECT_EQ(character.text,
+              QString::fromUtf8("The character \"€\" cannot be used in a password. Allowed are "
+                                "Russian and Latin letters, digits and symbols."));
     UnloadLanguage();
+
+    SeenBox russianId;
+    AnswerNextBox(russianId, QMessageBox::Ok);
+    person.Report({MessageId::AlreadyLocal, {"0203"}, MessageId::ConnectCaption, MessageIcon::Error});
+    EXPECT_EQ(russianId.text, QString::fromUtf8("Радиомодем с ID=0203 уже подключен локально!"));
 
     SeenBox russian;
     AnswerNextBox(russian, QMessageBox::Ok);
