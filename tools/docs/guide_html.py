@@ -2,7 +2,9 @@
 """Turns an operator's guide (Markdown) into the HTML page the package installs beside it.
 
 Headings get the anchors the guide's table of contents links to (lower case, words joined by "-", the
-Cyrillic kept), tables and code blocks are kept, and the page needs nothing from the network.
+Cyrillic kept), tables and code blocks are kept, and the page needs nothing from the network. The guides
+indent what goes on a list item by the width of its marker ("1. " three spaces, "- " two), as the sites
+that show them read it; the converter wants four, so such lines are indented again first.
 
 Usage: guide_html.py GUIDE.md PAGE.html
 """
@@ -22,7 +24,32 @@ pre { padding: 0.5em; overflow-x: auto; }
 img { max-width: 100%; }"""
 
 
+ITEM = re.compile(r"^(\d+\. |[-*] )")
+
+
+def list_indents(text):
+    """The text with what goes on a top-level list item indented by four spaces, and a blank line before an
+    item that follows a paragraph's line."""
+    lines, width = [], None
+    for line in text.splitlines():
+        item = ITEM.match(line)
+        if item:
+            # An item right under a paragraph's line starts a list there, as it does on those sites.
+            if lines and lines[-1].strip() and not ITEM.match(lines[-1]):
+                lines.append("")
+            width = len(item.group(1))
+        elif line.strip() and not line.startswith(" "):
+            width = None
+        elif width and line.strip():
+            spaces = len(line) - len(line.lstrip(" "))
+            if width <= spaces < 4:
+                line = " " * 4 + line[width:]
+        lines.append(line)
+    return "\n".join(lines) + "\n"
+
+
 def page(text, language):
+    text = list_indents(text)
     body = markdown.markdown(text, extensions=["tables", "fenced_code", "toc"],
                              extension_configs={"toc": {"slugify": slugify_unicode}}, output_format="html")
     title = re.search(r"^#\s+(.+)$", text, re.M)
