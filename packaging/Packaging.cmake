@@ -78,8 +78,25 @@ if(TAVIK_GUI)
             RENAME tavik-setup.png COMPONENT setup)
   endforeach()
   # The operator's guides and the pictures they show, side by side in one folder: the copies installed
-  # link "screenshots/NAME.png" where the tree's guides link "../screenshots/NAME.png".
+  # link "screenshots/NAME.png" where the tree's guides link "../screenshots/NAME.png". Each guide also as
+  # an HTML page (NAME.html beside NAME.md), which the window's "Руководство оператора" opens; it is drawn
+  # by a Python that has the Markdown module (Debian's python3-markdown, which scripts/setup installs).
   set(guide_doc share/doc/tavik-setup/guide)
+  set(guide_pages)
+  if(NOT DEFINED TAVIK_MARKDOWN_PYTHON)
+    foreach(candidate ${Python3_EXECUTABLE} /usr/bin/python3)
+      execute_process(COMMAND ${candidate} -c "import markdown.extensions.toc" RESULT_VARIABLE no_markdown
+                      OUTPUT_QUIET ERROR_QUIET)
+      if(no_markdown EQUAL 0)
+        set(TAVIK_MARKDOWN_PYTHON ${candidate} CACHE FILEPATH "A Python with the Markdown module (the guides' HTML)")
+        break()
+      endif()
+    endforeach()
+  endif()
+  if(NOT TAVIK_MARKDOWN_PYTHON)
+    message(WARNING "No Python with the Markdown module (package python3-markdown): the guides are "
+                    "installed as Markdown only")
+  endif()
   foreach(language ru en)
     set(guide ${PROJECT_SOURCE_DIR}/docs/guide/${language}.md)
     if(NOT EXISTS ${guide})
@@ -91,6 +108,14 @@ if(TAVIK_GUI)
     string(REPLACE "](../screenshots/" "](screenshots/" text "${text}")
     file(WRITE ${pkgdocs}/guide/${language}.md "${text}")
     install(FILES ${pkgdocs}/guide/${language}.md DESTINATION ${guide_doc} COMPONENT setup)
+    if(TAVIK_MARKDOWN_PYTHON)
+      add_custom_command(OUTPUT ${pkgdocs}/guide/${language}.html
+        COMMAND ${TAVIK_MARKDOWN_PYTHON} ${PROJECT_SOURCE_DIR}/tools/docs/guide_html.py
+                ${pkgdocs}/guide/${language}.md ${pkgdocs}/guide/${language}.html
+        DEPENDS ${pkgdocs}/guide/${language}.md ${PROJECT_SOURCE_DIR}/tools/docs/guide_html.py VERBATIM)
+      list(APPEND guide_pages ${pkgdocs}/guide/${language}.html)
+      install(FILES ${pkgdocs}/guide/${language}.html DESTINATION ${guide_doc} COMPONENT setup)
+    endif()
     list(REMOVE_DUPLICATES links)
     foreach(link ${links})
       string(REPLACE "../screenshots/" "" picture "${link}")
@@ -103,7 +128,7 @@ if(TAVIK_GUI)
   install(DIRECTORY ${CMAKE_BINARY_DIR}/translations/ DESTINATION share/tavik-setup/translations
           COMPONENT setup OPTIONAL FILES_MATCHING PATTERN "*.qm")
 endif()
-add_custom_target(package_files ALL DEPENDS ${pkgdocs}/changelog.gz ${manpages})
+add_custom_target(package_files ALL DEPENDS ${pkgdocs}/changelog.gz ${manpages} ${guide_pages})
 
 # The compilers' version stamps (.comment) are no use in an installed program; Debian's own packaging
 # strips them with the symbols.

@@ -223,6 +223,23 @@ The change exists only in the program's memory until it is closed.</translation>
         <translation>Test mode...</translation>
     </message>
     <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Руководство оператора</source>
+        <translation>Operator's guide</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Руководство оператора не найдено. Оно ищется в папках:
+%1</source>
+        <translation>The operator's guide was not found. It is looked for in the folders:
+%1</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/AppTexts.h</extracomment>
+        <source>Руководство оператора %1 не открылось: нет программы для просмотра таких файлов.</source>
+        <translation>The operator's guide %1 did not open: there is no program to view such files.</translation>
+    </message>
+    <message>
         <extracomment>src/gui/app/AppTexts.h, src/gui/pages/ModemTexts.h, src/core/profile/ProfileFields.cpp</extracomment>
         <source>Модем</source>
         <translation>Modem</translation>

@@ -17,11 +17,18 @@ write "…" or an example there; runs of white space, line breaks included, coun
 The English guide quotes the English interface: each message's English is its <translation> in
 translations/tavik-setup_en.ts, and a message without a finished translation there is a failure.
 
-Usage: check_guides.py ROOT   (the repository's top folder)
+The command lines that the guides and the README show (in code blocks, and in inline code that starts with
+the program's name) name only subcommands and options the programs accept. What a program accepts is read
+from its own --help, run for each subcommand the lines reach: given --tavikctl PATH and --tavik-setup PATH
+(the built programs), the lines of that program are checked; without them, they are not.
+
+Usage: check_guides.py ROOT [--tavikctl PATH] [--tavik-setup PATH]   (ROOT: the repository's top folder)
 """
 import html
 import os
 import re
+import shlex
+import subprocess
 import sys
 
 # The window's texts are read the way the translation catalogue reads them.
@@ -38,6 +45,7 @@ MESSAGES = {
         # Message boxes.
         "kProfileInvalid", "kNothingToWrite", "kWrongPassword", "kNoTestModeRemote", "kProfileOpenFailed", "kProfileSaveFailed",
         "kProfileTextFormQuestion", "kProfileImportFailed", "kProfileShortFile", "kProfileLongFile",
+        "kGuideMissingFormat", "kGuideNotOpenedFormat",
         # Start dialog: its text and the box of a port that does not open.
         "kNotDetected", "kPortOpenFailed",
         # Why a port does not open, under "Выбранный COM-порт не найден или занят." and in the start dialog.
@@ -252,6 +260,176 @@ def image_problems(root, language, guide_rel, guide_text):
     return problems
 
 
+# The documents whose command lines are checked.
+COMMAND_DOCUMENTS = ["docs/guide/ru.md", "docs/guide/en.md", "README.md"]
+# Words after which a shell line's next word is a command again.
+COMMAND_LEADS = {"if", "then", "else", "do", "while", "until", "sudo", "exec", "time", "!", "env", "{", "("}
+HELP_SECTION = re.compile(r"^(options|subcommands|positionals|arguments)\s*:\s*$", re.I)
+HELP_OPTION = re.compile(r"^\s+(-[^\s,]+(?:,\s?-[^\s,]+)*)(?:[ =](<[^>]+>|[A-Z][A-Z0-9_]*\b|\[[^\]]*\]))?")
+HELP_SUBCOMMAND = re.compile(r"^\s+([a-z][\w-]*)(?:\s{2,}|$)")
+
+
+class Grammar:
+    """What a program accepts at one subcommand: its options (name -> takes a value), its subcommands, and
+    whether it takes words of its own (positionals) there."""
+
+    def __init__(self, options, subcommands, positionals):
+        self.options, self.subcommands, self.positionals = options, subcommands, positionals
+
+
+def parse_help(text):
+    """A Grammar from a --help text in the form of the programs' parsers: sections headed "Options:",
+    "Subcommands:", "Positionals:" or "Arguments:", one entry a line."""
+    options, subcommands, positionals, section = {}, set(), False, None
+    for line in text.splitlines():
+        heading = HELP_SECTION.match(line.strip())
+        if heading and not line.startswith(" "):
+            section = heading.group(1).lower()
+            continue
+        if not line.strip() or section is None:
+            continue
+        if section == "options":
+            found = HELP_OPTION.match(line)
+            if found:
+                for name in re.split(r",\s?", found.group(1)):
+                    options[name] = bool(found.group(2))
+        elif section == "subcommands":
+            found = HELP_SUBCOMMAND.match(line)
+            if found:
+                subcommands.add(found.group(1))
+        else:
+            positionals = True
+    return Grammar(options, subcommands, positionals)
+
+
+class HelpGrammar:
+    """A program's grammar from its --help, one run for each subcommand path asked for (kept)."""
+
+    def __init__(self, program):
+        self.program, self.known = program, {}
+
+    def __call__(self, path):
+        if path not in self.known:
+            env = dict(os.environ, QT_QPA_PLATFORM="offscreen", LANG="en_US.UTF-8", LC_ALL="en_US.UTF-8")
+            run = subprocess.run([self.program, *path, "--help"], capture_output=True, text=True, env=env,
+                                 timeout=60)
+            self.known[path] = parse_help(run.stdout + run.stderr)
+        return self.known[path]
+
+
+def code_lines(markdown):
+    """(line number, text) of the shell lines a Markdown text shows: lines of fenced blocks, lines of
+    indented blocks, and inline code; a line ending in a backslash goes on in the next."""
+    lines, fenced, joined = [], False, None
+    rows = markdown.splitlines()
+    for number, line in enumerate(rows, 1):
+        if line.lstrip().startswith("```"):
+            fenced = not fenced
+            continue
+        if fenced or (line.startswith("    ") and not line.lstrip().startswith(("|", "-", "*"))):
+            text = line.strip()
+            if text.startswith("$ "):
+                text = text[2:]
+            if joined:
+                joined = (joined[0], joined[1] + " " + text)
+            else:
+                joined = (number, text)
+            if joined[1].endswith("\\"):
+                joined = (joined[0], joined[1][:-1])
+                continue
+            lines.append(joined)
+            joined = None
+        else:
+            for span in re.findall(r"(?<!`)`([^`]+)`(?!`)", line):
+                lines.append((number, span))
+    return lines
+
+
+def invocations(line, program):
+    """The argument lists of every call of program in one shell line (its word or a path ending in it)."""
+    lexer = shlex.shlex(line, posix=True, punctuation_chars=";&|()")
+    lexer.whitespace_split = True
+    lexer.commenters = "#"
+    try:
+        words = list(lexer)
+    except ValueError:
+        return []
+    # Redirections belong to the shell: "2> trace.txt", ">out.txt" and the like are no arguments.
+    plain, skip = [], False
+    for word in words:
+        redirect = re.match(r"^\d*(>>?|<|>&|&>)(.*)$", word)
+        if skip:
+            skip = False
+        elif redirect:
+            skip = not redirect.group(2)
+        else:
+            plain.append(word)
+    calls, at_command, current = [], True, None
+    for word in plain:
+        punctuation = bool(word) and all(c in ";&|()" for c in word)
+        if current is not None:
+            if punctuation:
+                calls.append(current)
+                current = None
+            else:
+                current.append(word)
+                continue
+        if punctuation:
+            at_command = True
+        elif at_command and os.path.basename(word) == program:
+            current = []
+        elif at_command and word not in COMMAND_LEADS and "=" not in word:
+            at_command = False
+    if current is not None:
+        calls.append(current)
+    return calls
+
+
+def argument_problems(arguments, grammar):
+    """What in one argument list the program would not accept; an option of a subcommand's parents is
+    accepted after it as well."""
+    path, problems, words = (), [], iter(arguments)
+    levels = [grammar(path)]
+    for word in words:
+        if word == "--":
+            break
+        if word.startswith("-") and len(word) > 1 and not re.match(r"^-\d", word):
+            name = word.split("=", 1)[0]
+            level = next((g for g in reversed(levels) if name in g.options), None)
+            if level is None:
+                problems.append(f"option {name} is not accepted" + (f" by '{' '.join(path)}'" if path else ""))
+            elif level.options[name] and "=" not in word:
+                next(words, None)
+            continue
+        here = levels[-1]
+        if word in here.subcommands:
+            path += (word,)
+            levels.append(grammar(path))
+        elif here.subcommands and not here.positionals:
+            where = f" of '{' '.join(path)}'" if path else ""
+            problems.append(f"'{word}' is not a subcommand{where} (there are: {', '.join(sorted(here.subcommands))})")
+            break
+        elif not here.positionals:
+            problems.append(f"'{word}' is more than " + (f"'{' '.join(path)}'" if path else "the program") + " takes")
+            break
+    return problems
+
+
+def command_problems(root, grammars, documents=COMMAND_DOCUMENTS):
+    """grammars: program name -> a function from a subcommand path (a tuple) to its Grammar."""
+    problems = []
+    for rel in documents:
+        path = os.path.join(root, rel)
+        if not os.path.isfile(path):
+            continue
+        for number, line in code_lines(read(root, rel)):
+            for program, grammar in grammars.items():
+                for arguments in invocations(line, program):
+                    for problem in argument_problems(arguments, grammar):
+                        problems.append(f"{rel}:{number}: {program} {' '.join(arguments)}: {problem}")
+    return problems
+
+
 def check(root, listed_messages=MESSAGES, status=STATUS):
     problems = []
     messages, list_problems = program_messages(root, listed_messages)
@@ -290,10 +468,15 @@ def check(root, listed_messages=MESSAGES, status=STATUS):
 
 
 def main(argv):
-    if len(argv) != 2:
+    arguments, programs = argv[1:], {}
+    while len(arguments) >= 3 and arguments[-2] in ("--tavikctl", "--tavik-setup"):
+        programs[arguments[-2][2:]] = arguments[-1]
+        arguments = arguments[:-2]
+    if len(arguments) != 1:
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
-    problems = check(argv[1])
+    problems = check(arguments[0])
+    problems += command_problems(arguments[0], {name: HelpGrammar(path) for name, path in programs.items()})
     for problem in problems:
         print(problem)
     if problems:

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The guides' check finds the faults it is there for, on a small tree of its own: a message without a
 row, a message without an English translation, a missing picture, an English guide that shows a Russian
-window, and a message the program shows that the check's list does not know."""
+window, a message the program shows that the check's list does not know, and a command line naming a
+subcommand or an option that the program does not accept (asked of stand-in programs through --help)."""
 import os
 import sys
 import tempfile
@@ -155,6 +156,131 @@ class CheckGuidesTest(unittest.TestCase):
                 else:
                     self.assertEqual(len(problems), 1, problems)
                     self.assertIn(expected, problems[0])
+
+
+# Stand-ins for the programs: their --help in the two forms the real ones print (tavikctl's parser with
+# subcommands, the window's with options only).
+FAKE_CTL = r'''#!/usr/bin/env python3
+import sys
+path = tuple(w for w in sys.argv[1:] if w != "--help")
+HELP = {
+    (): """Usage: tavikctl [OPTIONS] SUBCOMMAND
+
+Options:
+  -h,--help                   Print this help message and exit
+  --port TEXT                 COMn or a device path
+  --json                      machine-readable output
+
+Subcommands:
+  scan                        which ports have a modem that answers
+  profile                     read and write profiles
+""",
+    ("scan",): """Usage: tavikctl scan [OPTIONS]
+
+Options:
+  -h,--help                   Print this help message and exit
+""",
+    ("profile",): """Usage: tavikctl profile [OPTIONS] SUBCOMMAND
+
+Options:
+  -h,--help                   Print this help message and exit
+
+Subcommands:
+  read                        read the modem's profile
+  write                       write a profile file
+""",
+    ("profile", "read"): """Usage: tavikctl profile read [OPTIONS]
+
+Options:
+  -h,--help                   Print this help message and exit
+  -o,--output TEXT            the file
+""",
+    ("profile", "write"): """Usage: tavikctl profile write [OPTIONS] FILE
+
+Positionals:
+  FILE TEXT REQUIRED          the profile file
+
+Options:
+  -h,--help                   Print this help message and exit
+  --dry-run                   only show what would change
+""",
+}
+if path not in HELP:
+    sys.exit("no such subcommand")
+print(HELP[path])
+'''
+FAKE_SETUP = r'''#!/usr/bin/env python3
+print("""Usage: tavik-setup [options]
+Configurator
+
+Options:
+  -h, --help           Displays help on commandline options.
+  --port <PATH>        Open the modem on device PATH.
+  --lang <LANG>        The interface's language.
+  --service            Start in service mode.
+""")
+'''
+DOC = '''# Guide
+
+    tavikctl scan
+    tavikctl profile read -o office.tvk      # comment --nothing
+    tavikctl profile write --dry-run office.tvk
+    tavikctl profile write --port COM3 --json office.tvk
+    tavik-setup --port /dev/ttyUSB0 --lang=en
+    tavik-setup --service 2> trace.txt
+
+```
+PORT=/dev/ttyUSB0
+if tavikctl --port "$PORT" profile write \\
+        --dry-run new.tvk; then echo ok; fi
+sudo apt install ./tavik-setup_1.0.deb
+```
+
+Run `tavikctl scan` first; the folder is `~/.config/tavik-setup/`.
+'''
+
+# Each case: a name, the change to the document, and the words of the one problem reported (None: none).
+COMMAND_CASES = [
+    ("sound document", lambda t: t, None),
+    ("unknown subcommand", lambda t: edit(t, "tavikctl scan\n", "tavikctl scna\n"),
+     "README.md:3: tavikctl scna: 'scna' is not a subcommand (there are: profile, scan)"),
+    ("unknown nested subcommand", lambda t: edit(t, "profile read -o", "profile load -o"),
+     "'load' is not a subcommand of 'profile'"),
+    ("option of another subcommand", lambda t: edit(t, "profile read -o office.tvk", "profile read --dry-run"),
+     "option --dry-run is not accepted by 'profile read'"),
+    ("window option misspelt", lambda t: edit(t, "--lang=en", "--language=en"),
+     "tavik-setup --port /dev/ttyUSB0 --language=en: option --language is not accepted"),
+    ("window given a word it does not take", lambda t: edit(t, "--lang=en", "en"),
+     "'en' is more than the program takes"),
+    ("option before a redirection", lambda t: edit(t, "--service 2>", "--servce 2>"),
+     "tavik-setup --servce: option --servce is not accepted"),
+    ("option on a continued line inside a shell if", lambda t: edit(t, "--dry-run new.tvk", "--dryrun new.tvk"),
+     "README.md:12: tavikctl --port $PORT profile write --dryrun new.tvk: option --dryrun is not accepted"),
+    ("inline code", lambda t: edit(t, "`tavikctl scan`", "`tavikctl scan --all`"),
+     "README.md:17: tavikctl scan --all: option --all is not accepted by 'scan'"),
+]
+
+
+class CommandLinesTest(unittest.TestCase):
+    def test_cases(self):
+        with tempfile.TemporaryDirectory() as programs:
+            grammars = {}
+            for name, text in (("tavikctl", FAKE_CTL), ("tavik-setup", FAKE_SETUP)):
+                path = os.path.join(programs, name)
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(text)
+                os.chmod(path, 0o755)
+                grammars[name] = check_guides.HelpGrammar(path)
+            for name, change, expected in COMMAND_CASES:
+                with self.subTest(name), tempfile.TemporaryDirectory() as root:
+                    with open(os.path.join(root, "README.md"), "w", encoding="utf-8") as f:
+                        f.write(change(DOC))
+                    problems = check_guides.command_problems(root, grammars)
+                    if expected is None:
+                        self.assertEqual(problems, [])
+                    else:
+                        self.assertEqual(len(problems), 1, problems)
+                        self.assertIn(expected, problems[0])
 
 
 if __name__ == "__main__":

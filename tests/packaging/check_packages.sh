@@ -107,6 +107,13 @@ for guide in "$guides"/*.md; do
   links=$(grep -o '](screenshots/[^) ]*\.png' "$guide" | sed 's/^](//' | sort -u)
   [ -n "$links" ] || fail "$guide shows no pictures"
   for link in $links; do [ -s "$guides/$link" ] || fail "$guide: $link is not installed"; done
+  # Beside it the HTML page the window opens, showing the same pictures and linking its own headings.
+  page=${guide%.md}.html
+  [ -s "$page" ] || fail "$guide has no HTML page beside it"
+  for link in $links; do grep -q "src=\"$link\"" "$page" || fail "$page does not show $link"; done
+  for anchor in $(grep -o 'href="#[^"]*"' "$page" | sed 's/^href="#//; s/"$//' | sort -u); do
+    grep -q "id=\"$anchor\"" "$page" || fail "$page links #$anchor, which it does not have"
+  done
 done
 
 # The udev rule needs no udev where none runs: recommended, so that a container or a chroot is not

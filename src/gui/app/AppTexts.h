@@ -26,6 +26,11 @@ inline constexpr char kServiceMenu[] = "Сервис";
 inline constexpr char kRemoteConfig[] = "Удаленное конфигурирование...";
 inline constexpr char kTestMode[] = "Тестовый режим...";
 inline constexpr char kHelpMenu[] = "?";
+inline constexpr char kGuideItem[] = "Руководство оператора";
+// Qt argument: %1 the folders looked in, one a line.
+inline constexpr char kGuideMissingFormat[] = "Руководство оператора не найдено. Оно ищется в папках:\n%1";
+inline constexpr char kGuideNotOpenedFormat[] =
+    "Руководство оператора %1 не открылось: нет программы для просмотра таких файлов.";
 
 // Tabs.
 inline constexpr char kTabModem[] = "Модем";

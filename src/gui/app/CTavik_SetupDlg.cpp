@@ -3,6 +3,8 @@
 #include <unistd.h>
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include "gui/app/CAboutDlg.h"
 #include "gui/app/CStartDialog.h"
 #include "gui/app/LinkCommands.h"
+#include "gui/app/OperatorGuide.h"
 #include "gui/app/StatusBar.h"
 #include "gui/controls/ControlTag.h"
 #include "gui/controls/UiText.h"
@@ -175,6 +178,12 @@ void CTavik_SetupDlg::BuildRooms() {
         calibration_->Page().SetNotes(notes, !RemoteMode());
     });
     connect(calibration_, &CalibrationCommands::noteStored, identificationPage, &CTab7_Ident::SetNote);
+    // The guide in the interface's language; F1 opens it from anywhere in the window.
+    QAction* guide = AddCommand(Menu::Help, t::kGuideItem, kGuideCommand, "guideAction", false);
+    guide->setShortcut(QKeySequence(Qt::Key_F1));
+    guide->setShortcutContext(Qt::WindowShortcut);
+    addAction(guide);
+    connect(guide, &QAction::triggered, this, &CTavik_SetupDlg::OnGuideCommand);
     // This platform has no system menu to put the about box in.
     connect(AddCommand(Menu::Help, t::kAboutItem, kAboutCommand, "aboutAction", false), &QAction::triggered,
             this, &CTavik_SetupDlg::OnAboutCommand);
@@ -530,6 +539,22 @@ void CTavik_SetupDlg::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void CTavik_SetupDlg::OnGuideCommand() {
+    const QStringList folders = env_.guideFolders.isEmpty() ? GuideFolders() : env_.guideFolders;
+    const QString file = GuideFile(CurrentLanguage(), folders);
+    if (file.isEmpty()) {
+        const QString text = T(t::kGuideMissingFormat).arg(folders.join(QLatin1Char('\n')));
+        person_->ShowMessage(text.toStdString(), "", MessageIcon::Error);
+        return;
+    }
+    const QUrl url = QUrl::fromLocalFile(file);
+    const bool opened = env_.openGuide ? env_.openGuide(url) : QDesktopServices::openUrl(url);
+    if (!opened) {
+        const QString text = T(t::kGuideNotOpenedFormat).arg(file);
+        person_->ShowMessage(text.toStdString(), "", MessageIcon::Error);
+    }
 }
 
 void CTavik_SetupDlg::OnAboutCommand() {

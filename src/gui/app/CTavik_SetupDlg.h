@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QStringList>
 #include <QTabWidget>
 #include <functional>
 #include <memory>
@@ -32,6 +33,7 @@
 #include "gui/link/WindowHost.h"
 
 class QAction;
+class QUrl;
 class QHBoxLayout;
 class QMenu;
 
@@ -76,6 +78,10 @@ struct SetupEnvironment {
     std::function<QString(QWidget* parent)> chooseCsvFile;
     // Service mode from the start (--service); Shift+F11 toggles it.
     bool serviceMode = false;
+    // "Руководство оператора" (F1): shows the guide's file, true when it could. Null: the desktop's viewer.
+    std::function<bool(const QUrl& guide)> openGuide;
+    // The folders the guide is looked for in. Empty: GuideFolders().
+    QStringList guideFolders;
 };
 
 class CTavik_SetupDlg : public QDialog, public WindowHost {
@@ -92,6 +98,7 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     };
     enum Command {
         kAboutCommand = 16,
+        kGuideCommand = 17,
         kExitCommand = 32771,
         kPortCommand = 32773,
         kUpdateCommand = 32779,
@@ -205,6 +212,7 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     void OnTabChanged(int index);
     void OnOpenCommand();
     void OnSaveCommand();
+    void OnGuideCommand();
     void OnAboutCommand();
     std::vector<ProfilePage*> ProfilePages() const;
     // Every page, with a tab or not.

@@ -11,10 +11,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include "core/data/NotAFile.h"
 #include "core/data/ProfileFile.h"
@@ -638,6 +642,70 @@ TEST(StatusBarTest, PartsShareTheWidthWithoutGrowingTheWindow) {
     ASSERT_NE(version, nullptr);
     EXPECT_GT(link->width(), 3 * version->width()) << "35 % against 8 %";
     EXPECT_TRUE(bar->findChild<QLabel*>(QStringLiteral("statusPart4"))->isVisible()) << "the profile's part";
+}
+
+// "?" → "Руководство оператора" and F1 open the guide of the interface's language, the first folder's
+// HTML before its Markdown; no guide, or no viewer, is said, never silently nothing.
+TEST(OperatorGuideTest, HelpMenuAndF1OpenTheGuideOfTheInterfacesLanguage) {
+    QTemporaryDir installed, source, empty;
+    for (const QString& path :
+         {installed.filePath(QStringLiteral("ru.md")), installed.filePath(QStringLiteral("ru.html")),
+          source.filePath(QStringLiteral("ru.md")), source.filePath(QStringLiteral("en.md"))}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    }
+    test::WindowHarness h;
+    std::vector<QUrl> opened;
+    bool viewer = true;
+    h.environment.openGuide = [&](const QUrl& url) {
+        opened.push_back(url);
+        return viewer;
+    };
+    h.environment.guideFolders = {installed.path(), source.path()};
+    h.Create().Initialise();
+    ASSERT_TRUE(h.WaitForStartup());
+    CTavik_SetupDlg& window = *h.window;
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    QAction* guide = window.Action(CTavik_SetupDlg::kGuideCommand);
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->text(), QStringLiteral("Руководство оператора"));
+    EXPECT_TRUE(guide->isEnabled()) << "the guide needs no modem";
+    const QList<QAction*> menus = window.findChild<QMenuBar*>()->actions();
+    ASSERT_FALSE(menus.isEmpty());
+    EXPECT_EQ(menus.last()->text(), QStringLiteral("?"));
+    EXPECT_TRUE(menus.last()->menu()->actions().contains(guide)) << "in the \"?\" menu";
+    guide->trigger();
+    QTest::keyClick(window.Tabs(), Qt::Key_F1);  // F1 from a page's widget, not only the window
+    const QUrl russian = QUrl::fromLocalFile(installed.filePath(QStringLiteral("ru.html")));
+    EXPECT_EQ(opened, (std::vector<QUrl>{russian, russian}));
+
+    ASSERT_TRUE(LoadLanguage(UiLanguage::English));
+    QTest::keyClick(&window, Qt::Key_F1);
+    UnloadLanguage();
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[2], QUrl::fromLocalFile(source.filePath(QStringLiteral("en.md"))))
+        << "the installed folder has no English guide: the next folder's";
+    EXPECT_TRUE(h.person.shown.empty());
+
+    viewer = false;
+    guide->trigger();
+    ASSERT_EQ(h.person.shown.size(), 1u);
+    EXPECT_NE(h.person.shown[0].text.find(installed.filePath(QStringLiteral("ru.html")).toStdString()),
+              std::string::npos)
+        << h.person.shown[0].text;
+
+    test::WindowHarness none;
+    none.environment.openGuide = h.environment.openGuide;
+    none.environment.guideFolders = {empty.path()};
+    opened.clear();
+    none.Create().Action(CTavik_SetupDlg::kGuideCommand)->trigger();
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(none.person.shown.size(), 1u);
+    EXPECT_NE(none.person.shown[0].text.find("Руководство оператора не найдено"), std::string::npos);
+    EXPECT_NE(none.person.shown[0].text.find(empty.path().toStdString()), std::string::npos)
+        << "where it was looked for";
 }
 
 }  // namespace
