@@ -42,7 +42,8 @@ function(tavik_check_core_links_no_qt)
   endforeach()
 endfunction()
 
-# One test executable per suite; LABEL is unit, gui or integration. THREADS marks a unit suite whose
+# One test executable per suite; LABEL is unit, gui or integration; SHARDS splits a suite's cases over
+# that many processes (GoogleTest's sharding). THREADS marks a unit suite whose
 # cases start threads of their own: the ThreadSanitizer build (TAVIK_TSAN) builds and runs those and the
 # gui and integration suites, and leaves the other unit suites to the AddressSanitizer build.
 #
@@ -50,7 +51,7 @@ endfunction()
 # not once per case); a failing case still reads by name in the output. TAVIK_TEST_EACH_CASE makes every
 # case a ctest test of its own again (one process each), for picking cases with ctest -R.
 function(tavik_test name)
-  cmake_parse_arguments(ARG "THREADS" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "LABEL;SHARDS" "SOURCES;LIBS" ${ARGN})
   if(TAVIK_TSAN AND ARG_LABEL STREQUAL "unit" AND NOT ARG_THREADS)
     return()
   endif()
@@ -77,6 +78,15 @@ function(tavik_test name)
   if(TAVIK_TEST_EACH_CASE)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
       PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  elseif(ARG_SHARDS)
+    # A suite that mostly waits on a real line runs as SHARDS processes side by side, each a share of
+    # its cases, started first: alone it would be the last test still running.
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${name}_${shard} COMMAND ${name} --gtest_brief=1)
+      set_tests_properties(${name}_${shard} PROPERTIES LABELS "${labels}" COST 1000
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
   else()
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
