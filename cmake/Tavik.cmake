@@ -67,9 +67,9 @@ function(tavik_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   if("tavik_gui_test_main" IN_LIST ARG_LIBS AND TAVIK_PCH)
     tavik_qt_pch_reuse(${name} tavik_gui_test_main)
-    # Qt Test defines the test's own build folder, different in every folder, which would make the
-    # shared header unusable; no suite looks its data up there.
-    target_compile_options(${name} PRIVATE -UQT_TESTCASE_BUILDDIR)
+    # Qt Test defines the test's own build and source folders, different in every folder, which would
+    # make the shared header unusable; no suite looks its data up there.
+    target_compile_options(${name} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
   endif()
   set(labels ${ARG_LABEL})
   if(ARG_THREADS)
@@ -109,7 +109,7 @@ function(tavik_qt_pch target)
     target_precompile_headers(${target} PRIVATE ${TAVIK_QT_PCH_HEADERS})
   elseif(target STREQUAL "tavik_gui_test_main")
     target_precompile_headers(${target} PRIVATE ${TAVIK_QT_PCH_HEADERS} <QTest> <gtest/gtest.h>)
-    target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR)
+    target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
   else()
     message(FATAL_ERROR "tavik_qt_pch: ${target} builds no header of its own; use tavik_qt_pch_reuse")
   endif()
