@@ -58,14 +58,84 @@ function(tavik_check_core_links_no_qt)
   endforeach()
 endfunction()
 
-# One test executable per suite; LABEL is unit, gui or integration.
+# One test executable per suite; LABEL is unit, gui or integration; SHARDS splits a suite's cases over
+# that many processes (GoogleTest's sharding). THREADS marks a unit suite whose
+# cases start threads of their own: the ThreadSanitizer build (TAVIK_TSAN) builds and runs those and the
+# gui and integration suites, and leaves the other unit suites to the AddressSanitizer build.
+#
+# A suite is one ctest test, one process for all its cases (a window suite starts its QApplication once,
+# not once per case); a failing case still reads by name in the output. TAVIK_TEST_EACH_CASE makes every
+# case a ctest test of its own again (one process each), for picking cases with ctest -R.
 function(tavik_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADS" "LABEL;SHARDS" "SOURCES;LIBS" ${ARGN})
+  if(TAVIK_TSAN AND ARG_LABEL STREQUAL "unit" AND NOT ARG_THREADS)
+    return()
+  endif()
   add_executable(${name} ${ARG_SOURCES})
+  if(ARG_LABEL STREQUAL "unit")
+    # What scripts/test --quick builds: the unit suites and nothing else.
+    if(NOT TARGET unit_suites)
+      add_custom_target(unit_suites)
+    endif()
+    add_dependencies(unit_suites ${name})
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if("tavik_gui_test_main" IN_LIST ARG_LIBS AND TAVIK_PCH)
+    tavik_qt_pch_reuse(${name} tavik_gui_test_main)
+    # Qt Test defines the test's own build and source folders, different in every folder, which would
+    # make the shared header unusable; no suite looks its data up there.
+    target_compile_options(${name} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+  endif()
+  set(labels ${ARG_LABEL})
+  if(ARG_THREADS)
+    list(APPEND labels threads)
+  endif()
+  if(TAVIK_TEST_EACH_CASE)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  elseif(ARG_SHARDS)
+    # A suite that mostly waits on a real line runs as SHARDS processes side by side, each a share of
+    # its cases, started first: alone it would be the last test still running.
+    math(EXPR last "${ARG_SHARDS} - 1")
+    foreach(shard RANGE ${last})
+      add_test(NAME ${name}_${shard} COMMAND ${name} --gtest_brief=1)
+      set_tests_properties(${name}_${shard} PROPERTIES LABELS "${labels}" COST 1000
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+endfunction()
+
+# Precompiled headers for the targets that include much of Qt Widgets (TAVIK_PCH, on by default): the
+# toolkit's headers are most of what such a file costs to compile. The window's libraries share one
+# header built for tavik_gui_controls, the window's suites one built for tavik_gui_test_main.
+set(TAVIK_QT_PCH_HEADERS
+  <array> <functional> <memory> <optional> <string> <vector>
+  <QAction> <QApplication> <QCheckBox> <QComboBox> <QDialog> <QDialogButtonBox> <QGridLayout> <QGroupBox>
+  <QHBoxLayout> <QLabel> <QLineEdit> <QObject> <QPointer> <QPushButton> <QRadioButton> <QString>
+  <QTimer> <QVBoxLayout> <QWidget>)
+function(tavik_qt_pch target)
+  if(NOT TAVIK_PCH)
+    return()
+  endif()
+  if(target STREQUAL "tavik_gui_controls")
+    target_precompile_headers(${target} PRIVATE ${TAVIK_QT_PCH_HEADERS})
+  elseif(target STREQUAL "tavik_gui_test_main")
+    target_precompile_headers(${target} PRIVATE ${TAVIK_QT_PCH_HEADERS} <QTest> <gtest/gtest.h>)
+    target_compile_options(${target} PRIVATE -UQT_TESTCASE_BUILDDIR -UQT_TESTCASE_SOURCEDIR)
+  else()
+    message(FATAL_ERROR "tavik_qt_pch: ${target} builds no header of its own; use tavik_qt_pch_reuse")
+  endif()
+endfunction()
+function(tavik_qt_pch_reuse target from)
+  if(TAVIK_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${from})
+    # A header the compiler cannot use is a slower build, not a broken one: say so.
+    target_compile_options(${target} PRIVATE -Winvalid-pch)
+  endif()
 endfunction()
 
 # The layers from the ground floor up. A library may link only libraries of the rows before its own;

@@ -1,6 +1,8 @@
 #include "gui/link/LinkWorker.h"
 
 #include <QThread>
+#include <cstdio>
+#include <cstdlib>
 
 #include "core/protocol/Commands.h"
 #include "gui/link/HandOver.h"
@@ -58,8 +60,18 @@ bool LinkWorker::PostTaskFirst(Task task, JobKind kind) {
     return Enqueue(std::move(task), kind, true);
 }
 
+void LinkWorker::CheckOnUiThread(const char* call) const {
+    // Always on, in every build, as the port's conversation check is: the queue's busy count, the
+    // stop flag and the signals emitted here belong to the UI thread, and a call from the worker (a
+    // job posting a job) or from any other thread would race with the window without a sound.
+    if (QThread::currentThread() != thread()) {
+        std::fprintf(stderr, "LinkWorker::%s called from a thread other than the UI thread\n", call);
+        std::abort();
+    }
+}
+
 bool LinkWorker::Enqueue(Task task, JobKind kind, bool first) {
-    Q_ASSERT(QThread::currentThread() == thread());
+    CheckOnUiThread("Post");
     if (stopped_)
         return false;
     {
@@ -323,6 +335,7 @@ void LinkWorker::CancelJob() {
 }
 
 void LinkWorker::RequestStop() {
+    CheckOnUiThread("RequestStop");
     if (stopped_)
         return;
     stopped_ = true;

@@ -149,6 +149,8 @@ class LinkWorker : public QObject {
     template <class Work, class Done>
     static Task WrapJob(Work work, Done done);
     bool Enqueue(Task task, JobKind kind, bool first);
+    // Stops the program when a UI-only call (posting a job, stopping) comes from another thread.
+    void CheckOnUiThread(const char* call) const;
     // Worker's thread: f runs on the UI thread unless the worker has stopped by then.
     void ToUi(std::function<void()> f);
     void Run();

@@ -62,13 +62,16 @@ TEST_F(SessionOnModem, ProfileReadAndWriteReachTheModemTalkedTo) {
         Profile read{};
         ASSERT_TRUE(session.ReadProfile(read).ok());
         EXPECT_EQ(read.MYID, remote ? kRemoteId : 0x0001);
+        // The answer the session shows is the one of the modem talked to; a remote modem's answer is
+        // kept apart from the local modem's own.
+        EXPECT_EQ(session.Answer().profile_in.MYID, read.MYID);
+        EXPECT_EQ(&session.Answer() == &session.LocalAnswer(), !remote);
         Profile changed = read;
         changed.PacLen = uint16_t(read.PacLen == 128 ? 64 : 128);
         ASSERT_TRUE(session.WriteProfile(changed).ok());
         const uint16_t stored = remote ? OnRemote([](sim::Modem& m) { return m.profile.PacLen; })
                                        : OnLocal([](sim::Modem& m) { return m.profile.PacLen; });
         EXPECT_EQ(stored, changed.PacLen);
-        EXPECT_EQ(&session.Answer(), remote ? &session.Answer() : &session.LocalAnswer());
     }
 }
 

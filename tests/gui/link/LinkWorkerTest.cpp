@@ -159,8 +159,11 @@ TEST(LinkWorkerTest, MonitorPausesAndResumes) {
     rig.worker->StopMonitor();
     EXPECT_FALSE(rig.worker->MonitorRunning());
     const int arrivals = rig.gate.Arrivals();
+    // A stopped monitor that still polled would do it when woken from its pause by the stop; the jobs
+    // below run on the worker after that wake, the second one after the worker went round its loop
+    // once more.
     ASSERT_TRUE(rig.Settle());
-    QTest::qWait(20);
+    ASSERT_TRUE(rig.Settle());
     EXPECT_EQ(rig.trace.Answers("GetHwInfo"), 3);
     EXPECT_EQ(rig.gate.Arrivals(), arrivals);
 
@@ -196,19 +199,21 @@ TEST(LinkWorkerTest, PostedJobPreemptsThePoll) {
     rig.device.Hold(/*writes=*/true);
     rig.gate.Release();
     ASSERT_TRUE(rig.device.WaitUntilHeld());
-    std::atomic<bool> started{false};
+    std::atomic<bool> besidePoll{true};
     std::atomic<int> answeredPolls{-1};
     bool done = false;
     rig.worker->Post(
         [&](ModemSession&) {
-            started = true;
+            // The poll stays held in its transaction until the test lets it go: a job that started
+            // beside it finds the line still held.
+            besidePoll = rig.device.Held();
             answeredPolls = rig.trace.Answers("GetHwInfo");
         },
         [&] { done = true; });
-    QTest::qWait(20);
-    EXPECT_FALSE(started.load()) << "a job must not start beside a poll";
+    ASSERT_TRUE(rig.device.Held());
     rig.device.Release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, kWaitMs));
+    EXPECT_FALSE(besidePoll.load()) << "a job must not start beside a poll";
     EXPECT_EQ(answeredPolls.load(), 2) << "the job ran after the poll had its answer";
     ASSERT_TRUE(rig.NextPoll());
     EXPECT_EQ(rig.trace.Answers("GetHwInfo"), 3);
@@ -352,6 +357,13 @@ TEST(LinkWorkerTest, WriteStartsFromWhatTheModemHolds) {
     EXPECT_EQ(rig.trace.Requests("SetProfile"), sent);
 }
 
+// After Stop the worker's thread has ended: whatever it handed over to the UI thread is already in the
+// UI thread's queue, and this delivers all of it.
+void DeliverWhatTheWorkerLeft() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
 // Stop during a local transaction: the transaction runs to its end (it cannot be cut off in the middle
 // of a frame), then nothing more comes from the worker: no result, no box about the silence.
 TEST(LinkWorkerStopTest, LocalTransactionEndsAndNothingFollows) {
@@ -369,7 +381,7 @@ TEST(LinkWorkerStopTest, LocalTransactionEndsAndNothingFollows) {
         << "a stopping worker takes no jobs";
     rig.device.Release();
     rig.worker->Stop();
-    QTest::qWait(10);
+    DeliverWhatTheWorkerLeft();
     EXPECT_FALSE(delivered);
     EXPECT_TRUE(rig.reads.empty());
     EXPECT_TRUE(rig.person.script.shown.empty());
@@ -418,9 +430,36 @@ TEST(LinkWorkerStopTest, WaitForThePagesIsGivenUp) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_EQ(rig.trace.Answers("GetProfile"), 1);
     rig.worker->Stop();
-    QTest::qWait(10);
+    DeliverWhatTheWorkerLeft();
     EXPECT_FALSE(merged);
     EXPECT_EQ(rig.trace.Requests("SetProfile"), 0);
+}
+
+// Posting a job and stopping are the UI thread's calls, checked in every build: one made from a job on
+// the worker's thread, or from a thread of its own, stops the program.
+TEST(LinkWorkerDeathTest, UiCallFromAnotherThreadStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            LinkRig rig;
+            std::thread other([&] { rig.worker->Post([](ModemSession&) {}, [] {}); });
+            other.join();
+        },
+        "LinkWorker::Post called from a thread other than the UI thread");
+    EXPECT_DEATH(
+        {
+            LinkRig rig;
+            rig.worker->Post([&](ModemSession&) { rig.worker->Post([](ModemSession&) {}, [] {}); }, [] {});
+            QTest::qWait(kWaitMs);
+        },
+        "LinkWorker::Post called from a thread other than the UI thread");
+    EXPECT_DEATH(
+        {
+            LinkRig rig;
+            std::thread other([&] { rig.worker->RequestStop(); });
+            other.join();
+        },
+        "LinkWorker::RequestStop called from a thread other than the UI thread");
 }
 
 }  // namespace

@@ -223,6 +223,10 @@ TEST_F(BusyAir, ReadAllStopsFollowingFirst) {
     CHistoryDlg* dialog = Open();
     Check(dialog, CHistoryDlg::kFollowId)->setChecked(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->Model().rowCount() >= 10; }, kWaitMs));
+    // The traffic fills the ring as the modem's clock runs, which takes as long as the machine makes
+    // it: the whole ring is read once it holds what is expected below.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return OnModem([](sim::Modem& m) { return int(m.journal.Used()); }) >= 200; }, kWaitMs));
     ASSERT_TRUE(ReadAll(dialog));
     EXPECT_FALSE(dialog->Following());
     EXPECT_FALSE(Check(dialog, CHistoryDlg::kFollowId)->isChecked());

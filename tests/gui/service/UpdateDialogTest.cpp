@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <atomic>
 #include <string>
 
@@ -261,8 +262,15 @@ TEST_F(UpdateDialog, IdlePollsFollowTheirPeriod) {
     EXPECT_EQ(h.trace.Requests("SetUpdBlk"), 0);
     QTest::keyClick(dialog, Qt::Key_Escape);
     ASSERT_TRUE(Closed());
+    // A poll timer left running after the close would be due within one period; timers fire in the
+    // order they are due, so it fires before a timer of three periods started now. Its poll, posted to
+    // the worker, is counted once the worker has run the job posted after it.
+    OnSession([](ModemSession&) { return 0; });
     const int polls = h.trace.Requests("GetUpdCtx");
-    QTest::qWait(50);
+    bool laterTimer = false;
+    QTimer::singleShot(3 * 10, [&] { laterTimer = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return laterTimer; }, kWaitMs));
+    OnSession([](ModemSession&) { return 0; });
     EXPECT_EQ(h.trace.Requests("GetUpdCtx"), polls) << "no poll after the dialog closed";
 }
 
