@@ -5,6 +5,8 @@ set -euo pipefail
 build=$1
 version=$2
 source=$3
+hardened=${4:-ON}   # the build carries Debian's hardening (not under a sanitizer)
+fortified=${5:-ON}  # and is optimised, so that libc calls are fortified
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -49,6 +51,7 @@ done
 
 # Debian's hardening: position-independent, full RELRO with immediate binding, fortified libc calls.
 for program in tavikctl tavik-modem-sim tavik-setup; do
+  [ "$hardened" = ON ] || break
   elf=$root/usr/bin/$program
   # Read whole before grep: grep -q leaving early would fail the pipe.
   header=$(readelf -hW "$elf") segments=$(readelf -lW "$elf") dynamic=$(readelf -dW "$elf")
@@ -57,6 +60,7 @@ for program in tavikctl tavik-modem-sim tavik-setup; do
   grep -q GNU_RELRO <<<"$segments" || fail "$program has no RELRO"
   grep -qE '\((FLAGS|FLAGS_1)\).*\bNOW\b' <<<"$dynamic" || fail "$program is not bound now"
   grep -q '__stack_chk_fail@' <<<"$symbols" || fail "$program has no stack protector"
+  [ "$fortified" = ON ] || continue
   grep -qE '__[a-z]+_chk@' <<<"$symbols" || fail "$program calls no fortified function"
 done
 
