@@ -347,7 +347,7 @@ int32_t CSerialPort::Transact(int64_t timeoutMs, int32_t requestWord, bool showM
         int32_t result = Attempt(timeoutMs, requestWord, showMessages && last, loginAllowed, !last);
         // The attempt kept quiet because a resend might follow; a refused login ends the exchange here.
         if (result == transact_result::LoginRefused && showMessages && !last)
-            Show(serial_text::kNoFurtherWork, serial_text::kAuthCaption, MessageIcon::Error);
+            Show(MessageId::NoFurtherWork, MessageId::AuthCaption, MessageIcon::Error);
         if (result == transact_result::WriteFailed) {
             if (observer_)
                 observer_->OnTransactState(TransactState::Failed);
@@ -401,7 +401,7 @@ int32_t CSerialPort::TransactSetKey(int64_t timeoutMs, bool showMessages, bool l
         int32_t result = Attempt(timeoutMs, int32_t(probing ? flag::GetHwInfo : flag::SetKey),
                                  showMessages && last, loginAllowed, !last);
         if (result == transact_result::LoginRefused && showMessages && !last)
-            Show(serial_text::kNoFurtherWork, serial_text::kAuthCaption, MessageIcon::Error);
+            Show(MessageId::NoFurtherWork, MessageId::AuthCaption, MessageIcon::Error);
         if (result == transact_result::WriteFailed || result == transact_result::LoginRefused) {
             if (observer_)
                 observer_->OnTransactState(TransactState::Failed);

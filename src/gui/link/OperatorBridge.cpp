@@ -1,7 +1,5 @@
 #include "gui/link/OperatorBridge.h"
 
-#include "core/transport/SerialTexts.h"
-
 namespace tavik::gui {
 
 // The views point into the worker's frames; the UI thread gets copies, since a call given up by a stop
@@ -9,8 +7,6 @@ namespace tavik::gui {
 
 void OperatorBridge::ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon,
                                  MessageOwner owner) {
-    if (silenceTold_ && text == serial_text::kNoAnswer)
-        return;
     calls_.Run<bool>([this, text = std::string(text), caption = std::string(caption), icon, owner] {
         person_.ShowMessage(text, caption, icon, owner);
         return true;
@@ -18,6 +14,8 @@ void OperatorBridge::ShowMessage(std::string_view text, std::string_view caption
 }
 
 void OperatorBridge::Report(const OperatorMessage& message) {
+    if (silenceTold_ && message.id == MessageId::NoAnswer)
+        return;
     calls_.Run<bool>([this, message] {
         person_.Report(message);
         return true;
