@@ -87,6 +87,8 @@ inline const char* RussianText(MessageId id) {
 
 // How many values id carries.
 inline int ValueCount(MessageId id) {
+    if (id == MessageId::BusyFor)
+        return 2;
     return id == MessageId::AlreadyLocal || id == MessageId::PasswordCharacter ? 1 : 0;
 }
 

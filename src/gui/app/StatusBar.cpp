@@ -13,7 +13,7 @@ static_assert(StatusBar::kLink == int(WindowHost::Status::Link) && StatusBar::kV
                   StatusBar::kProfile == int(WindowHost::Status::Profile),
               "the bar's parts stand in the host's order");
 // Shares of the width, in per cent.
-constexpr std::array<int, StatusBar::kParts> kShare = {35, 8, 12, 23, 22};
+constexpr std::array<int, StatusBar::kParts> kShare = {38, 8, 12, 20, 22};
 constexpr int kMinimumHeight = 18;
 // Where the state word of "<port>: <state>" begins.
 const QString kStateSeparator = QStringLiteral(": ");

@@ -584,7 +584,13 @@ TEST(StatusBarStateTest, PortStateStaysReadableAtTheDefaultWindowSize) {
         EXPECT_TRUE(port->text().startsWith(portText.left(portText.indexOf(QLatin1Char(' ')))))
             << "the port's number stays: " << port->text().toStdString();
         // Shortened from the front: the end of a device name is what tells adapters apart.
-        EXPECT_TRUE(port->text().contains(QStringLiteral("port0"))) << port->text().toStdString();
+        const QString shown = port->text();
+        const int cut = shown.indexOf(QChar(0x2026));
+        const int close = shown.lastIndexOf(QLatin1Char(')'));
+        ASSERT_GT(cut, 0) << shown.toStdString();
+        const QString tail = shown.mid(cut + 1, close - cut - 1);
+        EXPECT_FALSE(tail.isEmpty()) << shown.toStdString();
+        EXPECT_TRUE(QString::fromStdString(path).endsWith(tail)) << shown.toStdString();
         auto* bar = window.findChild<StatusBar*>();
         EXPECT_LE(bar->geometry().bottom(), window.rect().bottom());
         EXPECT_GE(bar->height(), bar->sizeHint().height());
@@ -640,7 +646,7 @@ TEST(StatusBarTest, PartsShareTheWidthWithoutGrowingTheWindow) {
     auto* version = bar->findChild<QLabel*>(QStringLiteral("statusPart1"));
     ASSERT_NE(link, nullptr);
     ASSERT_NE(version, nullptr);
-    EXPECT_GT(link->width(), 3 * version->width()) << "35 % against 8 %";
+    EXPECT_GT(link->width(), 3 * version->width()) << "38 % against 8 %";
     EXPECT_TRUE(bar->findChild<QLabel*>(QStringLiteral("statusPart4"))->isVisible()) << "the profile's part";
 }
 
