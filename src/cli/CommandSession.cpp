@@ -481,11 +481,7 @@ std::string CommandSession::NoAnswerText() const {
 void CommandSession::Report(const OperatorMessage& message) {
     std::string text = SayMessage(message);
     if (message.id == MessageId::NoFurtherWork && loginWithoutTerminal_) {
-        // Nobody could have typed a password: that is the one thing to say.
-        text =
-            Say("the modem asks for its password, and there is no terminal to type it on: give it with "
-                "--password-file");
-        ShowMessage(text, "", message.icon, message.owner);
+        // Nobody could have typed a password: the command's outcome says that, as its one line.
         return;
     }
     if (message.id == MessageId::NoAnswer && !noAnswerExplained_) {
