@@ -85,6 +85,26 @@ class ModemSession {
     ModemSession& operator=(const ModemSession&) = delete;
 
     // The transport underneath: opening the port, port names, logins. Not for request fields.
+    // The numbered port ("COMn" of the port names) at the line settings the modem speaks: whether it
+    // opened, why not, and the device tried.
+    struct PortOpening {
+        bool opened = false;
+        OpenFailure why;
+        std::string device;
+    };
+    PortOpening OpenNumberedPort(int port) {
+        PortOpening open;
+        open.opened = port_->Open(port, CSerialPort::kDefaultBaud, CSerialPort::kDefaultParity,
+                                  CSerialPort::kDefaultDataBits, CSerialPort::kDefaultStopBits);
+        if (!open.opened)
+            open.why = port_->LastOpenFailure();
+        open.device = port_->DeviceName();
+        return open;
+    }
+    void SetPortNames(PortNames names) { port_->SetPortNames(std::move(names)); }
+    // How many times a lost local exchange is sent again.
+    void SetResends(int resends) { port_->SetResends(resends); }
+    int PortNumber() const { return port_->PortNumber(); }
     CSerialPort& Port() { return *port_; }
     const CSerialPort& Port() const { return *port_; }
     Clock& GetClock() { return clock_; }

@@ -120,15 +120,14 @@ void CStartDialog::closeEvent(QCloseEvent* event) {
 CStartDialog::Outcome CStartDialog::RunSearch(const std::shared_ptr<Search>& search, ModemSession& session,
                                               CStartDialog* dialog) {
     Outcome outcome;
-    CSerialPort& port = session.Port();
     for (;;) {
         if (search->portChanged.exchange(false)) {
             const int chosen = search->chosenPort.load();
-            if (chosen != port.PortNumber()) {
-                const bool opened = port.Open(chosen, CSerialPort::kDefaultBaud, CSerialPort::kDefaultParity,
-                                              CSerialPort::kDefaultDataBits, CSerialPort::kDefaultStopBits);
-                const OpenFailure why = opened ? OpenFailure{} : port.LastOpenFailure();
-                const std::string device = port.DeviceName();
+            if (chosen != session.PortNumber()) {
+                const ModemSession::PortOpening opening = session.OpenNumberedPort(chosen);
+                const bool opened = opening.opened;
+                const OpenFailure why = opening.why;
+                const std::string device = opening.device;
                 PostQueued(dialog, [dialog, chosen, opened, why, device] {
                     dialog->ShowPortFailure(PortFailureText(device, why));
                     emit dialog->portOpened(chosen, opened);

@@ -472,7 +472,7 @@ void CTavik_SetupDlg::Initialise() {
     if (backups_)
         backups_->SetKept(BackupsKept(settings_));
     worker_->Post(
-        [resends = ResendCount(settings_)](ModemSession& session) { session.Port().SetResends(resends); },
+        [resends = ResendCount(settings_)](ModemSession& session) { session.SetResends(resends); },
         [] {});
     if (!OpenProfileFile(QString::fromStdString(settings_.lastProfile))) {
         // No message: a first start or a deleted file simply shows the default profile.

@@ -107,7 +107,7 @@ void LinkCommands::Start(const PortNames& names) {
     const int port = currentPort_;
     host_.Worker().Post(
         [port, names = names_](ModemSession& session) {
-            session.Port().SetPortNames(names);
+            session.SetPortNames(names);
             return OpenOnWorker(session, port);
         },
         [this](const PortOpen& open) {
@@ -203,14 +203,8 @@ void LinkCommands::OpenPort(int port, std::function<void(bool)> done) {
 }
 
 LinkCommands::PortOpen LinkCommands::OpenOnWorker(ModemSession& session, int port) {
-    PortOpen open;
-    open.opened = session.Port().Open(port, CSerialPort::kDefaultBaud, CSerialPort::kDefaultParity,
-                                      CSerialPort::kDefaultDataBits, CSerialPort::kDefaultStopBits);
-    if (!open.opened) {
-        open.why = session.Port().LastOpenFailure();
-        open.device = session.Port().DeviceName();
-    }
-    return open;
+    const ModemSession::PortOpening opening = session.OpenNumberedPort(port);
+    return PortOpen{opening.opened, opening.why, opening.device};
 }
 
 void LinkCommands::NotePortOpen(const PortOpen& open) {
