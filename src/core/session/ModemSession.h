@@ -105,6 +105,7 @@ class ModemSession {
     // How many times a lost local exchange is sent again.
     void SetResends(int resends) { port_->SetResends(resends); }
     int PortNumber() const { return port_->PortNumber(); }
+    bool PortOpen() const { return port_->IsOpen(); }
     CSerialPort& Port() { return *port_; }
     const CSerialPort& Port() const { return *port_; }
     Clock& GetClock() { return clock_; }

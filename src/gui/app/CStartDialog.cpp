@@ -144,7 +144,7 @@ CStartDialog::Outcome CStartDialog::RunSearch(const std::shared_ptr<Search>& sea
             search->result.compare_exchange_strong(expected, kFound);
             search->wake.Set();
         }
-        if (port.IsOpen() && last.ok()) {
+        if (session.PortOpen() && last.ok()) {
             outcome.profile = record;
             break;
         }
