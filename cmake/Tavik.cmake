@@ -155,7 +155,7 @@ set(TAVIK_LAYERS
   tavik_gui_access
   tavik_gui_pages
   tavik_gui_link
-  "tavik_gui_remote|tavik_gui_service"
+  "tavik_gui_remote|tavik_gui_service|tavik_gui_network"
   tavik_gui_app)
 
 function(tavik_check_layers)

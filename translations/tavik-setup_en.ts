@@ -69,7 +69,7 @@
         <translation>Controller list</translation>
     </message>
     <message>
-        <extracomment>src/gui/access/AccessTexts.h</extracomment>
+        <extracomment>src/gui/access/AccessTexts.h, src/gui/network/NetworkTexts.h</extracomment>
         <source>Имя</source>
         <translation>Name</translation>
     </message>
@@ -89,7 +89,7 @@
         <translation>Delete</translation>
     </message>
     <message>
-        <extracomment>src/gui/access/AccessTexts.h, src/gui/service/ServiceTexts.h</extracomment>
+        <extracomment>src/gui/access/AccessTexts.h, src/gui/network/NetworkTexts.h, src/gui/service/ServiceTexts.h</extracomment>
         <source>Закрыть</source>
         <translation>Close</translation>
     </message>
@@ -265,7 +265,7 @@ The change exists only in the program's memory until it is closed.</translation>
         <translation>Identification</translation>
     </message>
     <message>
-        <extracomment>src/gui/app/AppTexts.h, src/gui/service/CalibrationTexts.h, src/core/profile/ProfileFields.cpp</extracomment>
+        <extracomment>src/gui/app/AppTexts.h, src/core/profile/ProfileFields.cpp</extracomment>
         <source>Регулировка</source>
         <translation>Calibration</translation>
     </message>
@@ -278,11 +278,6 @@ The change exists only in the program's memory until it is closed.</translation>
         <extracomment>src/gui/app/AppTexts.h, src/gui/remote/RemoteTexts.h</extracomment>
         <source>Отключить</source>
         <translation>Disconnect</translation>
-    </message>
-    <message>
-        <extracomment>src/gui/app/AppTexts.h, src/gui/remote/RemoteTexts.h</extracomment>
-        <source>Удаленное конфигурирование</source>
-        <translation>Remote configuration</translation>
     </message>
     <message>
         <extracomment>src/gui/app/AppTexts.h</extracomment>
@@ -684,6 +679,176 @@ After writing, the radio link to the radio modem may be cut. Write the profile?<
         <extracomment>src/gui/link/WriteCheckTexts.h</extracomment>
         <source>Частота %1 кГц лежит в диапазоне %2–%3 МГц, а радиомодем работает в диапазоне %4–%5 МГц (%6 кГц). Сменить диапазон и записать профиль?</source>
         <translation>The frequency %1 kHz lies in the band %2–%3 MHz, but the radio modem works in the band %4–%5 MHz (%6 kHz). Change the band and write the profile?</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Сеть...</source>
+        <translation>Network...</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Сеть</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Чьи журналы читать:</source>
+        <translation>Read the journals of:</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Этот радиомодем</source>
+        <translation>This radio modem</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Низкий уровень ниже, дБм:</source>
+        <translation>Low level below, dBm:</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Хороший уровень от, дБм:</source>
+        <translation>Good level from, dBm:</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Опросить</source>
+        <translation>Survey</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Проверить связь</source>
+        <translation>Test link</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Запросов:</source>
+        <translation>Requests:</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Станции</source>
+        <translation>Stations</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Карта</source>
+        <translation>Map</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Уровень</source>
+        <translation>Level</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Станция</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Принято</source>
+        <translation>Received</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Передано</source>
+        <translation>Sent</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Мин., дБм</source>
+        <translation>Min, dBm</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Медиана, дБм</source>
+        <translation>Median, dBm</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Макс., дБм</source>
+        <translation>Max, dBm</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Последний прием</source>
+        <translation>Last heard</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Ниже порога</source>
+        <translation>Below threshold</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Чтение журналов...</source>
+        <translation>Reading the journals...</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Остановить</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Проверка связи...</source>
+        <translation>Testing the link...</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Журнал радиомодема %1 прочитать не удалось.</source>
+        <translation>Could not read the journal of radio modem %1.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Опрос остановлен.</source>
+        <translation>The survey was stopped.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Прочитано записей: %1, новых: %2, всего в истории: %3.</source>
+        <translation>Records read: %1, new: %2, kept in the history: %3.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Выберите в списке радиомодем, связь с которым проверить.</source>
+        <translation>Choose the radio modem whose link to test in the list.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Радиомодем %1: ответов %2 из %3, время ответа мин. %4 мс, медиана %5 мс, макс. %6 мс.</source>
+        <translation>Radio modem %1: %2 answers of %3, round trip min %4 ms, median %5 ms, max %6 ms.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Радиомодем %1 не ответил ни на один из %2 запросов.</source>
+        <translation>Radio modem %1 answered none of %2 requests.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Он слышит этот радиомодем: кадров %1, медиана уровня %2 дБм.</source>
+        <translation>It hears this radio modem: %1 frames, median level %2 dBm.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>В его журнале этого радиомодема нет.</source>
+        <translation>This radio modem is not in its journal.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>Выберите станцию в таблице.</source>
+        <translation>Choose a station in the table.</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>этот</source>
+        <translation>this</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/network/NetworkTexts.h</extracomment>
+        <source>%1 мин.</source>
+        <translation>%1 min</translation>
     </message>
     <message>
         <extracomment>src/gui/pages/AirTexts.h</extracomment>
@@ -1269,16 +1434,21 @@ and transmitting the first data word</translation>
     </message>
     <message>
         <extracomment>src/gui/remote/RemoteTexts.h</extracomment>
+        <source>Удаленное конфигурирование</source>
+        <translation>Remote configuration</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/remote/RemoteTexts.h</extracomment>
         <source>Внимание! Удаленный модем перезагрузится через 5 секунд.</source>
         <translation>Warning! The remote modem will reboot in 5 seconds.</translation>
     </message>
     <message>
-        <extracomment>src/gui/remote/RemoteTexts.h, src/core/service/FirmwareUpdate.cpp</extracomment>
+        <extracomment>src/gui/remote/RemoteTexts.h, src/core/transport/TransactResult.cpp</extracomment>
         <source>Нет связи</source>
         <translation>No link</translation>
     </message>
     <message>
-        <extracomment>src/gui/remote/RemoteTexts.h, src/core/service/FirmwareUpdate.cpp</extracomment>
+        <extracomment>src/gui/remote/RemoteTexts.h, src/core/transport/TransactResult.cpp</extracomment>
         <source>Ошибка пароля</source>
         <translation>Password error</translation>
     </message>
@@ -1308,21 +1478,6 @@ After writing, the remote radio modem may stop responding. Write the profile?</t
         <translation>The profile read back from the remote radio modem after writing differs from the one written:
 
 %1</translation>
-    </message>
-    <message>
-        <extracomment>src/gui/remote/RemoteTexts.h</extracomment>
-        <source>Подключение...</source>
-        <translation>Connecting...</translation>
-    </message>
-    <message>
-        <extracomment>src/gui/remote/RemoteTexts.h, src/core/service/FirmwareUpdate.cpp</extracomment>
-        <source>Передача...</source>
-        <translation>Transferring...</translation>
-    </message>
-    <message>
-        <extracomment>src/gui/remote/RemoteTexts.h, src/gui/service/ServiceTexts.h</extracomment>
-        <source>Ошибка</source>
-        <translation>Error</translation>
     </message>
     <message>
         <extracomment>src/gui/service/CTestModeDlg.cpp</extracomment>
@@ -1573,6 +1728,11 @@ After writing, the remote radio modem may stop responding. Write the profile?</t
         <extracomment>src/gui/service/ServiceTexts.h</extracomment>
         <source>Температурная коррекция:</source>
         <translation>Temperature compensation:</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/service/ServiceTexts.h, src/core/transport/TransactResult.cpp</extracomment>
+        <source>Ошибка</source>
+        <translation>Error</translation>
     </message>
     <message>
         <extracomment>src/gui/service/ServiceTexts.h, src/core/profile/ProfileFields.h</extracomment>
@@ -2028,6 +2188,16 @@ After writing, the remote radio modem may stop responding. Write the profile?</t
         <extracomment>src/core/transport/SerialTexts.h</extracomment>
         <source>Символ «%s» нельзя использовать в пароле. Допустимы буквы русского и латинского алфавита, цифры и знаки.</source>
         <translation>The character "%s" cannot be used in a password. Allowed are Russian and Latin letters, digits and symbols.</translation>
+    </message>
+    <message>
+        <extracomment>src/core/transport/TransactResult.cpp</extracomment>
+        <source>Подключение...</source>
+        <translation>Connecting...</translation>
+    </message>
+    <message>
+        <extracomment>src/core/transport/TransactResult.cpp</extracomment>
+        <source>Передача...</source>
+        <translation>Transferring...</translation>
     </message>
 </context>
 </TS>

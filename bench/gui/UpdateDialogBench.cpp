@@ -58,14 +58,10 @@ int main(int argc, char** argv) {
     gui::LinkWorker worker(environment);
     bool opened = false;
     const std::string pty = argv[1];
-    worker.Post(
-        [pty](ModemSession& session) {
-            session.Port().SetDevicePath(pty);
-            return session.Port().OpenDefault();
-        },
-        [&](bool ok) { opened = ok; });
+    worker.Post([pty](ModemSession& session) { return session.OpenDevice(pty).opened; },
+                [&](bool ok) { opened = ok; });
 
-    gui::CUpdatePODlg dialog(worker, person, QString::fromLocal8Bit(argv[2]));
+    gui::CUpdatePODlg dialog(gui::CUpdatePODlg::Way::Local, worker, person, QString::fromLocal8Bit(argv[2]));
     auto* bar = gui::FindControlAs<QProgressBar>(&dialog, gui::CUpdatePODlg::kProgressId);
     auto* update = gui::FindControlAs<QPushButton>(&dialog, gui::CUpdatePODlg::kUpdateId);
     Steady::time_point started, transferred;

@@ -30,10 +30,11 @@ int Measure(const char* name, int32_t word, int count, tavik::CSerialPort& port,
     for (int i = 0; i < count; ++i) {
         const long w0 = device.written, r0 = device.read;
         const auto start = Clock::now();
-        const int32_t result = port.Transact(1000, word, false, false);
+        const tavik::WaitResult result = port.Transact(1000, word, false, false);
         total += std::chrono::duration<double>(Clock::now() - start).count();
-        if (result != 1) {
-            std::fprintf(stderr, "%s: transaction %d ended with %d\n", name, i, result);
+        if (!result.Answered()) {
+            std::fprintf(stderr, "%s: transaction %d ended: %s\n", name, i,
+                         tavik::WaitOutcomeName(result.outcome));
             return 1;
         }
         requestChars += device.written - w0;
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Log in first (a modem without a password), so that every measured exchange is one request, one answer.
-    if (port.Transact(1000, tavik::flag::GetHwInfo, false, false) != 1) {
+    if (!port.Transact(1000, tavik::flag::GetHwInfo, false, false).Answered()) {
         std::fprintf(stderr, "no modem on %s\n", argv[1]);
         return 1;
     }

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cli/CliTexts.h"
+#include "cli/CommandLine.h"
 #include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/ControllerAccess.h"
@@ -24,11 +25,6 @@ constexpr Text kMismatch = "The passwords do not match.";
 constexpr Text kRebootNotice = "Warning! The remote modem will reboot in 5 seconds.";
 constexpr Text kSameName = "This name is already in the address book";
 constexpr Text kSameId = "This ID is already in the address book";
-
-int Failure(CommandContext& c, int code, const std::string& text) {
-    c.env.err << "tavikctl: " << text << "\n";
-    return code;
-}
 
 // A new password from a file, or typed twice at the terminal. Empty optional (and the exit code in code)
 // when there is none.
@@ -62,7 +58,7 @@ std::optional<ProgramFolder> Folder(CommandContext& c, int& code) {
     FileResult error;
     auto folder = ProgramFolder::Open(c.options.dataDir, &error);
     if (!folder)
-        code = Failure(c, exit_code::Usage, Say("cannot use the program folder: %s", {error.Describe()}));
+        code = Failure(c, exit_code::Usage, Say("cannot use the program folder: %s", {SayFileResult(error)}));
     return folder;
 }
 
@@ -121,7 +117,7 @@ int OpenList(CommandContext& c, std::unique_ptr<ControllerList>& list) {
 int SaveList(CommandContext& c, const ControllerList& list) {
     const FileResult r = list.Save();
     return r ? exit_code::Done
-             : Failure(c, exit_code::Usage, Say("cannot save %s: %s", {list.file_path(), r.Describe()}));
+             : Failure(c, exit_code::Usage, Say("cannot save %s: %s", {list.file_path(), SayFileResult(r)}));
 }
 
 std::optional<std::string> ToFileText(CommandContext& c, const std::string& utf8, int& code) {
@@ -302,6 +298,72 @@ int RunControllersPassword(CommandContext& c, const std::string& newPasswordFile
     }
     list->SetListPassword(*Utf8ToCp1251(password));
     return SaveList(c, *list);
+}
+
+void AddAccessCommands(CommandLine& line) {
+    CLI::App* password = line.Group(&line.App(), "password", Say("the modem's access password"));
+    {
+        auto& newPasswordFile = line.Keep<std::string>();
+        CLI::App* s = password->add_subcommand("set", Say("set or change it (typed twice, or from a file)"));
+        s->add_option("--new-password-file", newPasswordFile, Say("the new password (UTF-8)"));
+        line.On(s, [&](CommandContext& c) { return RunPasswordSet(c, newPasswordFile); });
+    }
+    line.On(password->add_subcommand("remove", Say("remove it")), RunPasswordRemove);
+    line.On(line.App().add_subcommand("reboot", Say("restart a remote modem")), RunReboot);
+}
+
+void AddControllerCommands(CommandLine& line) {
+    CLI::App* controllers = line.Group(&line.App(), "controllers", Say("the address book (idList.ini)"));
+    {
+        auto& showPasswords = line.Keep<bool>();
+        CLI::App* s = controllers->add_subcommand("list", Say("the entries"));
+        s->add_flag("--show-passwords", showPasswords, Say("show the stored passwords too"));
+        line.On(s, [&](CommandContext& c) { return RunControllersList(c, showPasswords); });
+    }
+    {
+        struct Values {
+            std::string name, id, entryPasswordFile;
+        };
+        auto& v = line.Keep<Values>();
+        CLI::App* s = controllers->add_subcommand("add", Say("add an entry"));
+        s->add_option("name", v.name, Say("NAME"))->required();
+        s->add_option("id", v.id, Say("ID (hexadecimal)"))->required();
+        s->add_option("--entry-password-file", v.entryPasswordFile, Say("the controller's password"));
+        line.On(s,
+                [&](CommandContext& c) { return RunControllersAdd(c, v.name, v.id, v.entryPasswordFile); });
+    }
+    {
+        struct Values {
+            std::string name;
+            ControllerEdit edit;
+        };
+        auto& v = line.Keep<Values>();
+        CLI::App* s = controllers->add_subcommand("edit", Say("change an entry"));
+        s->add_option("name", v.name, Say("NAME"))->required();
+        s->add_option("--name", v.edit.newName, Say("new name"));
+        s->add_option("--id", v.edit.newId, Say("new ID"));
+        s->add_option("--entry-password-file", v.edit.entryPasswordFile,
+                      Say("new password of the controller"));
+        s->add_flag("--no-password", v.edit.noPassword, Say("the controller has no password"));
+        line.On(s, [&](CommandContext& c) { return RunControllersEdit(c, v.name, v.edit); });
+    }
+    {
+        auto& name = line.Keep<std::string>();
+        CLI::App* s = controllers->add_subcommand("remove", Say("remove an entry"));
+        s->add_option("name", name, Say("NAME"))->required();
+        line.On(s, [&](CommandContext& c) { return RunControllersRemove(c, name); });
+    }
+    {
+        struct Values {
+            std::string newPasswordFile;
+            bool remove = false;
+        };
+        auto& v = line.Keep<Values>();
+        CLI::App* s = controllers->add_subcommand("password", Say("set or remove the list's own password"));
+        s->add_option("--new-password-file", v.newPasswordFile, Say("the new list password"));
+        s->add_flag("--remove", v.remove, Say("remove the list password"));
+        line.On(s, [&](CommandContext& c) { return RunControllersPassword(c, v.newPasswordFile, v.remove); });
+    }
 }
 
 }  // namespace tavik::cli

@@ -29,11 +29,6 @@ int StartAndRead(CommandSession& session, Profile& current) {
     return r;
 }
 
-int Usage(CommandContext& c, const std::string& text) {
-    c.env.err << "tavikctl: " << text << "\n";
-    return exit_code::Usage;
-}
-
 std::string IdText(uint16_t id) {
     char text[8];
     std::snprintf(text, sizeof text, "%04X", unsigned(id));
@@ -62,11 +57,13 @@ int CarryOut(CommandContext& c, CommandSession& session, const Profile& current,
     for (const auto& p : problems)
         c.env.err << "tavikctl: " << p << "\n";
     if (!problems.empty())
-        return Usage(c, Say("the plan holds values the pages refuse; nothing was written"));
+        return Failure(c, exit_code::Usage,
+                       Say("the plan holds values the pages refuse; nothing was written"));
     // Another band needs another antenna and filter: only a plan that says so is carried out.
     if (const auto band = WorkBandChange(current, desired); band && !o.force) {
         c.env.err << "tavikctl: " << BandChangeSaid(*band) << "\n";
-        return Usage(c, Say("the plan changes the band; nothing was written: --force writes it"));
+        return Failure(c, exit_code::Usage,
+                       Say("the plan changes the band; nothing was written: --force writes it"));
     }
     if (o.dryRun)
         return exit_code::Done;
@@ -93,14 +90,14 @@ int RunApply(CommandContext& c, const std::string& desiredFile, const PlanOption
     std::vector<uint8_t> bytes;
     const FileResult read = ReadWholeFile(desiredFile, 1 << 20, bytes);
     if (!read)
-        return Usage(c, Say("cannot read %s: %s", {desiredFile, read.Describe()}));
+        return Failure(c, exit_code::Usage, Say("cannot read %s: %s", {desiredFile, SayFileResult(read)}));
     const std::string text(bytes.begin(), bytes.end());
     // The file is judged before the modem is asked anything: every line must make sense on any record.
     {
         Profile any, parsed;
         std::string error;
         if (!ParseProfileText(text, &any, parsed, error))
-            return Usage(c, desiredFile + ": " + error);
+            return Failure(c, exit_code::Usage, desiredFile + ": " + error);
     }
     CommandSession session(c.env, c.options);
     Profile current;
@@ -109,7 +106,7 @@ int RunApply(CommandContext& c, const std::string& desiredFile, const PlanOption
     Profile desired;
     std::string error;
     if (!ParseProfileText(text, &current, desired, error))
-        return Usage(c, desiredFile + ": " + error);
+        return Failure(c, exit_code::Usage, desiredFile + ": " + error);
     return CarryOut(c, session, current, desired, o);
 }
 
@@ -117,14 +114,16 @@ int RunProfileRestore(CommandContext& c, const std::string& file, const PlanOpti
     std::vector<uint8_t> head;
     const FileResult read = ReadFileHead(file, kProfileHostSize + 1, head);
     if (!read)
-        return Usage(c, Say("cannot read the profile %s: %s", {file, read.Describe()}));
+        return Failure(c, exit_code::Usage,
+                       Say("cannot read the profile %s: %s", {file, SayFileResult(read)}));
     // A backup is a whole record; anything else is not one, and half a record is never laid over a modem.
     if (head.size() != kProfileHostSize)
-        return Usage(c, Say("%s is not a profile backup (%s bytes, not %s); nothing was written",
-                            {file, std::to_string(head.size()), std::to_string(kProfileHostSize)}));
+        return Failure(c, exit_code::Usage,
+                       Say("%s is not a profile backup (%s bytes, not %s); nothing was written",
+                           {file, std::to_string(head.size()), std::to_string(kProfileHostSize)}));
     Profile saved;
     if (!ProfileFromHost(head.data(), head.size(), saved))
-        return Usage(c, Say("%s is not a profile backup; nothing was written", {file}));
+        return Failure(c, exit_code::Usage, Say("%s is not a profile backup; nothing was written", {file}));
 
     CommandSession session(c.env, c.options);
     Profile current;
@@ -132,8 +131,9 @@ int RunProfileRestore(CommandContext& c, const std::string& file, const PlanOpti
         return r;
     // Another modem's profile would give this one its address and its channel.
     if (saved.MYID != current.MYID)
-        return Usage(c, Say("%s holds the profile of modem %s, not of this modem (%s); nothing was written",
-                            {file, IdText(saved.MYID), IdText(current.MYID)}));
+        return Failure(c, exit_code::Usage,
+                       Say("%s holds the profile of modem %s, not of this modem (%s); nothing was written",
+                           {file, IdText(saved.MYID), IdText(current.MYID)}));
     return CarryOut(c, session, current, saved, o);
 }
 
@@ -141,14 +141,16 @@ int RunProfileBackups(CommandContext& c, const std::string& idText) {
     FileResult folderError;
     const auto folder = ProgramFolder::Open(c.options.dataDir, &folderError);
     if (!folder)
-        return Usage(c, Say("cannot use the program folder: %s", {folderError.Describe()}));
+        return Failure(c, exit_code::Usage,
+                       Say("cannot use the program folder: %s", {SayFileResult(folderError)}));
     const Settings settings = LoadSettingsFile(folder->SettingsFile(), folder->DefaultFirmwareFile());
     const ProfileBackups backups(folder->Path(), BackupsKept(settings));
     std::vector<uint16_t> ids;
     if (!idText.empty()) {
         const auto id = UsableId(idText);
         if (!id)
-            return Usage(c, Say("--id %s is not a modem ID (1 to 4 hexadecimal digits)", {idText}));
+            return Failure(c, exit_code::Usage,
+                           Say("--id %s is not a modem ID (1 to 4 hexadecimal digits)", {idText}));
         ids.push_back(*id);
     } else {
         ids = backups.Modems();

@@ -1,7 +1,9 @@
 #include "cli/CliTexts.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace tavik::cli {
 namespace {
@@ -96,24 +98,100 @@ std::string SayMessage(const OperatorMessage& message) {
     return SayMessage(message, current);
 }
 
-std::string RemoteStateSaid(uint8_t state) {
+std::string RemoteStateSaid(RemoteState state) {
     switch (state) {
-        case 1:
+        case RemoteState::Connecting:
             return Say("Transferring...");
-        case 2:
+        case RemoteState::Answered:
             return "OK";
-        case 3:
+        case RemoteState::NoLink:
             return Say("No link");
-        case 4:
+        case RemoteState::WrongPassword:
             return Say("Password error");
-        default:
-            return Say("Error");
+        case RemoteState::None:
+        case RemoteState::Other:
+            break;
     }
+    return Say("Error");
 }
 
 std::string SayCaption(MessageId id) {
     const char* text = current == Language::English ? EnglishText(id) : RussianText(id);
     return text ? text : "";
+}
+
+std::string SaySystemError(int error) {
+    if (CurrentLanguage() == Language::English)
+        return std::strerror(error);
+    // The errors a file or a port meets, in the system's English words; others as the system says them.
+    switch (error) {
+        case ENOENT:
+            return Say("No such file or directory");
+        case EACCES:
+            return Say("Permission denied");
+        case EPERM:
+            return Say("Operation not permitted");
+        case EISDIR:
+            return Say("Is a directory");
+        case ENOTDIR:
+            return Say("Not a directory");
+        case ENOSPC:
+            return Say("No space left on device");
+#ifdef EDQUOT  // not every C library has it
+        case EDQUOT:
+            return Say("Disk quota exceeded");
+#endif
+        case EROFS:
+            return Say("Read-only file system");
+        case EEXIST:
+            return Say("File exists");
+        case ENAMETOOLONG:
+            return Say("File name too long");
+#ifdef ELOOP  // not every C library has it
+        case ELOOP:
+            return Say("Too many levels of symbolic links");
+#endif
+        case EIO:
+            return Say("Input/output error");
+        case EMFILE:
+        case ENFILE:
+            return Say("Too many open files");
+        case EFBIG:
+            return Say("File too large");
+        case EBUSY:
+            return Say("Device or resource busy");
+        case ENXIO:
+        case ENODEV:
+            return Say("No such device");
+        case ETXTBSY:
+            return Say("Text file busy");
+        default:
+            return std::strerror(error);
+    }
+}
+
+std::string SayFileResult(const FileResult& result) {
+    if (result.ok())
+        return {};
+    if (CurrentLanguage() == Language::English)
+        return result.Describe();
+    switch (result.refusal) {
+        case FileRefusal::None:
+            break;
+        case FileRefusal::Folder:
+            return Say("it is a folder, not a file");
+        case FileRefusal::NamedPipe:
+            return Say("it is a named pipe (FIFO), not a file");
+        case FileRefusal::Device:
+            return Say("it is a device, not a file");
+        case FileRefusal::Socket:
+            return Say("it is a socket, not a file");
+        case FileRefusal::Other:
+            return Say("it is not a regular file");
+        case FileRefusal::NotText:
+            return Say("it holds binary data, not text");
+    }
+    return result.error < 0 ? Say("unknown error") : SaySystemError(result.error);
 }
 
 }  // namespace tavik::cli

@@ -12,7 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/data/AtomicFile.h"
 #include "core/transport/OperatorMessage.h"
+#include "core/transport/TransactResult.h"
 
 namespace tavik::cli {
 
@@ -72,8 +74,13 @@ const char* EnglishText(MessageId id);
 std::string SayMessage(const OperatorMessage& message, Language language);
 std::string SayMessage(const OperatorMessage& message);
 // The remote session's state (rc_state) as the connection window names it.
-std::string RemoteStateSaid(uint8_t state);
+std::string RemoteStateSaid(RemoteState state);
 // A caption of the core's in the run's language.
 std::string SayCaption(MessageId id);
+// The system's word for an error number (errno) in the run's language.
+std::string SaySystemError(int error);
+// What went wrong with a file (the system's error, or what the refused file is) in the run's language;
+// empty when nothing did.
+std::string SayFileResult(const FileResult& result);
 
 }  // namespace tavik::cli

@@ -119,12 +119,12 @@ std::string PortFailureSaid(const std::string& device, const OpenFailure& f) {
         case OpenFailure::Kind::Other:
             break;
     }
-    return Say("%s cannot be opened: %s.", {device, std::strerror(f.error)});
+    return Say("%s cannot be opened: %s.", {device, SaySystemError(f.error)});
 }
 
 // Why a remote exchange failed: a session still connecting when it ended got no answer in time.
-std::string RemoteFailureSaid(uint8_t state) {
-    return state == remote_state::Connecting ? Say("no answer in time") : RemoteStateSaid(state);
+std::string RemoteFailureSaid(RemoteState state) {
+    return state == RemoteState::Connecting ? Say("no answer in time") : RemoteStateSaid(state);
 }
 
 }  // namespace
@@ -148,14 +148,14 @@ int CommandSession::Prepare(bool remoteAllowed) {
     FileResult folderError;
     const auto folder = ProgramFolder::Open(options_.dataDir, &folderError);
     if (!folder)
-        return Fail(exit_code::Usage, Say("cannot use the program folder: %s", {folderError.Describe()}));
+        return Fail(exit_code::Usage, Say("cannot use the program folder: %s", {SayFileResult(folderError)}));
     folder_ = folder->Path();
     settings_ = LoadSettingsFile(folder->SettingsFile(), folder->DefaultFirmwareFile());
     backups_ = std::make_unique<ProfileBackups>(folder_, BackupsKept(settings_));
     core_.SetBackups(backups_.get());
     if (options_.resends != -1 && (options_.resends < 0 || options_.resends > kMaxResends))
         return Fail(exit_code::Usage, Say("--resends takes 0 to %s", {std::to_string(kMaxResends)}));
-    core_.Port().SetResends(options_.resends != -1 ? options_.resends : ResendCount(settings_));
+    core_.SetResends(options_.resends != -1 ? options_.resends : ResendCount(settings_));
 
     if (!options_.passwordFile.empty()) {
         std::string utf8, error;
@@ -282,9 +282,7 @@ std::string CommandSession::TakeFailure() {
 }
 
 int CommandSession::OpenPort() {
-    CSerialPort& port = core_.Port();
-    PortNames names(PortMap(settings_.ports.begin(), settings_.ports.end()));
-    port.SetPortNames(names);
+    core_.SetPortNames(PortNames(PortMap(settings_.ports.begin(), settings_.ports.end())));
     int number = settings_.comPort < kFirstComPort ? kFirstComPort : settings_.comPort;
     const std::string settingsFile = folder_ + "/" + kSettingsFileName;
     std::error_code ignored;
@@ -301,16 +299,12 @@ int CommandSession::OpenPort() {
             number = 0;
     }
     portNumber_ = number;
-    if (number > 0) {
-        port.Open(number, CSerialPort::kDefaultBaud, CSerialPort::kDefaultParity,
-                  CSerialPort::kDefaultDataBits, CSerialPort::kDefaultStopBits);
-    } else {
-        port.SetDevicePath(options_.port);
-    }
-    if (!port.IsOpen() && !port.OpenDefault()) {
-        const std::string why = PortFailureSaid(port.DeviceName(), port.LastOpenFailure());
-        return Fail(exit_code::PortFailed, SayMessage({MessageId::PortNotFound}) + " (" + port.DeviceName() +
-                                               ")" + (why.empty() ? std::string() : "\n" + why));
+    const ModemSession::PortOpening open =
+        number > 0 ? core_.OpenNumberedPort(number) : core_.OpenDevice(options_.port);
+    if (!open.opened) {
+        const std::string why = PortFailureSaid(open.device, open.why);
+        return Fail(exit_code::PortFailed, SayMessage({MessageId::PortNotFound}) + " (" + open.device + ")" +
+                                               (why.empty() ? std::string() : "\n" + why));
     }
     return exit_code::Done;
 }
@@ -368,9 +362,9 @@ int CommandSession::RemoteOutcome(const LinkResult& r) {
             return Fail(exit_code::AuthFailed,
                         Say("the answer of the remote modem %s did not open with its password", {id}));
         case LinkStatus::RemoteFailed: {
-            const uint8_t state = core_.RemoteState();
+            const RemoteState state = core_.RemoteSessionState();
             const std::string text = Say("remote modem %s: %s", {id, RemoteFailureSaid(state)});
-            return Fail(state == remote_state::WrongPassword ? exit_code::AuthFailed : exit_code::Refused,
+            return Fail(state == RemoteState::WrongPassword ? exit_code::AuthFailed : exit_code::Refused,
                         text);
         }
         case LinkStatus::RemoteBusy:
@@ -422,17 +416,17 @@ int CommandSession::JobFailure(const std::string& what) {
     if (!core_.BackupError().empty())
         return Fail(exit_code::Refused, Say("%s: %s; nothing was changed", {what, core_.BackupError()}));
     if (IsRemote()) {
-        const uint8_t state = core_.RemoteState();
+        const RemoteState state = core_.RemoteSessionState();
         std::snprintf(id, sizeof id, "%04X", unsigned(RemoteId()));
         const std::string text = Say("%s: remote modem %s: %s", {what, id, RemoteFailureSaid(state)});
-        return Fail(state == remote_state::WrongPassword ? exit_code::AuthFailed : exit_code::Refused, text);
+        return Fail(state == RemoteState::WrongPassword ? exit_code::AuthFailed : exit_code::Refused, text);
     }
     return Fail(exit_code::Refused, what + ": " + NoAnswerText());
 }
 
 int CommandSession::ConnectRemote() {
-    const int r = Remote(flag::GetProfile, false);
-    return r != exit_code::Done ? r : Remote(flag::GetHwInfo, false);
+    authorisationFailed_ = false;
+    return RemoteOutcome(core_.ConnectRemote());
 }
 
 int CommandSession::Fail(int code, const std::string& text) {
@@ -450,7 +444,7 @@ void CommandSession::ReportFailure() {
 }
 
 std::string CommandSession::PortTried() const {
-    const std::string device = core_.Port().DeviceName();
+    const std::string device = core_.DeviceName();
     const std::string port =
         portNumber_ > 0 ? "COM" + std::to_string(portNumber_) + " (" + device + ")" : device;
     const std::string settingsFile = folder_ + "/" + kSettingsFileName;
@@ -473,7 +467,7 @@ std::string CommandSession::NoAnswerHint() const {
 
 std::string CommandSession::NoAnswerText() const {
     std::string text = SayMessage({MessageId::NoAnswer});
-    if (!IsRemote() || core_.RemoteState() == remote_state::None)
+    if (!IsRemote() || core_.RemoteSessionState() == RemoteState::None)
         text += "\ntavikctl: " + NoAnswerHint();
     return text;
 }

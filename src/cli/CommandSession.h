@@ -47,9 +47,7 @@ class CommandSession : private Operator, private LinkObserver, private TraceSink
     // A remote exchange with the remote target. Busy when the local modem is busy with another session,
     // unless --wait-busy: then it is tried again until that session has ended.
     int Remote(uint32_t word, bool loginAllowed = true);
-    // The connection dialog's road to a remote modem: GetProfile, then GetHwInfo. A remote GetHwInfo alone
-    // cannot notice an unreachable modem (the local modem's own GetHwInfo answers count as its answer
-    // while the session is polled), so it would wait the whole 30 s.
+    // The road to a remote modem that the connection dialog takes (ModemSession::ConnectRemote).
     int ConnectRemote();
     // Local or remote, as the options say.
     int Exchange(uint32_t word, bool loginAllowed = true) {

@@ -14,6 +14,9 @@ struct CommandContext {
     const CliOptions& options;
 };
 
+// Says on standard error what went wrong ("tavikctl: " and the text) and gives the exit code back.
+int Failure(CommandContext& c, int code, const std::string& text);
+
 // Ports
 int RunPorts(CommandContext& c);
 int RunScan(CommandContext& c);
@@ -56,9 +59,28 @@ struct FleetOptions {
     std::string ids;          // "2,3A": IDs in hexadecimal
     PlanOptions plan;         // fleet apply
 };
+// A modem of a fleet run: its name in the address book (the ID's text when the book does not know it).
+struct FleetMember {
+    std::string name;  // UTF-8
+    uint16_t id = 0;
+    std::string password;  // UTF-8
+};
+// The modems the options choose (--ids, --controllers, else the whole book) with their passwords from the
+// book or --remote-password-file. An exit code, said on standard error; Done when all is well.
+int FleetMembers(CommandContext& c, const FleetOptions& options, std::vector<FleetMember>& members);
 int RunFleetInfo(CommandContext& c, const FleetOptions& options);
 int RunFleetApply(CommandContext& c, const std::string& desiredFile, const FleetOptions& options);
 int RunFleetFirmwareUpdate(CommandContext& c, const std::string& image, const FleetOptions& options);
+
+// net survey and net test: the stations the modems hear, from their air journals, and a link test.
+struct NetOptions {
+    FleetOptions fleet;  // --ids, --controllers
+    bool all = false;    // every controller of the address book
+    std::string csv;     // the station table as a CSV file
+    int lowLevel = -95;  // dBm: received frames below it are counted
+};
+int RunNetSurvey(CommandContext& c, const NetOptions& options);
+int RunNetTest(CommandContext& c, const std::string& id, unsigned count);
 
 // Access
 int RunPasswordSet(CommandContext& c, const std::string& newPasswordFile);

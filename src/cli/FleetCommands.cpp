@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/CliTexts.h"
+#include "cli/CommandLine.h"
 #include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/ControllerAccess.h"
@@ -27,11 +28,7 @@
 namespace tavik::cli {
 namespace {
 
-struct Member {
-    std::string name;  // UTF-8; the ID's text for an ID that the address book does not know
-    uint16_t id = 0;
-    std::string password;  // UTF-8
-};
+using Member = FleetMember;
 
 // What became of one modem.
 struct Row {
@@ -62,11 +59,6 @@ std::vector<std::string> SplitList(const std::string& text) {
     return parts;
 }
 
-int Usage(CommandContext& c, const std::string& text) {
-    c.env.err << "tavikctl: " << text << "\n";
-    return exit_code::Usage;
-}
-
 // A row's result for people: the keywords that scripts read in the JSON list, in the run's language.
 std::string ResultSaid(const std::string& result) {
     if (result == "ok")
@@ -83,14 +75,16 @@ std::string ResultSaid(const std::string& result) {
 // The modems of the run from the address book and the options. An exit code; Done when all is well.
 int Members(CommandContext& c, const FleetOptions& o, std::vector<Member>& members) {
     if (!c.options.remote.empty() || !c.options.controller.empty())
-        return Usage(c, Say("fleet commands pick their modems with --controllers or --ids, not --remote or "
-                            "--controller"));
+        return Failure(c, exit_code::Usage,
+                       Say("fleet commands pick their modems with --controllers or --ids, not --remote or "
+                           "--controller"));
     if (!o.controllers.empty() && !o.ids.empty())
-        return Usage(c, Say("give either --controllers or --ids, not both"));
+        return Failure(c, exit_code::Usage, Say("give either --controllers or --ids, not both"));
     FileResult folderError;
     const auto folder = ProgramFolder::Open(c.options.dataDir, &folderError);
     if (!folder)
-        return Usage(c, Say("cannot use the program folder: %s", {folderError.Describe()}));
+        return Failure(c, exit_code::Usage,
+                       Say("cannot use the program folder: %s", {SayFileResult(folderError)}));
     ControllerList list(folder->ControllerListFile());
     std::string error;
     const int opened = OpenControllerList(list, c.options.listPasswordFile, error);
@@ -99,13 +93,14 @@ int Members(CommandContext& c, const FleetOptions& o, std::vector<Member>& membe
         std::string filePassword;
         if (!c.options.remotePasswordFile.empty() &&
             !ReadPasswordFile(c.options.remotePasswordFile, filePassword, error))
-            return Usage(c, error);
+            return Failure(c, exit_code::Usage, error);
         for (const auto& text : SplitList(o.ids)) {
             const auto id = UsableId(text);
             if (!id)
-                return Usage(
-                    c, Say("--ids: %s is not a usable ID (1 to 4 hexadecimal digits, not 0, not broadcast)",
-                           {text}));
+                return Failure(
+                    c, exit_code::Usage,
+                    Say("--ids: %s is not a usable ID (1 to 4 hexadecimal digits, not 0, not broadcast)",
+                        {text}));
             const int index = opened == exit_code::Done ? list.FindById(*id) : -1;
             if (index >= 0 && c.options.remotePasswordFile.empty())
                 members.push_back({Cp1251ToUtf8(list.Name(index)), *id, Cp1251ToUtf8(list.Password(index))});
@@ -120,13 +115,14 @@ int Members(CommandContext& c, const FleetOptions& o, std::vector<Member>& membe
         return opened;
     }
     if (!c.options.remotePasswordFile.empty())
-        return Usage(c, Say("the address book brings the passwords; --remote-password-file goes with --ids"));
+        return Failure(c, exit_code::Usage,
+                       Say("the address book brings the passwords; --remote-password-file goes with --ids"));
     if (!o.controllers.empty()) {
         for (const auto& name : SplitList(o.controllers)) {
             const auto name1251 = Utf8ToCp1251(name);
             const int index = name1251 ? list.FindByName(*name1251) : -1;
             if (index < 0)
-                return Usage(c, Say("no controller named \"%s\" in the list", {name}));
+                return Failure(c, exit_code::Usage, Say("no controller named \"%s\" in the list", {name}));
             members.push_back({name, uint16_t(list.Id(index)), Cp1251ToUtf8(list.Password(index))});
         }
     } else {
@@ -135,7 +131,8 @@ int Members(CommandContext& c, const FleetOptions& o, std::vector<Member>& membe
                 {Cp1251ToUtf8(list.Name(i)), uint16_t(list.Id(i)), Cp1251ToUtf8(list.Password(i))});
     }
     if (members.empty())
-        return Usage(c, Say("the address book has no controllers: add them with tavikctl controllers add"));
+        return Failure(c, exit_code::Usage,
+                       Say("the address book has no controllers: add them with tavikctl controllers add"));
     return exit_code::Done;
 }
 
@@ -250,6 +247,10 @@ bool Reach(CommandSession& session, Row& row) {
 
 }  // namespace
 
+int FleetMembers(CommandContext& c, const FleetOptions& options, std::vector<FleetMember>& members) {
+    return Members(c, options, members);
+}
+
 int RunFleetInfo(CommandContext& c, const FleetOptions& o) {
     return RunFleet(c, o, {}, [](CommandSession& session, Row& row) {
         row.ok = Reach(session, row);
@@ -261,23 +262,25 @@ int RunFleetApply(CommandContext& c, const std::string& desiredFile, const Fleet
     std::vector<uint8_t> bytes;
     const FileResult read = ReadWholeFile(desiredFile, 1 << 20, bytes);
     if (!read)
-        return Usage(c, Say("cannot read %s: %s", {desiredFile, read.Describe()}));
+        return Failure(c, exit_code::Usage, Say("cannot read %s: %s", {desiredFile, SayFileResult(read)}));
     const std::string text(bytes.begin(), bytes.end());
     {
         Profile a, b, parsedA, parsedB;
         b.MYID = 0x1234;
         std::string error;
         if (!ParseProfileText(text, &a, parsedA, error))
-            return Usage(c, desiredFile + ": " + error);
+            return Failure(c, exit_code::Usage, desiredFile + ": " + error);
         (void)ParseProfileText(text, &b, parsedB, error);
         // One address for every modem of a network would leave all of them but one unreachable.
         if (parsedA.MYID == parsedB.MYID)
-            return Usage(
-                c, Say("%s sets MYID: a fleet cannot share one address; use apply per modem", {desiredFile}));
+            return Failure(
+                c, exit_code::Usage,
+                Say("%s sets MYID: a fleet cannot share one address; use apply per modem", {desiredFile}));
     }
     if (!o.plan.yes && !o.plan.dryRun && !c.env.terminal)
-        return Usage(c,
-                     Say("a fleet is written only with --yes (or on a terminal); --dry-run shows the plans"));
+        return Failure(
+            c, exit_code::Usage,
+            Say("a fleet is written only with --yes (or on a terminal); --dry-run shows the plans"));
     // With --json standard output holds the list alone; the plans go to standard error.
     std::ostream& planOut = c.options.json ? c.env.err : c.env.out;
     return RunFleet(c, o, {}, [&](CommandSession& session, Row& row) {
@@ -332,9 +335,10 @@ int RunFleetFirmwareUpdate(CommandContext& c, const std::string& image, const Fl
     const auto load = [&](CommandSession& session) {
         const ImageFile f = LoadImageFile(image, session.Core().Update());
         if (f.status != ImageLoad::Ok)
-            return Usage(
-                c, image + ": " +
-                       Say(f.status == ImageLoad::NotFound ? Text("File not found") : Text("File error")));
+            return Failure(
+                c, exit_code::Usage,
+                image + ": " +
+                    Say(f.status == ImageLoad::NotFound ? Text("File not found") : Text("File error")));
         imageVersion = f.version;
         return int(exit_code::Done);
     };
@@ -372,6 +376,46 @@ int RunFleetFirmwareUpdate(CommandContext& c, const std::string& image, const Fl
             session.JobFailure(Say("firmware update"));
         }
     });
+}
+
+void AddFleetCommands(CommandLine& line) {
+    CLI::App* fleet = line.Group(
+        &line.App(), "fleet",
+        Say("one job over many remote modems of the address book, one at a time through the local modem"));
+    struct Values {
+        std::string file;
+        FleetOptions fleet;
+    };
+    // Each subcommand chooses its modems itself.
+    const auto chosen = [&line](CLI::App* s) -> Values& {
+        auto& v = line.Keep<Values>();
+        s->add_option("--controllers", v.fleet.controllers, Say("only these names of the list: A,B"));
+        s->add_option("--ids", v.fleet.ids, Say("these IDs (hexadecimal): 2,3A"));
+        return v;
+    };
+    {
+        CLI::App* s = fleet->add_subcommand("info", Say("reach every modem: version and result"));
+        Values& v = chosen(s);
+        line.On(s, [&](CommandContext& c) { return RunFleetInfo(c, v.fleet); });
+    }
+    {
+        CLI::App* s = fleet->add_subcommand("apply", Say("apply DESIRED.txt to every modem"));
+        Values& v = chosen(s);
+        s->add_option("desired", v.file, Say("DESIRED.txt"))->required();
+        s->add_flag("--yes", v.fleet.plan.yes, Say("write without asking"));
+        s->add_flag("--dry-run", v.fleet.plan.dryRun, Say("only show the plans"));
+        s->add_flag("--force", v.fleet.plan.force,
+                    Say("also a working frequency in another band than each modem's"));
+        line.On(s, [&](CommandContext& c) { return RunFleetApply(c, v.file, v.fleet); });
+    }
+    CLI::App* firmware = line.Group(fleet, "firmware", Say("firmware of every modem"));
+    {
+        CLI::App* s = firmware->add_subcommand(
+            "update", Say("update every modem not yet on the image's version (resumes)"));
+        Values& v = chosen(s);
+        s->add_option("image", v.file, Say("IMAGE.prg"))->required();
+        line.On(s, [&](CommandContext& c) { return RunFleetFirmwareUpdate(c, v.file, v.fleet); });
+    }
 }
 
 }  // namespace tavik::cli

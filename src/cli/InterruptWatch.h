@@ -9,6 +9,11 @@
 
 namespace tavik::cli {
 
+// Catches the stop requests of the platform for the whole process: Ctrl-C and SIGTERM on POSIX systems,
+// the console's Ctrl-C, Ctrl-Break, close and shutdown events on Windows. Each sets interrupted and
+// stores in signal which one came, as SIGINT (Ctrl-C) or SIGTERM (any request to end).
+void CatchStopRequests(std::atomic<bool>& interrupted, std::atomic<int>& signal);
+
 class InterruptWatch {
   public:
     // interrupted may be null: then nothing is watched.

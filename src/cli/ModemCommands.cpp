@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "cli/CliTexts.h"
+#include "cli/CommandLine.h"
 #include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
@@ -91,7 +92,6 @@ int RunScan(CommandContext& c) {
         for (int n : PresentPorts(c.env, names))
             candidates.push_back({names.DisplayName(n), names.LinuxPath(n)});
     }
-    CSerialPort& port = session.Core().Port();
     JsonWriter j;
     j.BeginArray();
     int found = 0;
@@ -99,24 +99,23 @@ int RunScan(CommandContext& c) {
         // After Ctrl-C no further port is opened (an open raises a serial port's lines).
         if (c.env.interrupted && *c.env.interrupted)
             break;
-        port.SetDevicePath(device);
         std::string state, shownState;  // for scripts (JSON) and for people
-        int32_t result = 0;
-        if (!port.OpenDefault()) {
+        LinkStatus result = LinkStatus::PortFailed;
+        if (!session.Core().OpenDevice(device).opened) {
             state = "cannot be opened";
             shownState = Say("cannot be opened");
         } else {
             // The start dialog's probe: a short wait, no messages, no password asked for.
-            result = session.Core().ExchangeLocal(flag::GetHwInfo, {200, false, false}).raw;
-            state = result > 0                                ? "modem"
-                    : result == transact_result::LoginRefused ? "modem, password protected"
-                                                              : "no answer";
-            shownState = result > 0                                ? Say("modem")
-                         : result == transact_result::LoginRefused ? Say("modem, password protected")
-                                                                   : Say("no answer");
+            result = session.Core().ExchangeLocal(flag::GetHwInfo, {200, false, false}).status;
+            state = result == LinkStatus::Done           ? "modem"
+                    : result == LinkStatus::LoginRefused ? "modem, password protected"
+                                                         : "no answer";
+            shownState = result == LinkStatus::Done           ? Say("modem")
+                         : result == LinkStatus::LoginRefused ? Say("modem, password protected")
+                                                              : Say("no answer");
         }
-        const bool answered = result > 0;
-        found += answered || result == transact_result::LoginRefused;
+        const bool answered = result == LinkStatus::Done;
+        found += answered || result == LinkStatus::LoginRefused;
         // A modem whose answers did not agree on its ID is asked for its profile; if that fails too, its ID
         // is left out rather than guessed.
         const std::optional<uint16_t> known =
@@ -138,7 +137,7 @@ int RunScan(CommandContext& c) {
                 c.env.out << ", " << version;
             c.env.out << "\n";
         }
-        port.Close();
+        session.Core().ClosePort();
     }
     j.EndArray();
     if (c.options.json)
@@ -161,8 +160,8 @@ int RunInfo(CommandContext& c) {
     }
     const AnswerSet& a = session.Answer();
     const unsigned id = session.IsRemote() ? session.RemoteId() : session.Core().LocalId().value_or(0);
-    const bool memoryError = a.hw_status & 0x04;
-    const bool noLock = a.hw_status & 0x08;
+    const bool memoryError = a.MemoryFault();
+    const bool noLock = a.SynthesizerUnlocked();
     if (c.options.json) {
         JsonWriter j;
         j.BeginObject();
@@ -175,12 +174,14 @@ int RunInfo(CommandContext& c) {
         j.Field("powerOnCount", unsigned(a.power_on_count)).Field("resetCount", unsigned(a.reset_count));
         j.Field("authErrorCount", unsigned(a.auth_error_count));
         j.FieldBool("memoryOk", !memoryError).FieldBool("locked", !noLock);
-        j.FieldBool("transmitting", a.hw_status & 0x01);
+        j.FieldBool("transmitting", a.TransmitterOn());
         j.Key("lastRemoteSession").BeginObject();
         j.Field("id", Hex4(a.rc_peer_id))
             .Field("triesLeft", unsigned(a.rc_count))
             .Field("state", unsigned(a.rc_state));
-        j.Field("stateText", a.rc_state == 0 ? "Отсутствовало" : RemoteStateText(a.rc_state));
+        j.Field("stateText", a.rc_state == 0
+                                 ? "Отсутствовало"
+                                 : RemoteStateText(RemoteStateOf(a.rc_state), RemoteStateView::Update));
         j.EndObject();
         j.EndObject();
         c.env.out << j.Text();
@@ -204,10 +205,19 @@ int RunInfo(CommandContext& c) {
     if (a.rc_state == 0)
         o << Say("None") << "\n";
     else
-        o << Say("ID %s, tries left %s, state %s",
-                 {Hex4(a.rc_peer_id), std::to_string(unsigned(a.rc_count)), RemoteStateSaid(a.rc_state)})
+        o << Say("ID %s, tries left %s, state %s", {Hex4(a.rc_peer_id), std::to_string(unsigned(a.rc_count)),
+                                                    RemoteStateSaid(RemoteStateOf(a.rc_state))})
           << "\n";
     return exit_code::Done;
+}
+
+void AddModemCommands(CommandLine& line) {
+    CLI::App& app = line.App();
+    line.On(app.add_subcommand("ports", Say("the COM numbers with their device paths")), RunPorts);
+    line.On(app.add_subcommand("scan", Say("which ports have a modem that answers")), RunScan);
+    line.On(
+        app.add_subcommand("info", Say("version, ID, clock, temperature, statistics, last remote session")),
+        RunInfo);
 }
 
 }  // namespace tavik::cli

@@ -15,7 +15,7 @@ bool ReadPasswordFile(const std::string& path, std::string& utf8, std::string& e
     // password can come from a command ("<(pass show modem)") without ever lying in a file.
     const FileResult read = ReadWholeFile(path, 4096, bytes, Readable::FilesAndPipes);
     if (!read) {
-        error = Say("cannot read the password file %s: %s", {path, read.Describe()});
+        error = Say("cannot read the password file %s: %s", {path, SayFileResult(read)});
         return false;
     }
     utf8.assign(bytes.begin(), bytes.end());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/CliTexts.h"
+#include "cli/CommandLine.h"
 #include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
@@ -18,11 +19,6 @@ namespace tavik::cli {
 namespace {
 
 constexpr char kModem[] = "modem";
-
-int FileFailure(CommandContext& c, const std::string& text) {
-    c.env.err << "tavikctl: " << text << "\n";
-    return exit_code::Usage;
-}
 
 // The record a text form becomes: its own name with .tvk for .txt or any other ending, never itself.
 std::string ImportedName(const std::string& textFile) {
@@ -40,12 +36,13 @@ std::string ImportedName(const std::string& textFile) {
 int LookAtFile(CommandContext& c, const std::string& path, Text rest) {
     const ProfileFileLook look = LookAtProfileFile(path);
     if (!look.result)
-        return FileFailure(c, Say("cannot read the profile %s: %s", {path, look.result.Describe()}));
+        return Failure(c, exit_code::Usage,
+                       Say("cannot read the profile %s: %s", {path, SayFileResult(look.result)}));
     if (look.textForm)
-        return FileFailure(
-            c, Say("%s holds the \"Name = value\" text of a profile, not a profile record; make one "
-                   "of it with: tavikctl profile import %s -o %s",
-                   {path, path, ImportedName(path)}));
+        return Failure(c, exit_code::Usage,
+                       Say("%s holds the \"Name = value\" text of a profile, not a profile record; make one "
+                           "of it with: tavikctl profile import %s -o %s",
+                           {path, path, ImportedName(path)}));
     if (!look.WholeRecord()) {
         c.env.err << "tavikctl: "
                   << Say("%s holds %s of %s bytes; %s",
@@ -65,7 +62,7 @@ int LoadFile(CommandContext& c, const std::string& path, Profile& profile,
         return looked;
     const FileResult r = LoadProfileFile(path, profile);
     if (!r)
-        return FileFailure(c, Say("cannot read the profile %s: %s", {path, r.Describe()}));
+        return Failure(c, exit_code::Usage, Say("cannot read the profile %s: %s", {path, SayFileResult(r)}));
     return exit_code::Done;
 }
 
@@ -156,7 +153,7 @@ int WriteAndVerify(CommandSession& session, const Profile& profile) {
 int SaveTo(CommandContext& c, const std::string& path, const Profile& profile) {
     const FileResult r = SaveProfileFile(path, profile);
     if (!r)
-        return FileFailure(c, Say("cannot write the profile %s: %s", {path, r.Describe()}));
+        return Failure(c, exit_code::Usage, Say("cannot write the profile %s: %s", {path, SayFileResult(r)}));
     return exit_code::Done;
 }
 
@@ -179,9 +176,11 @@ int RunProfileWrite(CommandContext& c, const std::string& file, const ProfileWri
     std::vector<uint8_t> head;
     const FileResult read = ReadFileHead(file, kProfileHostSize, head);
     if (!read)
-        return FileFailure(c, Say("cannot read the profile %s: %s", {file, read.Describe()}));
+        return Failure(c, exit_code::Usage,
+                       Say("cannot read the profile %s: %s", {file, SayFileResult(read)}));
     if (head.empty())
-        return FileFailure(c, Say("%s is empty: it holds no profile; nothing was written", {file}));
+        return Failure(c, exit_code::Usage,
+                       Say("%s is empty: it holds no profile; nothing was written", {file}));
     constexpr Text kRestFromModem = "the rest stays as the modem has it";
     if (const int looked = LookAtFile(c, file, kRestFromModem); looked != exit_code::Done)
         return looked;
@@ -198,7 +197,8 @@ int RunProfileWrite(CommandContext& c, const std::string& file, const ProfileWri
     // The file is laid over what the modem holds: a short file replaces only the bytes it has.
     Profile profile = current;
     if (const FileResult loaded = LoadProfileFile(file, profile); !loaded)
-        return FileFailure(c, Say("cannot read the profile %s: %s", {file, loaded.Describe()}));
+        return Failure(c, exit_code::Usage,
+                       Say("cannot read the profile %s: %s", {file, SayFileResult(loaded)}));
 
     const auto changed = DifferentFields(current, profile);
     for (const auto& name : changed)
@@ -278,7 +278,8 @@ int RunProfileExport(CommandContext& c, const std::string& file, const std::stri
         return exit_code::Done;
     }
     const FileResult w = WriteFileAtomically(outputFile, text, FileMode::Ordinary);
-    return w ? exit_code::Done : FileFailure(c, Say("cannot write %s: %s", {outputFile, w.Describe()}));
+    return w ? exit_code::Done
+             : Failure(c, exit_code::Usage, Say("cannot write %s: %s", {outputFile, SayFileResult(w)}));
 }
 
 int RunProfileImport(CommandContext& c, const std::string& textFile, const std::string& outputFile,
@@ -286,7 +287,7 @@ int RunProfileImport(CommandContext& c, const std::string& textFile, const std::
     std::vector<uint8_t> bytes;
     const FileResult read = ReadWholeFile(textFile, 1 << 20, bytes);
     if (!read)
-        return FileFailure(c, Say("cannot read %s: %s", {textFile, read.Describe()}));
+        return Failure(c, exit_code::Usage, Say("cannot read %s: %s", {textFile, SayFileResult(read)}));
     Profile base;
     if (!baseFile.empty() && LoadFile(c, baseFile, base) != exit_code::Done)
         return exit_code::Usage;
@@ -294,7 +295,7 @@ int RunProfileImport(CommandContext& c, const std::string& textFile, const std::
     std::string error;
     if (!ParseProfileText(std::string(bytes.begin(), bytes.end()), baseFile.empty() ? nullptr : &base,
                           profile, error))
-        return FileFailure(c, textFile + ": " + error);
+        return Failure(c, exit_code::Usage, textFile + ": " + error);
     return SaveTo(c, outputFile, profile);
 }
 
@@ -305,7 +306,7 @@ int RunProfileSet(CommandContext& c, const std::vector<std::string>& assignments
         Profile any;
         std::string error;
         if (!ApplyAssignments(assignments, any, error))
-            return FileFailure(c, error);
+            return Failure(c, exit_code::Usage, error);
     }
     CommandSession session(c.env, c.options);
     int r = session.Start();
@@ -319,11 +320,11 @@ int RunProfileSet(CommandContext& c, const std::vector<std::string>& assignments
     Profile changed = profile;
     std::string error;
     if (!ApplyAssignments(assignments, changed, error))
-        return FileFailure(c, error);
+        return Failure(c, exit_code::Usage, error);
     // Only the modem knows the band it works in.
     if (const auto band = WorkBandChange(profile, changed); band && !force) {
         c.env.err << "tavikctl: " << BandChangeSaid(*band) << "\n";
-        return FileFailure(c, Say("nothing was written; --force changes the band"));
+        return Failure(c, exit_code::Usage, Say("nothing was written; --force changes the band"));
     }
     r = WriteAndVerify(session, changed);
     if (r != exit_code::Done) {
@@ -333,6 +334,110 @@ int RunProfileSet(CommandContext& c, const std::vector<std::string>& assignments
     for (const auto& name : DifferentFields(profile, changed))
         c.env.out << ChangeLine(*FindProfileField(name), profile, changed) << "\n";
     return exit_code::Done;
+}
+
+void AddProfileCommands(CommandLine& line) {
+    CLI::App* profile =
+        line.Group(&line.App(), "profile", Say("read, write, show, compare and edit profiles"));
+    {
+        auto& output = line.Keep<std::string>();
+        CLI::App* s = profile->add_subcommand("read", Say("read the modem's profile"));
+        s->add_option("-o,--output", output, Say("save it to FILE.tvk (else show it)"));
+        line.On(s, [&](CommandContext& c) { return RunProfileRead(c, output); });
+    }
+    {
+        struct Values {
+            std::string file;
+            ProfileWriteOptions write;
+        };
+        auto& v = line.Keep<Values>();
+        CLI::App* s =
+            profile->add_subcommand("write", Say("write a profile file over the modem's and verify it"));
+        s->add_option("file", v.file, Say("FILE.tvk"))->required();
+        s->add_flag("--force", v.write.force,
+                    Say("write values that the pages would refuse, and a working frequency in another band"));
+        s->add_flag("--dry-run", v.write.dryRun, Say("only show what would change"));
+        line.On(s, [&](CommandContext& c) { return RunProfileWrite(c, v.file, v.write); });
+    }
+    {
+        auto& file = line.Keep<std::string>();
+        CLI::App* s = profile->add_subcommand("show", Say("every field in the units of the pages"));
+        s->add_option("file", file, Say("FILE.tvk (default: the modem's profile)"));
+        line.On(s, [&](CommandContext& c) { return RunProfileShow(c, file); });
+    }
+    {
+        auto& files = line.Keep<std::array<std::string, 2>>();
+        CLI::App* s = profile->add_subcommand("diff", Say("fields that differ between two profiles"));
+        s->add_option("a", files[0], Say("FILE.tvk or modem"))->required();
+        s->add_option("b", files[1], Say("FILE.tvk or modem"))->required();
+        line.On(s, [&](CommandContext& c) { return RunProfileDiff(c, files[0], files[1]); });
+    }
+    {
+        struct Values {
+            std::string file, output;
+        };
+        auto& v = line.Keep<Values>();
+        CLI::App* s = profile->add_subcommand("export", Say("the readable Name = value form"));
+        s->add_option("file", v.file, Say("FILE.tvk or modem"))->required();
+        s->add_option("-o,--output", v.output, Say("write the text to FILE (else standard output)"));
+        line.On(s, [&](CommandContext& c) { return RunProfileExport(c, v.file, v.output); });
+    }
+    {
+        struct Values {
+            std::string text, output, base;
+        };
+        auto& v = line.Keep<Values>();
+        CLI::App* s = profile->add_subcommand("import", Say("a profile file from the readable form"));
+        s->add_option("text", v.text, Say("the text file"))->required();
+        s->add_option("-o,--output", v.output, Say("FILE.tvk to write"))->required();
+        s->add_option("--base", v.base, Say("FILE.tvk that gives the fields the text leaves out"));
+        line.On(s, [&](CommandContext& c) { return RunProfileImport(c, v.text, v.output, v.base); });
+    }
+    {
+        struct Values {
+            std::vector<std::string> assignments;
+            bool force = false;
+        };
+        auto& v = line.Keep<Values>();
+        CLI::App* s = profile->add_subcommand("set", Say("change fields of the modem's profile"));
+        s->add_option("assignments", v.assignments, Say("NAME=VALUE ..."))->required();
+        s->add_flag("--force", v.force, Say("also a working frequency in another band than the modem's"));
+        line.On(s, [&](CommandContext& c) { return RunProfileSet(c, v.assignments, v.force); });
+    }
+    {
+        auto& idText = line.Keep<std::string>();
+        CLI::App* s =
+            profile->add_subcommand("backups", Say("the profiles kept before each change of a modem"));
+        s->add_option("--id", idText, Say("only the modem of this ID (hexadecimal)"));
+        line.On(s, [&](CommandContext& c) { return RunProfileBackups(c, idText); });
+    }
+    // Plan, then apply: a backup written back, and the fields of a text file.
+    struct Planned {
+        std::string file;
+        PlanOptions plan;
+    };
+    const auto planned = [&line](CLI::App* s, const char* name, const std::string& what) -> Planned& {
+        auto& v = line.Keep<Planned>();
+        s->add_option(name, v.file, what)->required();
+        s->add_flag("--yes", v.plan.yes, Say("write without asking"));
+        s->add_flag("--dry-run", v.plan.dryRun, Say("only show the plan"));
+        s->add_flag("--force", v.plan.force,
+                    Say("also a working frequency in another band than the modem's"));
+        return v;
+    };
+    {
+        CLI::App* s =
+            profile->add_subcommand("restore", Say("write a backup back to its modem (plan, then apply)"));
+        Planned& v = planned(s, "file", Say("a backup FILE.tvk"));
+        line.On(s, [&](CommandContext& c) { return RunProfileRestore(c, v.file, v.plan); });
+    }
+    {
+        CLI::App* s = line.App().add_subcommand(
+            "apply",
+            Say("bring the modem to the fields of a text file (profile export form): plan, then apply"));
+        Planned& v = planned(s, "desired", Say("DESIRED.txt"));
+        line.On(s, [&](CommandContext& c) { return RunApply(c, v.file, v.plan); });
+    }
 }
 
 }  // namespace tavik::cli

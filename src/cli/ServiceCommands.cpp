@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cli/CliTexts.h"
+#include "cli/CommandLine.h"
 #include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
@@ -33,17 +34,6 @@ constexpr Text kSameVersion =
     "controller already had: the installation of a new version cannot be checked by its version.";
 constexpr Text kJournalEmpty = "The journal is empty";
 constexpr Text kLogWriteError = "Error writing data to the file!";
-
-int Failure(CommandContext& c, int code, const std::string& text) {
-    c.env.err << "tavikctl: " << text << "\n";
-    return code;
-}
-
-uint32_t TotalBlocks(const UpdateState& u) {
-    return (uint32_t(u.image[0]) | uint32_t(u.image[1]) << 8 | uint32_t(u.image[2]) << 16 |
-            uint32_t(u.image[3]) << 24) +
-           1;
-}
 
 // Starts the session and makes sure the local modem has a session of its own before a job whose first
 // request allows no login: the window's link monitor has done that long before.
@@ -174,10 +164,10 @@ int RunFirmwareCheck(CommandContext& c, const std::string& image) {
     if (c.options.json) {
         JsonWriter j;
         j.BeginObject().Field("file", image).FieldBool("valid", true).Field("version", f.version);
-        j.Field("blocks", TotalBlocks(u)).EndObject();
+        j.Field("blocks", ImageBlockCount(u)).EndObject();
         c.env.out << j.Text();
     } else {
-        c.env.out << Say("%s: valid, %s, %s blocks", {image, f.version, std::to_string(TotalBlocks(u))})
+        c.env.out << Say("%s: valid, %s, %s blocks", {image, f.version, std::to_string(ImageBlockCount(u))})
                   << "\n";
     }
     return exit_code::Done;
@@ -207,7 +197,7 @@ int RunFirmwareUpdate(CommandContext& c, const std::string& image) {
 
     WakeEvent wake;
     InterruptWatch watch(c.env.interrupted, wake);
-    UpdateProgressView view(c.env.err, c.env.clock, c.env.progressBar, TotalBlocks(core.Update()));
+    UpdateProgressView view(c.env.err, c.env.clock, c.env.progressBar, ImageBlockCount(core.Update()));
     const UpdateProgress progress = [&](int percent) {
         view.Show(percent, core.Update().upd_block);
         // Also looked at here, so that the wait after this block already sees it.
@@ -403,6 +393,70 @@ int RunNotesWrite(CommandContext& c, int note, const std::string& text) {
     if (!WriteStringGroup(session.Core(), *converted, note))
         return Finish(session, session.JobFailure(Say("notes write")));
     return exit_code::Done;
+}
+
+void AddServiceCommands(CommandLine& line) {
+    CLI::App* firmware = line.Group(&line.App(), "firmware", Say("firmware images and updates"));
+    {
+        auto& image = line.Keep<std::string>();
+        CLI::App* s = firmware->add_subcommand("check", Say("whether an image is valid, and its version"));
+        s->add_option("image", image, Say("IMAGE.prg"))->required();
+        line.On(s, [&](CommandContext& c) { return RunFirmwareCheck(c, image); });
+    }
+    {
+        auto& image = line.Keep<std::string>();
+        CLI::App* s =
+            firmware->add_subcommand("update", Say("update the modem (resumes an interrupted transfer)"));
+        s->add_option("image", image, Say("IMAGE.prg"))->required();
+        line.On(s, [&](CommandContext& c) { return RunFirmwareUpdate(c, image); });
+    }
+
+    CLI::App* journal = line.Group(&line.App(), "journal", Say("the air journal"));
+    for (const bool follow : {false, true}) {
+        auto& o = line.Keep<JournalOptions>();
+        CLI::App* s = journal->add_subcommand(
+            follow ? "follow" : "read",
+            follow ? Say("follow the journal until Ctrl-C") : Say("read the whole journal"));
+        s->add_option("--log", o.logFile, Say("also write the journal window's log lines to FILE"));
+        s->add_flag("--csv", o.csv, Say("comma-separated rows"));
+        s->add_option("--rows", o.rows, Say("stop after N rows"));
+        line.On(s, [&o, follow](CommandContext& c) {
+            return follow ? RunJournalFollow(c, o) : RunJournalRead(c, o);
+        });
+    }
+
+    CLI::App* ident = line.Group(&line.App(), "ident", Say("the modem's identification"));
+    line.On(ident->add_subcommand("read", Say("serial number, tuner code and date")), RunIdentRead);
+    {
+        struct Values {
+            std::string serial, code, date;
+        };
+        auto& v = line.Keep<Values>();
+        CLI::App* s = ident->add_subcommand("write", Say("write the identification"));
+        s->add_option("serial", v.serial, Say("SERIAL"))->required();
+        s->add_option("code", v.code, Say("tuner CODE"))->required();
+        s->add_option("date", v.date, Say("DATE as DD.MM.YYYY"))->required();
+        line.On(s, [&](CommandContext& c) { return RunIdentWrite(c, v.serial, v.code, v.date); });
+    }
+
+    CLI::App* notes = line.Group(&line.App(), "notes", Say("the repair notes"));
+    {
+        auto& note = line.Keep<int>();
+        CLI::App* s = notes->add_subcommand("read", Say("read note N (1 to 7) or all"));
+        s->add_option("n", note, Say("N"));
+        line.On(s, [&](CommandContext& c) { return RunNotesRead(c, note); });
+    }
+    {
+        struct Values {
+            int note = 0;
+            std::string text;
+        };
+        auto& v = line.Keep<Values>();
+        CLI::App* s = notes->add_subcommand("write", Say("write note N"));
+        s->add_option("n", v.note, Say("N"))->required();
+        s->add_option("text", v.text, Say("TEXT"))->required();
+        line.On(s, [&](CommandContext& c) { return RunNotesWrite(c, v.note, v.text); });
+    }
 }
 
 }  // namespace tavik::cli

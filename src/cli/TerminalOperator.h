@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/transport/Operator.h"
 
@@ -22,6 +23,17 @@ struct TerminalLine {
 };
 TerminalLine ReadTerminalLine(int fd, std::string_view prompt, bool hidden,
                               const std::atomic<bool>* interrupted);
+
+// The program's arguments in UTF-8, as every text of the program is (Windows hands a narrow main them in
+// its ANSI code page, which cannot hold every name); argv[0] left out.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
+// Texts written to the terminal are UTF-8: a console is told so (Windows), a POSIX terminal already is.
+void UseUtf8Terminal();
+
+// Standard error is a terminal (progress is drawn as a bar that rewrites its line).
+bool StandardErrorIsTerminal();
+// A person can type on the process's terminal (POSIX: the controlling terminal; Windows: the console).
+bool HasTerminal();
 
 class TerminalOperator final : public Operator {
   public:

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/CliTexts.h"
+#include "cli/CommandLine.h"
 #include "cli/CommandSession.h"
 #include "cli/Commands.h"
 #include "cli/ExitCode.h"
@@ -14,11 +15,6 @@
 
 namespace tavik::cli {
 namespace {
-
-int Failure(CommandContext& c, int code, const std::string& text) {
-    c.env.err << "tavikctl: " << text << "\n";
-    return code;
-}
 
 std::string Hex(unsigned value, int digits) {
     char text[16];
@@ -126,6 +122,21 @@ int RunCalibrate(CommandContext& c) {
                   << "\n";
     }
     return exit_code::Done;
+}
+
+void AddTestTxCommands(CommandLine& line) {
+    auto& o = line.Keep<TestTxOptions>();
+    CLI::App* s = line.App().add_subcommand(
+        "test-tx", Say("key the transmitter with a test pattern; switched off at the end or on Ctrl-C"));
+    s->add_option("--power", o.power,
+                  Say("the power level in watts: 0.25 0.50 1.00 1.50 2.00 2.50 3.00 3.50"))
+        ->required();
+    s->add_option("--seconds", o.seconds, Say("how long, 1 to 3600 (default 15)"));
+    s->add_option("--pattern", o.pattern, Say("zeros, ones, alternating (default) or 0xHHHHHHHH"));
+    line.On(s, [&](CommandContext& c) { return RunTestTx(c, o); });
+    line.On(line.App().add_subcommand("calibrate",
+                                      Say("search the transmitter's phase and gain registers and set them")),
+            RunCalibrate);
 }
 
 }  // namespace tavik::cli

@@ -1,58 +1,35 @@
 // tavikctl: the configurator's jobs from the command line.
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <csignal>
 #include <iostream>
 
 #include "cli/CliTexts.h"
 #include "cli/ExitCode.h"
+#include "cli/InterruptWatch.h"
 #include "cli/Tavikctl.h"
 #include "cli/TerminalOperator.h"
-#include "core/transport/PosixSerialDevice.h"
+#include "core/transport/SystemSerialDevice.h"
 
 namespace {
 
 std::atomic<bool> g_interrupted{false};
 std::atomic<int> g_signal{0};
 
-void OnInterrupt(int signal) {
-    g_signal = signal;
-    g_interrupted = true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    // No SA_RESTART: a blocking call of the main thread (opening a file, a read) ends with EINTR at the
-    // signal, and the job then stops at its next look at the flag.
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-    // A parent may have started us with the two blocked (a supervisor, a thread of a test program that
-    // blocks them): a signal sent meanwhile waits, and is taken now that the handler is in place. Left
-    // blocked, Ctrl-C would be lost for the whole run.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigprocmask(SIG_UNBLOCK, &stopSignals, nullptr);
+    tavik::cli::CatchStopRequests(g_interrupted, g_signal);
+    tavik::cli::UseUtf8Terminal();
 
-    tavik::PosixSerialDevice device;
+    tavik::SystemSerialDevice device;
     tavik::cli::TerminalOperator person(std::cerr, &g_interrupted);
     tavik::cli::CliEnvironment env{device, tavik::SystemClock::Instance(), person, std::cout, std::cerr};
-    env.progressBar = ::isatty(STDERR_FILENO) == 1;
-    if (const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC); tty >= 0) {
-        env.terminal = true;
-        ::close(tty);
-    }
+    env.progressBar = tavik::cli::StandardErrorIsTerminal();
+    env.terminal = tavik::cli::HasTerminal();
     env.interrupted = &g_interrupted;
     env.interruptSignal = &g_signal;
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = tavik::cli::ProgramArguments(argc, argv);
     int code = tavik::cli::RunTavikctl(args, env);
     std::cout.flush();
     // A signal that came after the command's own last look still says how the run ended.

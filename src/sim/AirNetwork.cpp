@@ -92,6 +92,8 @@ std::vector<uint8_t> AirNetwork::Request(const uint8_t* plain, std::size_t lengt
     if (target == local.Id() || IsBroadcastId(target)) {
         std::vector<uint8_t> items;
         if (inner == 0) {
+            if (tap_)
+                tap_({RequestSeen::At::Local, local.Id(), target, retry, timeout, plain + 6, length - 6});
             items = CommandExecutor::Execute(local, plain + 6, length - 6, nowMs, local.MaxUpdateBlocks(),
                                              relay_.Status(), effects);
         } else {
@@ -102,6 +104,9 @@ std::vector<uint8_t> AirNetwork::Request(const uint8_t* plain, std::size_t lengt
                 !OpenWith(remoteEngine_, local.session.PasswordKey(), job.data(), job.size())) {
                 return {CommandExecutor::kBadCommand};
             }
+            if (tap_)
+                tap_(
+                    {RequestSeen::At::Local, local.Id(), target, retry, timeout, job.data(), job.size() - 4});
             items = CommandExecutor::Execute(local, job.data(), job.size() - 4, nowMs,
                                              local.MaxUpdateBlocks(), relay_.Status(), effects);
         }
@@ -112,6 +117,8 @@ std::vector<uint8_t> AirNetwork::Request(const uint8_t* plain, std::size_t lengt
         return items;
     }
 
+    if (tap_)
+        tap_({RequestSeen::At::Relay, local.Id(), target, retry, timeout, nullptr, 0});
     if (relay_.Busy()) {
         std::vector<uint8_t> busy{0x80 | RemCfgBusy, 0, 0, relay_.Retry(), relay_.Timeout(), 0};
         PutBe16(busy.data() + 1, relay_.Status().peer);
@@ -132,6 +139,8 @@ std::vector<uint8_t> AirNetwork::ExecuteRemote(Modem& remote, const std::vector<
         wrongPassword = true;
         return {};
     }
+    if (tap_)
+        tap_({RequestSeen::At::Remote, remote.Id(), remote.Id(), 0, 0, open.data(), open.size() - 4});
     CommandEffects effects;
     // Over the air a modem takes two update blocks per request.
     std::vector<uint8_t> items =

@@ -4,6 +4,7 @@
 // comes here and goes to the local modem or over the air.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,23 @@ class AirNetwork {
     int64_t AirTimeMs(std::size_t bytes) const;
     bool Reachable(uint16_t id, int64_t nowMs);
 
+    // A request as a modem opened it: the local modem's own command, a job it relays (still sealed for
+    // the remote modem: only its address and air settings), or the job as the remote modem opened it.
+    // The block starts with the command code; what follows the command's fields is padding.
+    struct RequestSeen {
+        enum class At { Local, Relay, Remote };
+        At at = At::Local;
+        uint16_t modem = 0;  // the ID of the modem that opened it
+        uint16_t target = 0;
+        uint8_t retry = 0;
+        uint8_t timeout = 0;
+        const uint8_t* block = nullptr;
+        std::size_t length = 0;
+    };
+    // Told of every request that opens, in the order the modems open them (tests that compare what a
+    // configurator says on the line). Empty: nobody.
+    void SetRequestTap(std::function<void(const RequestSeen&)> tap) { tap_ = std::move(tap); }
+
   private:
     std::unique_ptr<Modem> local_;
     std::vector<std::unique_ptr<Modem>> remotes_;
@@ -54,6 +72,7 @@ class AirNetwork {
     uint32_t localRestarts_ = 0;
     Aes128 remoteEngine_;
     bool started_ = false;
+    std::function<void(const RequestSeen&)> tap_;
 };
 
 }  // namespace tavik::sim

@@ -28,6 +28,7 @@ Modem::Modem(const ModemSetup& setup)
       runningFwNumber_(FwNumber(setup.version)),
       journalRate_(setup.journalRate),
       journalFill_(setup.journalFill) {
+    hears = setup.hears;
     profile.MYID = setup.id;
     session.SetPasswordKey(PasswordKey(setup.password));
 }
@@ -36,6 +37,7 @@ void Modem::Start(int64_t nowMs) {
     originMs_ = nowMs;
     runFromMs_ = nowMs;
     trafficFromMs_ = nowMs;
+    trafficOriginMs_ = nowMs - int64_t(journalFill_) * 1000;
     // A modem that has been on the air for a while: a second between records, so that every one of them
     // shows a time of its own and a reader can tell a repeated or a missing one.
     for (unsigned i = journalFill_; i > 0; --i)
@@ -182,9 +184,10 @@ void Modem::SetString(uint8_t selector, const uint8_t* text) {
 }
 
 void Modem::Journal(AirJournal::Direction direction, uint8_t type, uint16_t peer, uint8_t length,
-                    int64_t nowMs) {
+                    int64_t nowMs, std::optional<int8_t> heard) {
     const bool sent = direction != AirJournal::Received;
-    std::uniform_int_distribution<int> level(-100, -60);
+    std::uniform_int_distribution<int> random(-100, -60);
+    const auto level = [&](std::mt19937& r) { return heard ? int(*heard) : random(r); };
     journal.Add(AirJournal::Make(JournalStamp(nowMs), sent ? Id() : peer, sent ? peer : Id(), direction, type,
                                  length, uint8_t(sequence_++ * 0x11), uint8_t(rng()),
                                  sent ? 0 : int8_t(level(rng)), uint8_t(rng() & 0x9F), uint8_t(rng() & 0xF1),
@@ -206,9 +209,38 @@ void Modem::GenerateTraffic(int64_t nowMs) {
     trafficFromMs_ += int64_t(period * double(due));
 }
 
+int8_t Modem::HeardLevel(const HeardPeer& peer, int64_t atMs) {
+    constexpr double kPi = 3.14159265358979;
+    const double t = double(atMs - trafficOriginMs_) / 600000.0;
+    double level = peer.levelDbm + peer.driftDb * std::sin(2 * kPi * t + peer.id);
+    level += std::uniform_int_distribution<int>(-2, 2)(rng);
+    if (rng() % 12 == 0)
+        level -= 12;  // a fade
+    return int8_t(std::clamp(int(std::lround(level)), -128, 0));
+}
+
+std::optional<int8_t> Modem::LevelOf(uint16_t station, int64_t atMs) {
+    for (const HeardPeer& peer : hears)
+        if (peer.id == station)
+            return HeardLevel(peer, atMs);
+    return std::nullopt;
+}
+
 void Modem::AddTrafficRecord(int64_t atMs) {
     static constexpr uint8_t kTypes[] = {1, 1, 1, 2, 2, 3, 5, 6, 6, 7, 8, 12, 13, 14, 16};
     const uint8_t type = kTypes[rng() % sizeof kTypes];
+    if (!hears.empty()) {
+        const HeardPeer& peer = hears[rng() % hears.size()];
+        const bool silent = peer.silentAfterS >= 0 && atMs - trafficOriginMs_ >= peer.silentAfterS * 1000;
+        const unsigned pick = rng() % 20;
+        if (silent || pick < 3)
+            Journal(AirJournal::Attempt, type, peer.id, uint8_t(rng()), atMs);
+        else if (pick < 8)
+            Journal(AirJournal::Transmitted, type, peer.id, uint8_t(rng()), atMs);
+        else
+            Journal(AirJournal::Received, type, peer.id, uint8_t(rng()), atMs, HeardLevel(peer, atMs));
+        return;
+    }
     const auto direction = AirJournal::Direction(rng() % 5 == 0 ? 2 : rng() % 2);
     Journal(direction, type, uint16_t(0x0100 + rng() % 8), uint8_t(rng()), atMs);
 }

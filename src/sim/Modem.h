@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <utility>
 
@@ -68,7 +69,14 @@ class Modem {
     std::array<uint8_t, kStringBlock> String(uint8_t selector) const;
     void SetString(uint8_t selector, const uint8_t* text);
 
-    void Journal(AirJournal::Direction direction, uint8_t type, uint16_t peer, uint8_t length, int64_t nowMs);
+    // level: the received level to log; none: a random one.
+    void Journal(AirJournal::Direction direction, uint8_t type, uint16_t peer, uint8_t length, int64_t nowMs,
+                 std::optional<int8_t> level = std::nullopt);
+    // The level a heard station is received at, at that time: its level, drift, noise and now and then a
+    // fade.
+    int8_t HeardLevel(const HeardPeer& peer, int64_t atMs);
+    // The same for a station by ID: none when this modem is not told how it hears it.
+    std::optional<int8_t> LevelOf(uint16_t station, int64_t atMs);
 
     // What the modem stores. The firmware store, strings and key survive restarts and updates.
     Profile profile;
@@ -85,6 +93,7 @@ class Modem {
     std::function<void(Profile& written, const Profile& before)> profileWritten;
     bool inRange = true;
     std::mt19937 rng;
+    std::vector<HeardPeer> hears;
 
     uint16_t powerOnCount = 1;
     uint16_t resetCount = 0;
@@ -115,6 +124,7 @@ class Modem {
 
     uint32_t clockStart_;
     int64_t originMs_ = 0;
+    int64_t trafficOriginMs_ = 0;  // the first background record's time (the journal's fill goes back)
     int64_t runBaseMs_ = 0;  // run time counted before runFromMs_
     int64_t runFromMs_ = 0;
     int64_t bootUntilMs_ = 0;

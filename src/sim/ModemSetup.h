@@ -6,11 +6,24 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/profile/Profile.h"
 #include "core/protocol/LinkConstants.h"
 
 namespace tavik::sim {
+
+// A station this modem hears on the air, for the background traffic of its journal: the level it is
+// received at, a slow drift around it (the level swings by up to driftDb over ten minutes), and when the
+// station falls silent (seconds after the first record of the traffic, the journal's fill included; from
+// then on only attempts to reach it are logged).
+struct HeardPeer {
+    uint16_t id = 0;
+    int levelDbm = -80;
+    int driftDb = 0;
+    int64_t silentAfterS = -1;  // -1: never
+    bool operator==(const HeardPeer&) const = default;
+};
 
 struct ModemSetup {
     uint16_t id = 0x0001;
@@ -27,6 +40,8 @@ struct ModemSetup {
     uint8_t ringSize = 255;  // journal ring capacity
     // Air-journal records already there at the start, one a second up to it (the ring keeps the newest).
     unsigned journalFill = 0;
+    // The stations the background traffic is with; none: a few made-up ones at random levels.
+    std::vector<HeardPeer> hears;
 };
 
 // The modem's password rule: the first 16 bytes of the password, padded with the key padding character.

@@ -71,7 +71,7 @@ void RemoteRelay::Advance(int64_t nowMs, AirNetwork& air) {
                 }
                 bool wrongPassword = false;
                 remote->Journal(AirJournal::Received, kRemoteRequestType, air.Local().Id(),
-                                uint8_t(job_.size()), at);
+                                uint8_t(job_.size()), at, remote->LevelOf(air.Local().Id(), at));
                 answer_ = air.ExecuteRemote(*remote, job_, at + kProcessingMs, wrongPassword);
                 answerState_ = wrongPassword ? 4 : 2;
                 remote->Journal(AirJournal::Transmitted, kRemoteAnswerType, air.Local().Id(),
@@ -82,7 +82,7 @@ void RemoteRelay::Advance(int64_t nowMs, AirNetwork& air) {
             }
             case Phase::Returning:
                 air.Local().Journal(AirJournal::Received, kRemoteAnswerType, status_.peer,
-                                    uint8_t(answer_.size()), at);
+                                    uint8_t(answer_.size()), at, air.Local().LevelOf(status_.peer, at));
                 status_.state = answerState_;
                 if (answerState_ == 2) {
                     std::vector<uint8_t> item{0x80 | RemCfgData, 0, 0, 0, 0, 0};

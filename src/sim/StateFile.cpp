@@ -50,6 +50,11 @@ std::string StateFile::Snapshot(const Modem& modem) {
     for (const auto& [selector, text] : modem.strings) {
         s << "string " << Hex(&selector, 1) << " " << Hex(text.data(), text.size()) << "\n";
     }
+    // The stations it hears: ID, level in dBm, drift in dB, seconds until it falls silent (-1: never).
+    for (const HeardPeer& p : modem.hears) {
+        const uint8_t id[2] = {uint8_t(p.id >> 8), uint8_t(p.id)};
+        s << "hears " << Hex(id, 2) << " " << p.levelDbm << " " << p.driftDb << " " << p.silentAfterS << "\n";
+    }
     return s.str();
 }
 
@@ -62,13 +67,24 @@ bool StateFile::Load(const std::string& path, Modem& modem) {
     Key key = modem.session.PasswordKey();
     Profile profile = modem.profile;
     std::map<uint8_t, std::array<uint8_t, Modem::kStringBlock>> strings;
+    std::vector<HeardPeer> hears;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         std::string name, a, b;
-        fields >> name >> a >> b;
+        fields >> name >> a;
         std::vector<uint8_t> bytes, text;
         if (name.empty())
             continue;
+        if (name == "hears") {
+            HeardPeer p;
+            if (!FromHex(a, bytes) || bytes.size() != 2 ||
+                !(fields >> p.levelDbm >> p.driftDb >> p.silentAfterS))
+                return false;
+            p.id = uint16_t(bytes[0] << 8 | bytes[1]);
+            hears.push_back(p);
+            continue;
+        }
+        fields >> b;
         if (!FromHex(a, bytes))
             return false;
         if (name == "version" && bytes.size() == 4) {
@@ -88,6 +104,8 @@ bool StateFile::Load(const std::string& path, Modem& modem) {
     modem.session.SetPasswordKey(key);
     modem.profile = profile;
     modem.strings = std::move(strings);
+    if (!hears.empty())
+        modem.hears = std::move(hears);
     return true;
 }
 

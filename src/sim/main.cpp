@@ -67,7 +67,7 @@ uint32_t ModemClockNow() {
 // What the command line asks for.
 struct Options {
     std::string link, idText = "0001", password, fw = "1.6", profilePath, statePath;
-    std::vector<std::string> remotes;
+    std::vector<std::string> remotes, hears;
     long baud = 57600;
     std::optional<uint32_t> seed;
     std::size_t adapterBuffer = tavik::sim::PtyServer::kDefaultClosedBuffer;
@@ -87,6 +87,10 @@ void AddOptions(CLI::App& app, Options& o) {
         ->capture_default_str();
     app.add_option("--profile", o.profilePath, "the local modem's stored profile (*.tvk)");
     app.add_option("--remote", o.remotes, "a remote modem on the air: ID[:PASSWORD][:away] (repeatable)");
+    app.add_option(
+        "--hears", o.hears,
+        "the journal traffic of modem OBSERVER is with station ID, received at LEVEL dBm, drifting by "
+        "DRIFT dB, silent after SILENT seconds: OBSERVER:ID:LEVEL[:DRIFT[:SILENT]] (repeatable)");
     app.add_option("--baud", o.baud,
                    "pace the modem's characters at N baud, 9 bits each, as a real line does (0: at once; "
                    "fast tests add --no-split to get each answer whole)")
@@ -103,9 +107,10 @@ void AddOptions(CLI::App& app, Options& o) {
                    "when one opens it (0: they are lost)")
         ->capture_default_str();
     app.add_option("--journal-rate", o.journalRate, "air-journal records per second");
-    app.add_option("--journal-fill", o.journalFill,
-                   "start with N air-journal records, one a second up to the start (the ring keeps the "
-                   "newest 254)");
+    app.add_option(
+        "--journal-fill", o.journalFill,
+        "each modem starts with N air-journal records, one a second up to the start (the ring keeps the "
+        "newest 254)");
     app.add_option("--state", o.statePath, "keep profile, password, strings and firmware version in FILE");
     app.add_option("--noise", o.noise, "chance of random characters before an answer (0..1)");
     app.add_option("--corrupt", o.corrupt, "chance of one changed character in an answer (0..1)");
@@ -153,6 +158,29 @@ bool LocalModem(const Options& o, tavik::sim::ModemSetup& local) {
     local.journalRate = o.journalRate;
     local.journalFill = o.journalFill;
     return true;
+}
+
+// One "OBSERVER:ID:LEVEL[:DRIFT[:SILENT]]"; false after saying what is wrong.
+bool HeardStation(const std::string& description, uint16_t& observer, tavik::sim::HeardPeer& peer) {
+    std::vector<std::string> parts;
+    std::stringstream in(description);
+    for (std::string part; std::getline(in, part, ':');)
+        parts.push_back(part);
+    bool ok = parts.size() >= 3 && parts.size() <= 5 && ParseHexId(parts[0], observer) &&
+              ParseHexId(parts[1], peer.id);
+    try {
+        if (ok) {
+            peer.levelDbm = std::stoi(parts[2]);
+            peer.driftDb = parts.size() > 3 ? std::stoi(parts[3]) : 0;
+            peer.silentAfterS = parts.size() > 4 ? std::stoll(parts[4]) : -1;
+            ok = peer.levelDbm >= -128 && peer.levelDbm <= 0 && peer.driftDb >= 0;
+        }
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (!ok)
+        std::cerr << "tavik-modem-sim: --hears takes OBSERVER:ID:LEVEL[:DRIFT[:SILENT]], LEVEL -128..0 dBm\n";
+    return ok;
 }
 
 // One remote modem of "ID[:PASSWORD][:away]"; false after saying what is wrong.
@@ -282,7 +310,26 @@ int main(int argc, char** argv) {
         remote.seed = streamSeeds[3 + r];
         remote.clockStart = local.clockStart;
         remote.journalRate = o.journalRate / 2;
+        remote.journalFill = o.journalFill;
         line.Locked([&](tavik::sim::AirNetwork& air) { air.AddRemote(remote); });
+    }
+    for (const std::string& description : o.hears) {
+        uint16_t observer = 0;
+        tavik::sim::HeardPeer peer;
+        if (!HeardStation(description, observer, peer))
+            return 2;
+        const bool known = line.Locked([&](tavik::sim::AirNetwork& air) {
+            tavik::sim::Modem* modem = air.Local().Id() == observer ? &air.Local() : air.Remote(observer);
+            if (modem)
+                modem->hears.push_back(peer);
+            return modem != nullptr;
+        });
+        if (!known) {
+            std::cerr << "tavik-modem-sim: --hears names modem "
+                      << description.substr(0, description.find(':'))
+                      << ", which is neither the local modem nor a --remote\n";
+            return 2;
+        }
     }
     if (!o.statePath.empty() && ::access(o.statePath.c_str(), F_OK) == 0 &&
         !line.Locked([&](tavik::sim::AirNetwork& air) {

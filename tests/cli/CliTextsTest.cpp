@@ -100,10 +100,10 @@ TEST(CliTexts, SayFillsTheRunsLanguage) {
     SetLanguage(Language::English);
     EXPECT_EQ(Say("no controller named \"%s\" in the list", {"Склад"}),
               "no controller named \"Склад\" in the list");
-    EXPECT_EQ(RemoteStateSaid(4), "Password error");
+    EXPECT_EQ(RemoteStateSaid(RemoteState::WrongPassword), "Password error");
     SetLanguage(Language::Russian);
-    EXPECT_EQ(RemoteStateSaid(4), "Ошибка пароля");
-    EXPECT_EQ(RemoteStateSaid(3), "Нет связи");
+    EXPECT_EQ(RemoteStateSaid(RemoteState::WrongPassword), "Ошибка пароля");
+    EXPECT_EQ(RemoteStateSaid(RemoteState::NoLink), "Нет связи");
 }
 
 }  // namespace

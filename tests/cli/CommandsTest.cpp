@@ -152,8 +152,8 @@ TEST_F(Tavikctl, FailuresGiveTheirExitCodesAndOneLine) {
     EXPECT_EQ(person.shown[0].caption, "Ошибка связи");
 }
 
-// What the parser finds wrong is said as what was expected, in the run's language; an option's English
-// description stays out of a Russian run.
+// What the parser finds wrong is said as what was expected, in the run's language, with the description
+// that --help gives in it.
 TEST_F(Tavikctl, ACommandLineThatIsWrongSaysWhatWasExpected) {
     const struct {
         const char* lang;
@@ -165,7 +165,7 @@ TEST_F(Tavikctl, ACommandLineThatIsWrongSaysWhatWasExpected) {
          "tavikctl profile write expects FILE.tvk; tavikctl profile write --help shows what it takes"},
         {"ru",
          {"profile", "write"},
-         "tavikctl profile write ожидает FILE.tvk; что можно указать, покажет tavikctl profile write --help"},
+         "tavikctl profile write ожидает ФАЙЛ.tvk; что можно указать, покажет tavikctl profile write --help"},
         {"en",
          {"profile"},
          "tavikctl profile needs one of its commands: read, write, show, diff, export, import, set, backups, "
@@ -177,11 +177,15 @@ TEST_F(Tavikctl, ACommandLineThatIsWrongSaysWhatWasExpected) {
          "tavikctl test-tx --help shows what it takes"},
         {"ru",
          {"test-tx"},
-         "tavikctl test-tx ожидает --power; что можно указать, покажет tavikctl test-tx --help"},
+         "tavikctl test-tx ожидает --power (мощность в ваттах: 0.25 0.50 1.00 1.50 2.00 2.50 3.00 3.50); что "
+         "можно указать, покажет tavikctl test-tx --help"},
         {"en",
          {"info", "--retries", "abc"},
          "--retries expects a whole number, not \"abc\": attempts over the air, 3 to 7 (default: settings)"},
-        {"ru", {"info", "--retries", "abc"}, "--retries ожидает целое число, а не «abc»"},
+        {"ru",
+         {"info", "--retries", "abc"},
+         "--retries ожидает целое число, а не «abc»: число попыток по эфиру, от 3 до 7 (по умолчанию — из "
+         "настроек)"},
         {"en",
          {"info", "--bogus"},
          "tavikctl info does not take \"--bogus\"; tavikctl info --help shows what it takes"},
@@ -203,6 +207,94 @@ TEST_F(Tavikctl, ACommandLineThatIsWrongSaysWhatWasExpected) {
         err.str(),
         "tavikctl: --retries expects a whole number, not \"x\": attempts over the air, 3 to 7 (default: "
         "settings)\n");
+    lang = "en";
+}
+
+// --help speaks the run's language: headings, kinds of value and every description, for the program and
+// each of its commands. In Russian no line that describes something is left in English.
+TEST_F(Tavikctl, HelpSpeaksTheRunsLanguage) {
+    const std::vector<std::vector<std::string>> paths = {
+        {},
+        {"ports"},
+        {"scan"},
+        {"info"},
+        {"profile"},
+        {"profile", "read"},
+        {"profile", "write"},
+        {"profile", "show"},
+        {"profile", "diff"},
+        {"profile", "export"},
+        {"profile", "import"},
+        {"profile", "set"},
+        {"profile", "backups"},
+        {"profile", "restore"},
+        {"apply"},
+        {"password", "set"},
+        {"reboot"},
+        {"firmware", "update"},
+        {"journal", "follow"},
+        {"ident", "write"},
+        {"notes", "write"},
+        {"test-tx"},
+        {"calibrate"},
+        {"controllers", "edit"},
+        {"controllers", "password"},
+        {"fleet", "apply"},
+        {"fleet", "firmware", "update"},
+    };
+    const auto russian = [](const std::string& line) {
+        for (std::size_t i = 0; i + 1 < line.size(); ++i)
+            if ((line[i] == '\xD0' || line[i] == '\xD1') && (line[i + 1] & 0xC0) == 0x80)
+                return true;
+        return false;
+    };
+    for (const auto& path : paths) {
+        std::vector<std::string> args = path;
+        args.push_back("--help");
+        lang = "";  // no --lang, no locale: Russian
+        ASSERT_EQ(Run(args), exit_code::Done);
+        const std::string help = out.str();
+        EXPECT_NE(help.find("Использование: tavikctl"), std::string::npos) << help;
+        EXPECT_EQ(help.find("Usage"), std::string::npos) << help;
+        std::istringstream lines(help);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("  ", 0) == 0)
+                EXPECT_TRUE(russian(line)) << "an English line in the Russian --help: " << line;
+
+        lang = "en";
+        ASSERT_EQ(Run(args), exit_code::Done);
+        EXPECT_NE(out.str().find("Usage: tavikctl"), std::string::npos) << out.str();
+        EXPECT_FALSE(russian(out.str())) << out.str();
+    }
+    lang = "";
+    ASSERT_EQ(Run({"--help"}), exit_code::Done);
+    EXPECT_NE(out.str().find("Использование: tavikctl [ПАРАМЕТРЫ] КОМАНДА"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\nПараметры:\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\nКоманды:\n"), std::string::npos) << out.str();
+    ASSERT_EQ(Run({"profile", "write", "--help"}), exit_code::Done);
+    EXPECT_NE(out.str().find("\nАргументы:\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("ТЕКСТ ОБЯЗАТЕЛЬНО"), std::string::npos) << out.str();
+    lang = "en";
+}
+
+// What the system says about a file that cannot be read or written is said in the run's language too.
+TEST_F(Tavikctl, AFileThatCannotBeUsedIsExplainedInTheRunsLanguage) {
+    const std::string missing = dir.File("none.tvk");
+    const struct {
+        const char* lang;
+        std::vector<std::string> args;
+        std::string line;
+    } cases[] = {
+        {"en", {"profile", "show", missing}, "cannot read the profile " + missing + ": No such file or directory"},
+        {"", {"profile", "show", missing}, "не удалось прочитать профиль " + missing + ": нет такого файла или папки"},
+        {"", {"profile", "show", dir.Path()}, "не удалось прочитать профиль " + dir.Path() + ": это папка, а не файл"},
+        {"en", {"profile", "show", dir.Path()}, "cannot read the profile " + dir.Path() + ": it is a folder, not a file"},
+    };
+    for (const auto& c : cases) {
+        lang = c.lang;
+        EXPECT_EQ(Run(c.args), exit_code::Usage) << c.line;
+        EXPECT_EQ(err.str(), "tavikctl: " + c.line + "\n");
+    }
     lang = "en";
 }
 

@@ -19,7 +19,7 @@ LAYERS = [
     ["gui/access"],
     ["gui/pages"],
     ["gui/link"],
-    ["gui/remote", "gui/service"],
+    ["gui/remote", "gui/service", "gui/network"],
     ["gui/app"],
     ["tools"],
 ]

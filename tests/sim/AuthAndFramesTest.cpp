@@ -24,7 +24,7 @@ uint16_t AuthErrors(SimClient& c) {
 TEST(SimAuth, ModemWithoutPasswordIsOpenedByTheNullKey) {
     SimClient c(WithPassword(""));
     ASSERT_EQ(c.Send(flag::GetProfile), SimClient::Result::Challenged);
-    EXPECT_EQ(AuthState(*c.ctx), 1);
+    EXPECT_EQ(SessionKeyOf(*c.ctx), SessionKey::Null);
     EXPECT_EQ(c.ctx->local_id, 0x0123);
     ASSERT_TRUE(c.Reply());
     ASSERT_EQ(c.Send(flag::GetProfile), SimClient::Result::Answered);
@@ -35,11 +35,11 @@ TEST(SimAuth, PasswordKeyOpensTheChallengeAndWrongKeyDoesNot) {
     const Key good = KeyFromPassword("secret");
     SimClient ok(WithPassword("secret"), good);
     EXPECT_EQ(ok.Call(flag::GetProfile), SimClient::Result::Answered);
-    EXPECT_EQ(AuthState(*ok.ctx), 0);
+    EXPECT_EQ(SessionKeyOf(*ok.ctx), SessionKey::Current);
 
     SimClient bad(WithPassword("secret"), KeyFromPassword("secreT"));
     EXPECT_EQ(bad.Send(flag::GetProfile), SimClient::Result::Challenged);
-    EXPECT_EQ(AuthState(*bad.ctx), 3);
+    EXPECT_EQ(SessionKeyOf(*bad.ctx), SessionKey::None);
 }
 
 TEST(SimAuth, WrongProofIsRefusedCountedAndChallengedAgain) {
@@ -83,7 +83,7 @@ TEST(SimAuth, SetKeyIsAcknowledgedUnderTheOldSessionThenChallengedUnderTheNewKey
     c.ctx->request.new_key = KeyFromPassword("new-one");
     ASSERT_EQ(c.Send(flag::SetKey), SimClient::Result::Answered);
     ASSERT_EQ(c.Send(flag::GetProfile), SimClient::Result::Challenged);
-    EXPECT_EQ(AuthState(*c.ctx), 2);
+    EXPECT_EQ(SessionKeyOf(*c.ctx), SessionKey::New);
     ASSERT_TRUE(c.Reply());
     EXPECT_EQ(c.Send(flag::GetProfile), SimClient::Result::Answered);
 
@@ -93,7 +93,7 @@ TEST(SimAuth, SetKeyIsAcknowledgedUnderTheOldSessionThenChallengedUnderTheNewKey
     Key newKey = KeyFromPassword("new-one");
     fresh.line.Locked([&](AirNetwork& air) { air.Local().session.SetPasswordKey(newKey); });
     EXPECT_EQ(fresh.Send(flag::GetProfile), SimClient::Result::Challenged);
-    EXPECT_EQ(AuthState(*fresh.ctx), 3);
+    EXPECT_EQ(SessionKeyOf(*fresh.ctx), SessionKey::None);
 }
 
 TEST(SimAuth, SetKeyToEmptyPasswordIsOpenedByTheNullKey) {
@@ -102,7 +102,7 @@ TEST(SimAuth, SetKeyToEmptyPasswordIsOpenedByTheNullKey) {
     c.ctx->request.new_key = KeyFromPassword("");
     ASSERT_EQ(c.Send(flag::SetKey), SimClient::Result::Answered);
     ASSERT_EQ(c.Send(flag::GetProfile), SimClient::Result::Challenged);
-    EXPECT_EQ(AuthState(*c.ctx), 1);
+    EXPECT_EQ(SessionKeyOf(*c.ctx), SessionKey::Null);
 }
 
 // The text form follows the running firmware: "!" below 1.06, "~" from 1.06 on, in both directions.

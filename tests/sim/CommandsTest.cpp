@@ -159,7 +159,7 @@ TEST_F(SimCommands, TestTransmitterDurations) {
         c->ctx->request.param_b = k.duration;
         ASSERT_EQ(c->Send(flag::SetTestTx), SimClient::Result::Answered);
         c->clock.Advance(k.after);
-        EXPECT_EQ(HwInfo().hw_status & 1, k.on ? 1 : 0) << k.duration << " after " << k.after;
+        EXPECT_EQ(HwInfo().TransmitterOn(), k.on) << k.duration << " after " << k.after;
     }
 }
 

@@ -264,6 +264,7 @@ TEST(SimStateFile, KeepsProfilePasswordStringsAndVersion) {
         text[i] = uint8_t(i);
     a.SetString(0x12, text);
     a.profile.TxFreq = 123;
+    a.hears = {{0x0321, -72, 6, -1}, {0x0A0B, -101, 0, 600}};
     ASSERT_TRUE(StateFile::Save(path, a));
     EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::group_read,
               std::filesystem::perms::none);
@@ -274,6 +275,7 @@ TEST(SimStateFile, KeepsProfilePasswordStringsAndVersion) {
     EXPECT_EQ(b.Id(), 0x0456);
     EXPECT_EQ(b.session.PasswordKey(), PasswordKey("p@ss"));
     EXPECT_EQ(b.String(0x12), a.String(0x12));
+    EXPECT_EQ(b.hears, a.hears);
 
     std::FILE* f = std::fopen(path.c_str(), "w");
     std::fputs("not a state file\n", f);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <tuple>
 
 #include "core/protocol/Crc.h"
@@ -138,6 +139,39 @@ TEST(SimJournal, FilledAtTheStartKeepsTheNewestRecordsOneSecondApart) {
     EXPECT_EQ(stamps.back(), 1000000u * 200 - 200) << "a second before the start, in 5 ms units";
     for (std::size_t i = 1; i < stamps.size(); ++i)
         ASSERT_EQ(stamps[i] - stamps[i - 1], 200u) << i;
+}
+
+// The background traffic of a modem that hears given stations: only with them, at their levels (give or
+// take the noise and the drift, or a fade below), and with a station that has fallen silent only attempts.
+TEST(SimHeardStations, TrafficIsWithTheStationsAtTheirLevels) {
+    ModemSetup setup;
+    setup.journalFill = 200;
+    setup.hears = {{0x0002, -70, 4, -1}, {0x0003, -95, 0, 100}};
+    Modem m(setup);
+    m.Start(1000000);
+    std::map<uint16_t, int> received, attemptsAfterSilence;
+    for (unsigned i = 0; i < m.journal.Used(); ++i) {
+        JournalEntry e{};
+        const AirJournal::Record& r = m.journal.At(uint8_t((m.journal.First() + i) % m.journal.Size()));
+        DecodeJournalRecord(r.data(), e);
+        const uint16_t peer = e.je_addr_a == m.Id() ? e.je_addr_b : e.je_addr_a;
+        ASSERT_TRUE(peer == 0x0002 || peer == 0x0003) << peer;
+        const bool late = i >= m.journal.Used() - 100;  // the last 100 s: the station 0003 is silent
+        const unsigned direction = e.je_class & 7;
+        if (direction == AirJournal::Received) {
+            ++received[peer];
+            const int base = peer == 0x0002 ? -70 : -95, drift = peer == 0x0002 ? 4 : 0;
+            const bool normal = e.je_level >= base - drift - 2 && e.je_level <= base + drift + 2;
+            const bool faded = e.je_level >= base - drift - 14 && e.je_level <= base + drift - 10;
+            EXPECT_TRUE(normal || faded) << peer << " at " << int(e.je_level);
+            EXPECT_FALSE(peer == 0x0003 && late) << "a silent station is heard no more";
+        }
+        if (peer == 0x0003 && late)
+            attemptsAfterSilence[direction]++;
+    }
+    EXPECT_GT(received[0x0002], 20);
+    EXPECT_GT(received[0x0003], 5);
+    EXPECT_GT(attemptsAfterSilence[AirJournal::Attempt], 5);
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ struct Client {
     // With the login the transport does.
     uint32_t Call(int fd, int32_t word, int timeoutMs = 2000) {
         uint32_t flags = Exchange(fd, word, timeoutMs);
-        if ((flags & flag::AuthChallenge) && AuthState(*ctx) != 3) {
+        if ((flags & flag::AuthChallenge) && SessionKeyOf(*ctx) != SessionKey::None) {
             Exchange(fd, flag::AuthReply, 0);
             flags = Exchange(fd, word, timeoutMs);
         }
@@ -140,7 +140,7 @@ TEST(SimPty, LoginReadProfileCloseReopenAndAnsweredAgain) {
     int fd = OpenRaw(sim.Slave());
     ASSERT_GE(fd, 0);
     EXPECT_TRUE(client.Call(fd, flag::GetProfile) & flag::GetProfile);
-    EXPECT_EQ(AuthState(*client.ctx), 0);
+    EXPECT_EQ(SessionKeyOf(*client.ctx), SessionKey::Current);
     EXPECT_EQ(client.ctx->local_answer.profile_in.MYID, 0x07A1);
     close(fd);
 

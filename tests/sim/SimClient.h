@@ -78,7 +78,7 @@ class SimClient {
 
     // Sends the reply to the challenge just received (when a candidate key opened it).
     bool Reply() {
-        if (AuthState(*ctx) == 3)
+        if (SessionKeyOf(*ctx) == SessionKey::None)
             return false;
         MakeRequest(*ctx, flag::AuthReply);
         device.Write(ctx->tx_text.data(), ctx->tx_text_len);

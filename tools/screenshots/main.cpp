@@ -6,22 +6,24 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QMenu>
-#include <QMenuBar>
-#include <QRegularExpression>
-#include <QTabBar>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <atomic>
 #include <condition_variable>
@@ -51,11 +53,13 @@
 #include "gui/app/AppTexts.h"
 #include "gui/app/CAboutDlg.h"
 #include "gui/app/CComDlg.h"
+#include "gui/app/CRestoreBackupDlg.h"
 #include "gui/app/CStartDialog.h"
 #include "gui/app/CTavik_Setup.h"
-#include "gui/app/CRestoreBackupDlg.h"
 #include "gui/app/CTavik_SetupDlg.h"
 #include "gui/controls/ControlTag.h"
+#include "gui/controls/UiText.h"
+#include "gui/network/CNetworkDlg.h"
 #include "gui/pages/CFilterDlg.h"
 #include "gui/pages/CTab1_Main.h"
 #include "gui/pages/CTab2_Com.h"
@@ -68,17 +72,21 @@
 #include "gui/service/CTab5_Adv.h"
 #include "gui/service/CTestModeDlg.h"
 #include "gui/service/CUpdatePODlg.h"
-#include "gui/service/CUpdatePORemoteDlg.h"
 #include "gui/service/CalibrationCommands.h"
 #include "gui/service/ServiceCommands.h"
 #include "sim/ModemLine.h"
 #include "sim/SimSerialDevice.h"
-#include "gui/controls/UiText.h"
 
 namespace {
 
 using namespace tavik;
 using tavik::gui::CTavik_SetupDlg;
+
+// A room of the window, which keeps its rooms as its children.
+template <class R>
+R& Room(CTavik_SetupDlg& window) {
+    return *window.findChild<R*>(QString(), Qt::FindDirectChildrenOnly);
+}
 
 // Nobody sits in front of the pictures: boxes are not shown, nothing is typed.
 class NobodyThere final : public Operator {
@@ -357,13 +365,13 @@ gui::CRemoteConfigNewDlg* OpenConnectDialog(SimulatedWindow& sim, Shooter& shoot
         shooter.Fail("the main window did not finish its start-up read");
         return nullptr;
     }
-    window.Remote().OpenConnection(kRemoteId);
-    gui::CRemoteConfigNewDlg* dialog = window.Remote().ConnectDialog();
+    Room<gui::RemoteCommands>(window).OpenConnection(kRemoteId);
+    gui::CRemoteConfigNewDlg* dialog = Room<gui::RemoteCommands>(window).ConnectDialog();
     int ends = 0;
     if (dialog)
         QObject::connect(dialog, &gui::CRemoteConfigNewDlg::jobEnded, [&] { ++ends; });
-    if (!dialog || !WaitFor([&] { return ends > 0 || !window.Remote().ConnectDialog(); }) ||
-        !window.Remote().ConnectDialog()) {
+    if (!dialog || !WaitFor([&] { return ends > 0 || !Room<gui::RemoteCommands>(window).ConnectDialog(); }) ||
+        !Room<gui::RemoteCommands>(window).ConnectDialog()) {
         shooter.Fail("the connection dialog did not open");
         return nullptr;
     }
@@ -494,20 +502,22 @@ void ShootServicePages(Shooter& shooter) {
     sim.clock.Advance((5 * 60 + 17) * 60 * 1000);
     window.Worker().ReadHardwareInfo();
     bool ident = false, notes = false;
-    QObject::connect(&window.Service(), &gui::ServiceCommands::identificationShown, [&] { ident = true; });
-    QObject::connect(&window.Service(), &gui::ServiceCommands::notesShown, [&] { notes = true; });
+    QObject::connect(&Room<gui::ServiceCommands>(window), &gui::ServiceCommands::identificationShown,
+                     [&] { ident = true; });
+    QObject::connect(&Room<gui::ServiceCommands>(window), &gui::ServiceCommands::notesShown,
+                     [&] { notes = true; });
     WaitFor([&] { return !window.Busy(); });
-    window.Service().ReadIdentification();
+    Room<gui::ServiceCommands>(window).ReadIdentification();
     WaitFor([&] { return ident && !window.Busy(); });
-    window.Service().ReadNotes();
+    Room<gui::ServiceCommands>(window).ReadNotes();
     if (!WaitFor([&] { return notes && !window.Busy(); })) {
         shooter.Fail("the identification and notes were not read");
         return;
     }
-    window.Tabs()->setCurrentIndex(CTavik_SetupDlg::kStatisticsTab);
+    window.Tabs()->setCurrentIndex(int(gui::WindowHost::Tab::Statistics));
     Settle(200);
     shooter.Grab(window, "page-statistics");
-    window.Tabs()->setCurrentIndex(CTavik_SetupDlg::kIdentificationTab);
+    window.Tabs()->setCurrentIndex(int(gui::WindowHost::Tab::Identification));
     Settle(200);
     shooter.Grab(window, "page-identification");
     window.done(QDialog::Accepted);
@@ -520,8 +530,8 @@ void ShootUpdateDialog(Shooter& shooter) {
         return;
     CTavik_SetupDlg& window = *sim.window;
     window.WindowSettings().updateFile = WriteImage(sim, 1500).toStdString();
-    window.Service().OpenUpdate();
-    gui::CUpdatePODlg* dialog = window.Service().UpdateDialog();
+    Room<gui::ServiceCommands>(window).OpenUpdate();
+    gui::CUpdatePODlg* dialog = Room<gui::ServiceCommands>(window).UpdateDialog();
     auto* update = dialog ? gui::FindControlAs<QPushButton>(dialog, gui::CUpdatePODlg::kUpdateId) : nullptr;
     if (!update ||
         !WaitFor([&] { return dialog->Polls() > 0 && !dialog->JobInFlight() && update->isEnabled(); })) {
@@ -549,7 +559,7 @@ void ShootUpdateDialog(Shooter& shooter) {
     QObject::disconnect(pause);
     sim.pausable.Pause(false);
     dialog->reject();
-    WaitFor([&] { return window.Service().UpdateDialog() == nullptr; }, 20000);
+    WaitFor([&] { return Room<gui::ServiceCommands>(window).UpdateDialog() == nullptr; }, 20000);
     window.done(QDialog::Accepted);
 }
 
@@ -581,18 +591,19 @@ void ShootRemoteUpdateDialog(Shooter& shooter) {
         shooter.Fail("the remote modem was not reached");
         return;
     }
-    gui::CUpdatePORemoteDlg dialog(worker, sim.nobody, WriteImage(sim, 300), &window);
+    gui::CUpdatePODlg dialog(gui::CUpdatePODlg::Way::Remote, worker, sim.nobody, WriteImage(sim, 300),
+                             &window);
     bool shown = false;
-    QObject::connect(&dialog, &gui::CUpdatePORemoteDlg::imageShown, [&] { shown = true; });
+    QObject::connect(&dialog, &gui::CUpdatePODlg::imageShown, [&] { shown = true; });
     dialog.show();
     dialog.Start();
     WaitFor([&] { return shown; });
-    auto* bar = gui::FindControlAs<QProgressBar>(&dialog, gui::CUpdatePORemoteDlg::kProgressId);
+    auto* bar = gui::FindControlAs<QProgressBar>(&dialog, gui::CUpdatePODlg::kProgressId);
     const QMetaObject::Connection pause = QObject::connect(bar, &QProgressBar::valueChanged, [&](int v) {
         if (v >= 30 && v < 100)
             sim.pausable.Pause(true);
     });
-    gui::FindControlAs<QPushButton>(&dialog, gui::CUpdatePORemoteDlg::kUpdateId)->click();
+    gui::FindControlAs<QPushButton>(&dialog, gui::CUpdatePODlg::kUpdateId)->click();
     if (!WaitFor([&] { return bar->value() >= 30; }, 20000)) {
         shooter.Fail("the remote update did not get under way");
         QObject::disconnect(pause);
@@ -605,7 +616,7 @@ void ShootRemoteUpdateDialog(Shooter& shooter) {
     QObject::disconnect(pause);
     sim.pausable.Pause(false);
     dialog.reject();
-    WaitFor([&] { return dialog.CurrentState() == gui::CUpdatePORemoteDlg::State::Closed; }, 20000);
+    WaitFor([&] { return dialog.CurrentState() == gui::CUpdatePODlg::State::Closed; }, 20000);
     window.done(QDialog::Accepted);
 }
 
@@ -617,8 +628,8 @@ void ShootJournal(Shooter& shooter) {
     CTavik_SetupDlg& window = *sim.window;
     // Some air time passes before the journal is read.
     sim.clock.Advance(60000);
-    window.Service().OpenJournal();
-    gui::CHistoryDlg* dialog = window.Service().JournalDialog();
+    Room<gui::ServiceCommands>(window).OpenJournal();
+    gui::CHistoryDlg* dialog = Room<gui::ServiceCommands>(window).JournalDialog();
     if (!dialog) {
         shooter.Fail("the journal window did not open");
         return;
@@ -636,6 +647,55 @@ void ShootJournal(Shooter& shooter) {
     window.done(QDialog::Accepted);
 }
 
+// The network window after a survey of the local modem and two remote ones that hear each other: the
+// station table, the map of who hears whom and one station's level over time.
+void ShootNetwork(Shooter& shooter) {
+    sim::ModemSetup local;
+    local.journalFill = 200;
+    local.hears = {{0x0321, -72, 4, -1}, {0x0555, -93, 3, -1}, {0x0777, -101, 0, -1}};
+    SimulatedWindow sim(false, local);
+    sim.line.Locked([](sim::AirNetwork& air) {
+        sim::ModemSetup mast;
+        mast.id = 0x0321;
+        mast.journalFill = 200;
+        mast.hears = {{0x0555, -80, 5, -1}, {0x0001, -70, 2, -1}};
+        sim::ModemSetup store;
+        store.id = 0x0555;
+        store.journalFill = 200;
+        store.hears = {{0x0321, -82, 2, 120}, {0x0001, -92, 2, -1}};
+        air.AddRemote(mast);
+        air.AddRemote(store);
+    });
+    if (!StartWindow(shooter, sim))
+        return;
+    CTavik_SetupDlg& window = *sim.window;
+    const std::vector<gui::CNetworkDlg::Station> book = {{0x0321, QString::fromUtf8(kOperatorsWords[0]), ""},
+                                                         {0x0555, QString::fromUtf8(kOperatorsWords[1]), ""}};
+    auto* dialog = new gui::CNetworkDlg(window, book, &window);
+    dialog->show();
+    dialog->ChooseStations({0x0321, 0x0555});
+    bool done = false;
+    QObject::connect(dialog, &gui::CNetworkDlg::surveyDone, [&] { done = true; });
+    if (!dialog->Survey() || !WaitFor([&] { return done; })) {
+        shooter.Fail("the network survey did not end");
+        return;
+    }
+    auto* tabs = dialog->findChild<QTabWidget*>();
+    QTableWidget* table = dialog->Table();
+    for (int r = 0; r < table->rowCount(); ++r)
+        if (table->item(r, 0)->data(Qt::UserRole).toInt() == 0x0321)
+            table->selectRow(r);
+    Settle(200);
+    shooter.Grab(*dialog, "network-stations");
+    for (const auto& [index, name] : {std::pair{1, "network-map"}, std::pair{2, "network-level"}}) {
+        tabs->setCurrentIndex(index);
+        Settle(200);
+        shooter.Grab(*dialog, name);
+    }
+    dialog->close();
+    window.done(QDialog::Accepted);
+}
+
 // Service mode: the Calibration page in the main window after the first poll, and the test mode dialog
 // idle and counting down.
 void ShootServiceMode(Shooter& shooter) {
@@ -648,14 +708,14 @@ void ShootServiceMode(Shooter& shooter) {
         shooter.Fail("the main window did not finish its start-up read");
         return;
     }
-    gui::CTab5_Adv& page = window.Calibration().Page();
+    gui::CTab5_Adv& page = Room<gui::CalibrationCommands>(window).Page();
     window.Tabs()->setCurrentWidget(&page);
     window.setFixedSize(window.sizeHint());
     Settle(200);
     shooter.Grab(window, "page-calibration");
 
-    window.Calibration().OpenTestMode();
-    gui::CTestModeDlg* dialog = window.Calibration().TestModeDialog();
+    Room<gui::CalibrationCommands>(window).OpenTestMode();
+    gui::CTestModeDlg* dialog = Room<gui::CalibrationCommands>(window).TestModeDialog();
     if (!dialog || !WaitFor([&] { return !dialog->Checking(); })) {
         shooter.Fail("the test mode dialog did not finish its presence check");
         return;
@@ -688,6 +748,7 @@ int Run(const QString& dir, bool checkTexts) {
     ShootUpdateDialog(shooter);
     ShootRemoteUpdateDialog(shooter);
     ShootJournal(shooter);
+    ShootNetwork(shooter);
     ShootServiceMode(shooter);
 
     {

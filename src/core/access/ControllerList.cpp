@@ -1,7 +1,5 @@
 #include "core/access/ControllerList.h"
 
-#include <openssl/crypto.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -11,6 +9,7 @@
 #include "core/profile/Profile.h"
 #include "core/profile/ProfileUnits.h"
 #include "core/protocol/Auth.h"
+#include "core/protocol/Crypto.h"
 #include "core/protocol/Seal.h"
 
 namespace tavik {
@@ -23,12 +22,12 @@ constexpr std::size_t kLengthField = 10;
 // Plaintext that held passwords is wiped before its memory is given back.
 void Wipe(std::string& text) {
     if (!text.empty())
-        OPENSSL_cleanse(text.data(), text.size());
+        SecureCleanse(text.data(), text.size());
     text.clear();
 }
 void Wipe(std::vector<uint8_t>& bytes) {
     if (!bytes.empty())
-        OPENSSL_cleanse(bytes.data(), bytes.size());
+        SecureCleanse(bytes.data(), bytes.size());
     bytes.clear();
 }
 
@@ -84,7 +83,7 @@ ControllerList::ControllerList(std::string filePath) : file_path_(std::move(file
 
 ControllerList::~ControllerList() {
     Clear();
-    OPENSSL_cleanse(list_key_.data(), list_key_.size());
+    SecureCleanse(list_key_.data(), list_key_.size());
 }
 
 void ControllerList::Clear() {

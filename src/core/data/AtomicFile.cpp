@@ -139,43 +139,6 @@ FileResult ReadLimited(const std::string& path, std::size_t limit, bool failWhen
 
 }  // namespace
 
-const char* FileRefusalText(FileRefusal refusal) {
-    switch (refusal) {
-        case FileRefusal::None:
-            return "";
-        case FileRefusal::Folder:
-            return "it is a folder, not a file";
-        case FileRefusal::NamedPipe:
-            return "it is a named pipe (FIFO), not a file";
-        case FileRefusal::Device:
-            return "it is a device, not a file";
-        case FileRefusal::Socket:
-            return "it is a socket, not a file";
-        case FileRefusal::Other:
-            return "it is not a regular file";
-        case FileRefusal::NotText:
-            return "it holds binary data, not text";
-    }
-    return "";
-}
-
-FileResult FileResult::Refused(FileRefusal refusal) {
-    FileResult r;
-    r.error = refusal == FileRefusal::Folder ? EISDIR : refusal == FileRefusal::NotText ? EILSEQ : EINVAL;
-    r.refusal = refusal;
-    return r;
-}
-
-std::string FileResult::Describe() const {
-    if (ok())
-        return {};
-    if (refusal != FileRefusal::None)
-        return FileRefusalText(refusal);
-    if (error < 0)
-        return "unknown error";
-    return std::strerror(error);
-}
-
 FileResult WriteFileAtomically(const std::string& path, const uint8_t* data, std::size_t size,
                                FileMode mode) {
     if (path.empty())

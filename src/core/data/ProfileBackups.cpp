@@ -1,14 +1,12 @@
 #include "core/data/ProfileBackups.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "core/data/FileSystem.h"
 
 namespace tavik {
 namespace {
@@ -20,20 +18,6 @@ constexpr std::size_t kStampLength = 15;  // "YYYYMMDD-HHMMSS"
 bool EndsWith(const std::string& s, const char* tail) {
     const std::size_t n = std::strlen(tail);
     return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
-}
-
-// A folder readable by its owner only; one that exists already is brought to that.
-FileResult MakeOwnerFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        return FileResult::Failure(errno);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return FileResult::Failure(errno);
-    if (!S_ISDIR(st.st_mode))
-        return FileResult::Failure(ENOTDIR);
-    if ((st.st_mode & 0777) != 0700 && ::chmod(path.c_str(), 0700) != 0)
-        return FileResult::Failure(errno);
-    return FileResult::Success();
 }
 
 // "20261216-162509" gives the stamp and 1; "20261216-162509-3" the stamp and 3. False for anything else.
@@ -114,11 +98,7 @@ struct Found {
 
 std::vector<Found> Scan(const std::string& folder) {
     std::vector<Found> found;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return found;
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string file = e->d_name;
+    for (const std::string& file : FolderNames(folder)) {
         if (!EndsWith(file, kProfileExtension))
             continue;
         Found f;
@@ -126,7 +106,6 @@ std::vector<Found> Scan(const std::string& folder) {
         if (ParseName(f.name, f.stamp, f.sequence))
             found.push_back(f);
     }
-    ::closedir(dir);
     // Newest first.
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         return a.stamp != b.stamp ? a.stamp > b.stamp : a.sequence > b.sequence;
@@ -190,7 +169,7 @@ FileResult ProfileBackups::Save(const Profile& current, ChangeKind kind,
     ProfileToHost(current, host.data());
     r = WriteFileAtomically(base + kProfileExtension, host.data(), host.size(), FileMode::OwnerOnly);
     if (!r) {
-        ::unlink((base + kInfoExtension).c_str());
+        RemoveFile(base + kInfoExtension);
         return r;
     }
     if (savedPath)
@@ -199,8 +178,8 @@ FileResult ProfileBackups::Save(const Profile& current, ChangeKind kind,
     const std::vector<Found> all = Scan(folder);
     for (std::size_t i = std::size_t(kept_); i < all.size(); ++i) {
         const std::string old = folder + "/" + all[i].name;
-        ::unlink((old + kProfileExtension).c_str());
-        ::unlink((old + kInfoExtension).c_str());
+        RemoveFile(old + kProfileExtension);
+        RemoveFile(old + kInfoExtension);
     }
     return FileResult::Success();
 }
@@ -223,18 +202,13 @@ std::vector<ProfileBackup> ProfileBackups::List(uint16_t id) const {
 std::vector<uint16_t> ProfileBackups::Modems() const {
     std::vector<uint16_t> ids;
     const std::string root = folder_ + "/" + kBackupFolderName;
-    DIR* dir = ::opendir(root.c_str());
-    if (!dir)
-        return ids;
-    while (const dirent* e = ::readdir(dir)) {
-        const std::string name = e->d_name;
+    for (const std::string& name : FolderNames(root)) {
         if (name.size() != 4 || name.find_first_not_of("0123456789ABCDEF") != std::string::npos)
             continue;
         const auto id = uint16_t(std::stoul(name, nullptr, 16));
         if (!List(id).empty())
             ids.push_back(id);
     }
-    ::closedir(dir);
     std::sort(ids.begin(), ids.end());
     return ids;
 }

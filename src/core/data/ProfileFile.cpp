@@ -1,6 +1,5 @@
 #include "core/data/ProfileFile.h"
 
-#include <sys/stat.h>
 #include <array>
 #include <cerrno>
 #include <cstdint>
@@ -8,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/data/FileSystem.h"
 #include "core/profile/ProfileText.h"
 
 namespace tavik {
@@ -40,9 +40,8 @@ ProfileFileLook LookAtProfileFile(const std::string& path) {
         return look;
     look.size = head.size();
     if (head.size() == kLook) {
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0)
-            look.size = std::size_t(st.st_size);
+        if (const int64_t size = FileSize(path); size >= 0)
+            look.size = std::size_t(size);
     }
     look.textForm =
         LooksLikeProfileText(std::string_view(reinterpret_cast<const char*>(head.data()), head.size()));

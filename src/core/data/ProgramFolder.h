@@ -1,8 +1,9 @@
 #pragma once
 // The program folder: where the settings, the controller list, the default firmware image and the air
-// journal log live. Per user on this platform ($XDG_CONFIG_HOME/tavik-setup, else ~/.config/tavik-setup),
-// or the folder given with --data-dir. It is made on first use, readable by its owner only, because the
-// controller list in it holds passwords.
+// journal log live. Per user on Linux ($XDG_CONFIG_HOME/tavik-setup, else ~/.config/tavik-setup); on
+// Windows the program's own folder when it may be written to (a copy on a USB stick keeps its settings),
+// else %APPDATA%\tavik-setup; or the folder given with --data-dir. It is made on first use, readable by its
+// owner only on Linux, because the controller list in it holds passwords.
 
 #include <optional>
 #include <string>
@@ -25,6 +26,11 @@ class ProgramFolder {
     // a place.
     static std::string Locate(const std::string& dataDir, const std::string& xdgConfigHome,
                               const std::string& home);
+
+    // The same on Windows: dataDir; else programDir (the folder of the executable) when programDirWritable;
+    // else the folder tavik-setup under appData (%APPDATA%). Empty when none of them gives a place.
+    static std::string LocateOnWindows(const std::string& dataDir, const std::string& programDir,
+                                       bool programDirWritable, const std::string& appData);
 
     // Locates the folder from the process environment (the password database stands in for a missing
     // HOME) and makes it, with its parents, when it does not exist yet. Empty with error set on failure.

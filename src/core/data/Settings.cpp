@@ -1,7 +1,6 @@
 #include "core/data/Settings.h"
 
 #include <ini.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,13 +13,14 @@
 #include <set>
 #include <string_view>
 
+#include "core/data/FileSystem.h"
 #include "core/protocol/Cp1251.h"
 
 namespace tavik {
 namespace {
 
 // format with each "%s" replaced by the next of values, in order.
-std::string FillIn(std::string_view format, std::initializer_list<std::string> values) {
+std::string FillIn(std::string_view format, const std::vector<std::string>& values) {
     std::string out;
     auto value = values.begin();
     for (std::size_t i = 0; i < format.size(); ++i) {
@@ -298,6 +298,10 @@ Settings SettingsFromBytes(const uint8_t* data, std::size_t size, const std::str
     return s;
 }
 
+std::string SettingsNotice::Text() const {
+    return format ? FillIn(format, values) : std::string();
+}
+
 SettingsLoad LoadSettingsForUpdate(const std::string& path, const std::string& defaultUpdateFile) {
     SettingsLoad load;
     load.settings = LoadSettingsFile(path, defaultUpdateFile, &load.read);
@@ -310,14 +314,14 @@ SettingsLoad LoadSettingsForUpdate(const std::string& path, const std::string& d
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     std::string aside = path + ".unreadable-" + stamp;
     // Two failures within one second must not overwrite the first one set aside.
-    for (int n = 2; ::access(aside.c_str(), F_OK) == 0; ++n)
+    for (int n = 2; PathExists(aside); ++n)
         aside = path + ".unreadable-" + stamp + "-" + std::to_string(n);
-    if (std::rename(path.c_str(), aside.c_str()) == 0) {
+    if (RenamePath(path, aside)) {
         load.setAside = aside;
-        load.notice = FillIn(settings_text::kSetAsideFormat, {path, load.read.Describe(), aside});
+        load.notice = {settings_text::kSetAsideFormat, {path, load.read.Describe(), aside}};
     } else {
         load.readOnly = true;
-        load.notice = FillIn(settings_text::kReadOnlyFormat, {path, load.read.Describe()});
+        load.notice = {settings_text::kReadOnlyFormat, {path, load.read.Describe()}};
     }
     return load;
 }

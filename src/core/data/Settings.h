@@ -78,12 +78,22 @@ Settings LoadSettingsFile(const std::string& path, const std::string& defaultUpd
 Settings SettingsFromBytes(const uint8_t* data, std::size_t size, const std::string& defaultUpdateFile);
 
 namespace settings_text {
-// printf-style texts of SettingsLoad::notice: the file, the reason, and the name it was set aside under.
+// The texts of SettingsLoad::notice, each "%s" filled in order: the file, the reason, and the name it was
+// set aside under.
 inline constexpr char kSetAsideFormat[] =
     "Файл настроек %s не удалось прочитать (%s). Он сохранен как %s, настройки начаты заново.";
 inline constexpr char kReadOnlyFormat[] =
     "Файл настроек %s не удалось прочитать (%s). Настройки этого сеанса не будут в него записаны.";
 }  // namespace settings_text
+
+// What the operator is told once about a settings file that could not be read: one of settings_text's
+// formats and its values. Each front end fills the format in its language; Text() fills the original.
+struct SettingsNotice {
+    const char* format = nullptr;
+    std::vector<std::string> values;
+    bool empty() const { return format == nullptr; }
+    std::string Text() const;
+};
 
 // What a program that saves its settings later reads at start. A file that is there but cannot be read
 // (too large, not a file, binary data, an I/O error) is first renamed to "<path>.unreadable-YYYYMMDD-HHMMSS"
@@ -94,7 +104,7 @@ struct SettingsLoad {
     Settings settings;
     FileResult read;
     std::string setAside;
-    std::string notice;
+    SettingsNotice notice;
     bool readOnly = false;
 };
 SettingsLoad LoadSettingsForUpdate(const std::string& path, const std::string& defaultUpdateFile);

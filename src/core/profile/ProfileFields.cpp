@@ -349,11 +349,43 @@ const ProfileField* FindProfileField(std::string_view name) {
     return nullptr;
 }
 
-const ProfileField& Field(std::string_view name) {
-    const ProfileField* field = FindProfileField(name);
-    if (!field)
-        throw std::out_of_range("the profile has no field " + std::string(name));
-    return *field;
+namespace {
+
+// One name for each FieldId, in the ids' order.
+// clang-format off
+constexpr std::string_view kFieldNames[] = {
+    "MYID", "TXID", "Connectionless", "PacLen", "AckTimeout", "AckDelay", "MaxUnacked", "BcastPause",
+    "BcastCopies", "RelayNum", "RelayHold", "RelayFecChange", "RelayFec", "RelayInterleave",
+    "LinkBufferTOsec", "LinkBufferTOact", "WorkFreq", "TxFreq", "TxPower", "AirSpeed", "TxDelay", "Gauss",
+    "M2Code", "Randomize", "Fec", "Interleave", "RssiThr", "BaudCode", "ParityOn", "ParityType", "DataBits",
+    "StopBits2", "Rs485", "Rs485Term", "NoRtsCheck", "DcdMode", "TurnActive", "TurnTime", "TurnTimeMs",
+    "TxOnDelay", "TxOnDelayMs", "TxOffDelay", "TxOffDelayMs", "DceMode", "DtePacket", "TxBufCode",
+    "PortTimeout", "EndChar", "TxFreqCorr", "RxFreqCorr", "Phase", "Gain", "FltRepeater", "FltRx",
+    "FltIdIsRcv", "FltRetrMask0", "FltOr", "FltAnd", "RadioCfgSpare", "ProtoCfgSpare", "PortCfgSpare",
+    "PortTimingSpare",
+};
+// clang-format on
+static_assert(std::size(kFieldNames) == std::size_t(FieldId::Count),
+              "one name for each id, in the ids' order");
+
+}  // namespace
+
+std::string_view FieldName(FieldId id) {
+    return std::size_t(id) < std::size(kFieldNames) ? kFieldNames[std::size_t(id)] : std::string_view();
+}
+
+const ProfileField& Field(FieldId id) {
+    static const std::array<const ProfileField*, std::size(kFieldNames)> byId = [] {
+        std::array<const ProfileField*, std::size(kFieldNames)> out{};
+        for (std::size_t i = 0; i < std::size(kFieldNames); ++i)
+            out[i] = FindProfileField(kFieldNames[i]);
+        return out;
+    }();
+    // Every id names a field of the table (the tests hold the two lists together); an empty field stands
+    // for one that does not, rather than a dangling reference.
+    static const ProfileField none{};
+    const std::size_t i = std::size_t(id);
+    return i < byId.size() && byId[i] ? *byId[i] : none;
 }
 
 unsigned AirSpeedOf(const Profile& profile) {
@@ -549,8 +581,8 @@ std::string FieldRuleProblem(const ProfileField& field, uint32_t code, std::stri
 
 void SetFieldValue(const ProfileField& field, Profile& profile, uint32_t code) {
     field.Set(profile, code);
-    if (!field.alsoSets.empty())
-        Field(field.alsoSets).Set(profile, code);
+    if (const ProfileField* other = field.alsoSets.empty() ? nullptr : FindProfileField(field.alsoSets))
+        other->Set(profile, code);
 }
 
 bool ApplyFieldTexts(const std::vector<FieldText>& values, Profile& profile, std::string& error) {
@@ -601,7 +633,10 @@ std::vector<FieldProblem> ChangedFieldProblems(const Profile& before, const Prof
 std::vector<std::string> CheckChangedFields(const Profile& before, const Profile& after) {
     std::vector<std::string> lines;
     for (const FieldProblem& p : ChangedFieldProblems(before, after)) {
-        const ProfileField& f = Field(p.field);
+        const ProfileField* found = FindProfileField(p.field);
+        if (!found)
+            continue;
+        const ProfileField& f = *found;
         switch (p.kind) {
             case FieldProblemKind::OutOfRange:
                 lines.push_back(f.name + ": " + p.value + " is out of range (" + OutOfRangeText(f) + ")");

@@ -165,9 +165,79 @@ struct ProfileField {
 
 // All fields, in page order. Built once.
 const std::vector<ProfileField>& ProfileFields();
+// The field of a name typed by a person or read from a file; null when the table has none.
 const ProfileField* FindProfileField(std::string_view name);
-// The table's field of that name; std::out_of_range when the table has none (a misspelt name in code).
-const ProfileField& Field(std::string_view name);
+
+// The fields that code names (all but the filter slots), so that a misspelt name does not compile.
+enum class FieldId : uint8_t {
+    MYID,
+    TXID,
+    Connectionless,
+    PacLen,
+    AckTimeout,
+    AckDelay,
+    MaxUnacked,
+    BcastPause,
+    BcastCopies,
+    RelayNum,
+    RelayHold,
+    RelayFecChange,
+    RelayFec,
+    RelayInterleave,
+    LinkBufferTOsec,
+    LinkBufferTOact,
+    WorkFreq,
+    TxFreq,
+    TxPower,
+    AirSpeed,
+    TxDelay,
+    Gauss,
+    M2Code,
+    Randomize,
+    Fec,
+    Interleave,
+    RssiThr,
+    BaudCode,
+    ParityOn,
+    ParityType,
+    DataBits,
+    StopBits2,
+    Rs485,
+    Rs485Term,
+    NoRtsCheck,
+    DcdMode,
+    TurnActive,
+    TurnTime,
+    TurnTimeMs,
+    TxOnDelay,
+    TxOnDelayMs,
+    TxOffDelay,
+    TxOffDelayMs,
+    DceMode,
+    DtePacket,
+    TxBufCode,
+    PortTimeout,
+    EndChar,
+    TxFreqCorr,
+    RxFreqCorr,
+    Phase,
+    Gain,
+    FltRepeater,
+    FltRx,
+    FltIdIsRcv,
+    FltRetrMask0,
+    FltOr,
+    FltAnd,
+    RadioCfgSpare,
+    ProtoCfgSpare,
+    PortCfgSpare,
+    PortTimingSpare,
+    Count,
+};
+// "PacLen": the field's name in the table, in files and in tavikctl.
+std::string_view FieldName(FieldId id);
+// The table's field of that id.
+const ProfileField& Field(FieldId id);
 
 // The air speed code that the RssiThr of this record converts with.
 unsigned AirSpeedOf(const Profile& profile);

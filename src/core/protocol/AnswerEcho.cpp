@@ -2,6 +2,7 @@
 
 #include "core/protocol/Commands.h"
 #include "core/protocol/Crc.h"
+#include "core/protocol/Firmware.h"
 #include "core/protocol/Request.h"
 
 namespace tavik {
@@ -32,7 +33,7 @@ AnswerEcho EchoOf(const ProtocolContext& ctx, uint32_t word) {
             // count as it stands.
             const UpdateState& u = ctx.update;
             const bool carries = u.image != nullptr && u.image_len >= 4 && (u.upd_flags & upd_flag::Allowed) &&
-                                 !(u.upd_flags & upd_flag::Restart) && u.upd_block < GetLe32(u.image) + 1;
+                                 !(u.upd_flags & upd_flag::Restart) && u.upd_block < ImageBlockCount(u);
             echo.first_block = carries ? u.upd_block : 0;
             break;
         }

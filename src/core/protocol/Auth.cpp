@@ -158,15 +158,15 @@ void BuildAuthReply(ProtocolContext& ctx) {
     ctx.tx_text_len = uint16_t(out - ctx.tx_text.data());
 }
 
-int AuthState(const ProtocolContext& ctx) {
+SessionKey SessionKeyOf(const ProtocolContext& ctx) {
     const uint32_t f = ctx.crypto.crypto_flags;
     if (!(f & crypto_flag::Authenticated))
-        return 3;
+        return SessionKey::None;
     if (f & crypto_flag::NullKey)
-        return 1;
+        return SessionKey::Null;
     if (f & crypto_flag::NewKey)
-        return 2;
-    return 0;
+        return SessionKey::New;
+    return SessionKey::Current;
 }
 
 }  // namespace tavik

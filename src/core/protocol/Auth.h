@@ -25,7 +25,13 @@ void RngStep(CryptoState& crypto);
 // challenge points at the 24 bytes after the ID: enciphered R_m, its CRC-32, four version bytes.
 bool OnChallenge(CryptoState& crypto, const uint8_t* challenge, AnswerSet& local, TraceSink* trace = nullptr);
 void BuildAuthReply(ProtocolContext& ctx);
-// 0 authenticated with key_cur, 1 with the null key, 2 with key_new, 3 not authenticated.
-int AuthState(const ProtocolContext& ctx);
+// The key the session was authenticated with.
+enum class SessionKey : uint8_t {
+    Current,  // key_cur
+    Null,     // the null key
+    New,      // key_new
+    None,     // not authenticated
+};
+SessionKey SessionKeyOf(const ProtocolContext& ctx);
 
 }  // namespace tavik

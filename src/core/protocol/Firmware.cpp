@@ -74,6 +74,10 @@ const uint8_t* ParseUpdCtx(UpdateState& u, const uint8_t* data, std::size_t leng
     return end;
 }
 
+uint32_t ImageBlockCount(const UpdateState& u) {
+    return u.image ? GetLe32(u.image) + 1 : 0;
+}
+
 uint32_t MaxBlocksPerRequest(uint32_t fwNumber, bool remote) {
     if (remote)
         return 2;
@@ -95,7 +99,7 @@ bool BuildUpdBlk(UpdateState& u, uint8_t* frame, std::size_t& pos, uint32_t& wor
         u.upd_flags &= uint8_t(~upd_flag::Restart);
         u.upd_block = 0;
     }
-    const uint32_t total = GetLe32(u.image) + 1;
+    const uint32_t total = ImageBlockCount(u);
     if (u.upd_block >= total) {
         u.upd_flags &= uint8_t(~upd_flag::Allowed);
         u.upd_flags |= upd_flag::AllSent;

@@ -22,6 +22,8 @@ const uint8_t* ParseUpdCtx(UpdateState& update, const uint8_t* data, std::size_t
 // blocks are sent.
 bool BuildUpdBlk(UpdateState& update, uint8_t* frame, std::size_t& pos, uint32_t& requestWord,
                  uint32_t fwNumber, bool remote, TraceSink* trace = nullptr);
+// The image's blocks: the header block and the body's, as the header counts them. 0 without an image.
+uint32_t ImageBlockCount(const UpdateState& update);
 // Blocks per request: 2 to a remote modem, 8 to a local one from firmware 1.06 on, else 6.
 uint32_t MaxBlocksPerRequest(uint32_t fwNumber, bool remote);
 // "mcv%02d.%02d prf%02d.%02d"

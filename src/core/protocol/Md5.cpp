@@ -1,7 +1,5 @@
 #include "core/protocol/Md5.h"
 
-#include <openssl/evp.h>
-
 #include <array>
 
 namespace tavik {
@@ -60,11 +58,6 @@ void Compress(uint32_t state[4], const uint8_t* block) {
 }
 
 }  // namespace
-
-void Md5Digest(const uint8_t* data, std::size_t length, uint8_t out[16]) {
-    unsigned int outLen = 16;
-    EVP_Digest(data, length, out, &outLen, EVP_md5(), nullptr);
-}
 
 void Md5Partial(const uint8_t* data, std::size_t length, uint8_t out[16]) {
     uint32_t state[4] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};

@@ -66,6 +66,14 @@ struct AnswerSet {
     uint16_t auth_error_count = 0;
     uint8_t hw_level = 0;
     uint8_t hw_status = 0;
+
+    // The bits of hw_status.
+    static constexpr uint8_t kTransmitterOn = 0x01;
+    static constexpr uint8_t kMemoryFault = 0x04;
+    static constexpr uint8_t kSynthesizerUnlocked = 0x08;
+    bool TransmitterOn() const { return (hw_status & kTransmitterOn) != 0; }
+    bool MemoryFault() const { return (hw_status & kMemoryFault) != 0; }
+    bool SynthesizerUnlocked() const { return (hw_status & kSynthesizerUnlocked) != 0; }
 };
 
 inline constexpr uint32_t kAnswerErrorHwFormat = 0x08;  // answer_errors: GetHwInfo of a format above 1

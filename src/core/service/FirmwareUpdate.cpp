@@ -51,21 +51,6 @@ std::string ShortPathText(const std::string& path) {
     return ".." + path.substr(start);
 }
 
-const char* RemoteStateText(uint8_t rcState) {
-    switch (rcState) {
-        case 1:
-            return "Передача...";
-        case 2:
-            return "OK";
-        case 3:
-            return "Нет связи";
-        case 4:
-            return "Ошибка пароля";
-        default:
-            return "Error";
-    }
-}
-
 namespace {
 
 // What the modem said of itself before the update: the restart and the version are judged against it.
@@ -98,7 +83,7 @@ UpdateOutcome ByVersion(const AnswerSet& answer, const ModemBefore& before, cons
 // often as the port would resend a request.
 LinkResult AskHardwareAfterRestart(ModemSession& session) {
     LinkResult asked{};
-    for (int left = session.Port().Resends(); left >= 0 && !session.Cancelled(); --left) {
+    for (int left = session.Resends(); left >= 0 && !session.Cancelled(); --left) {
         asked = session.ExchangeLocal(flag::GetHwInfo, {1000, false, true});
         if (asked.ok() || asked.status == LinkStatus::PortFailed || asked.status == LinkStatus::LoginRefused)
             break;
@@ -142,7 +127,7 @@ UpdateOutcome RunLocalUpdate(ModemSession& session, WakeEvent& wake, const Updat
         // The restarted modem says so once, by itself; a line that damages that one frame would leave a
         // good update unconfirmed. With resends on, the modem is asked instead: it demands the login that
         // its challenge would have started, and its reset count must have gone one up.
-        if (session.Port().Resends() == 0 || session.Cancelled())
+        if (session.Resends() == 0 || session.Cancelled())
             return UpdateOutcome::NotConfirmed;
         const LinkResult asked = AskHardwareAfterRestart(session);
         if (!asked.ok() || !RestartedOnce(session.LocalAnswer(), before))

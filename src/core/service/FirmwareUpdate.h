@@ -25,8 +25,6 @@ struct ImageFile {
 ImageFile LoadImageFile(const std::string& path, UpdateState& update);
 // The path as the dialogs show it: whole up to 20 characters, else ".." and its last 20.
 std::string ShortPathText(const std::string& path);
-// "Передача...", "OK", "Нет связи", "Ошибка пароля", or "Error".
-const char* RemoteStateText(uint8_t rcState);
 
 enum class UpdateOutcome {
     Done,  // the whole image arrived, the modem restarted and reports the image's version

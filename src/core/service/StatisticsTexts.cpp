@@ -4,12 +4,15 @@
 
 namespace tavik {
 
+OperatingTime OperatingTimeOf(uint32_t runTime) {
+    const unsigned long long minutes = (unsigned long long)runTime * 30 / 60;
+    return {minutes / 60, minutes % 60};
+}
+
 std::string OperatingTimeText(uint32_t runTime) {
-    const uint64_t minutes = uint64_t(runTime) * 30 / 60;
-    const uint64_t hours = minutes / 60;
+    const OperatingTime t = OperatingTimeOf(runTime);
     char text[64];
-    std::snprintf(text, sizeof text, kOperatingTimeFormat, static_cast<unsigned long long>(hours),
-                  static_cast<unsigned long long>(minutes - hours * 60));
+    std::snprintf(text, sizeof text, kOperatingTimeFormat, t.hours, t.minutes);
     return text;
 }
 

@@ -6,8 +6,15 @@
 
 namespace tavik {
 
-// run_time in 30-second units as hours and minutes, filled into kOperatingTimeFormat.
+// run_time in 30-second units as whole hours and the minutes past them.
+struct OperatingTime {
+    unsigned long long hours = 0;
+    unsigned long long minutes = 0;
+};
+OperatingTime OperatingTimeOf(uint32_t runTime);
+// The hours and minutes, in that order, for each front end to fill in its language.
 inline constexpr char kOperatingTimeFormat[] = "%lluч. %lluм.";
+// The same filled into the Russian format (tavikctl's JSON keeps it so).
 std::string OperatingTimeText(uint32_t runTime);
 
 struct Rgb {

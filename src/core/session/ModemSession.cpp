@@ -42,17 +42,19 @@ void ModemSession::Resume() {
     port_->ResumeRemote();
 }
 
-LinkResult ModemSession::FromTransact(int32_t raw) {
-    if (raw > 0)
-        return {LinkStatus::Done, raw};
-    switch (raw) {
-        case transact_result::LoginRefused:
-            return {LinkStatus::LoginRefused, raw};
-        case transact_result::WriteFailed:
-            return {LinkStatus::PortFailed, raw};
-        default:
-            return {LinkStatus::NoAnswer, raw};
+LinkResult ModemSession::FromTransact(WaitResult result) {
+    switch (result.outcome) {
+        case WaitOutcome::Answered:
+            return {LinkStatus::Done};
+        case WaitOutcome::LoginRefused:
+            return {LinkStatus::LoginRefused};
+        case WaitOutcome::WriteFailed:
+            return {LinkStatus::PortFailed};
+        case WaitOutcome::NoAnswer:
+        case WaitOutcome::LoggedIn:
+            break;
     }
+    return {LinkStatus::NoAnswer};
 }
 
 LinkResult ModemSession::Answered(LinkResult r) {
@@ -87,16 +89,16 @@ BusyReport ModemSession::Busy() const {
 
 LinkResult ModemSession::ExchangeLocal(uint32_t word, const ExchangeOptions& options) {
     if (cancelled_)
-        return {LinkStatus::Cancelled, 0};
+        return {LinkStatus::Cancelled};
     if (switchOffOwed_ && !(word & flag::SetTestTx))
         SendOwedSwitchOff();
-    const int32_t raw =
+    const WaitResult w =
         port_->Transact(options.timeoutMs, int32_t(word), options.showMessages, options.loginAllowed);
-    const LinkResult r = FromTransact(raw);
+    const LinkResult r = FromTransact(w);
     // Even a given-up exchange may have keyed the transmitter.
     NoteTestTx(word, r);
-    if (cancelled_ && raw <= 0)
-        return {LinkStatus::Cancelled, raw};
+    if (cancelled_ && !w.Answered())
+        return {LinkStatus::Cancelled};
     if (!r.ok() || IsRemote())
         return r;
     return Answered(r);
@@ -104,31 +106,31 @@ LinkResult ModemSession::ExchangeLocal(uint32_t word, const ExchangeOptions& opt
 
 LinkResult ModemSession::PollUpdateContext() {
     if (cancelled_)
-        return {LinkStatus::Cancelled, 0};
-    int32_t raw = transact_result::NoAnswer;
+        return {LinkStatus::Cancelled};
+    WaitResult w = Outcome(WaitOutcome::NoAnswer);
     // A poll is a read: on a damaged line it is simply asked again, as many times as the port resends.
     for (int left = port_->Resends();; --left) {
         // It writes its requests itself, so it keeps the transport's rule: none goes out after a stop.
         if (Stopping())
-            return {cancelled_ ? LinkStatus::Cancelled : LinkStatus::NoAnswer, raw};
+            return {cancelled_ ? LinkStatus::Cancelled : LinkStatus::NoAnswer};
         ctx_->local_answer.resp_flags = 0;
         MakeRequest(*ctx_, int32_t(flag::GetUpdCtx));
         if (!port_->Write())
-            return {LinkStatus::PortFailed, transact_result::WriteFailed};
-        raw = port_->WaitAnswerFor(300, flag::GetUpdCtx, false, true);
-        if (raw == transact_result::LoggedIn && !Stopping()) {
+            return {LinkStatus::PortFailed};
+        w = port_->WaitAnswerFor(300, flag::GetUpdCtx, false, true);
+        if (w.Is(WaitOutcome::LoggedIn) && !Stopping()) {
             MakeRequest(*ctx_, int32_t(flag::GetUpdCtx));
             if (!port_->Write())
-                return {LinkStatus::PortFailed, transact_result::WriteFailed};
-            raw = port_->WaitAnswerFor(1000, flag::GetUpdCtx, left == 0, true);
+                return {LinkStatus::PortFailed};
+            w = port_->WaitAnswerFor(1000, flag::GetUpdCtx, left == 0, true);
         }
-        if (raw != transact_result::NoAnswer || left <= 0 || Stopping())
+        if (!w.Is(WaitOutcome::NoAnswer) || left <= 0 || Stopping())
             break;
         port_->CountResend();
     }
-    if (cancelled_ && raw <= 0)
-        return {LinkStatus::Cancelled, raw};
-    return FromTransact(raw);
+    if (cancelled_ && !w.Answered())
+        return {LinkStatus::Cancelled};
+    return FromTransact(w);
 }
 
 LinkResult ModemSession::Remote(uint32_t word, const ExchangeOptions& options) {
@@ -137,14 +139,14 @@ LinkResult ModemSession::Remote(uint32_t word, const ExchangeOptions& options) {
     int lostLeft = port_->Resends();
     for (int attempt = 0;; ++attempt) {
         const LinkResult r = RemoteOnce(word, once);
-        if (r.raw == remote_result::AnswerLost && r.status == LinkStatus::NoAnswer) {
+        if (r.answerLost && r.status == LinkStatus::NoAnswer) {
             if (lostLeft-- <= 0 || Stopping())
                 return r;
             // A read is simply asked again. A change is asked again only when the modem is found not to
             // hold it: a lost acknowledgement may follow a change that was made.
             switch (FindOutLostJob(word, once)) {
                 case LostJob::Done:
-                    return Answered({LinkStatus::Done, remote_result::Data});
+                    return Answered({LinkStatus::Done});
                 case LostJob::NotDone:
                     continue;
                 case LostJob::Unknown:
@@ -162,7 +164,7 @@ LinkResult ModemSession::Remote(uint32_t word, const ExchangeOptions& options) {
         once.showMessages = false;
         for (int64_t waited = 0; waited < kBusyRetryMs; waited += CSerialPort::kStopCheckMs) {
             if (Stopping())
-                return {cancelled_ ? LinkStatus::Cancelled : LinkStatus::RemoteBusy, r.raw};
+                return {cancelled_ ? LinkStatus::Cancelled : LinkStatus::RemoteBusy, r.answerLost};
             clock_.SleepMs(CSerialPort::kStopCheckMs);
         }
     }
@@ -172,7 +174,7 @@ LinkResult ModemSession::RemoteAskedAgain(uint32_t word, const ExchangeOptions& 
     LinkResult r{};
     for (int left = port_->Resends(); left >= 0 && !Stopping(); --left) {
         r = RemoteOnce(word, options);
-        if (r.raw != remote_result::AnswerLost)
+        if (!r.answerLost)
             break;
     }
     return r;
@@ -227,7 +229,7 @@ ModemSession::LostJob ModemSession::FindOutLostJob(uint32_t word, const Exchange
             const LinkResult probe = RemoteAskedAgain(flag::GetHwInfo, quiet);
             remoteKeyOverride_.reset();
             const bool wrongKey = probe.status == LinkStatus::RemoteFailed &&
-                                  ctx_->local_answer.rc_state == remote_state::WrongPassword;
+                                  RemoteStateOf(ctx_->local_answer.rc_state) == RemoteState::WrongPassword;
             restore();
             if (probe.ok())
                 return LostJob::Done;
@@ -263,10 +265,10 @@ ModemSession::LostJob ModemSession::FindOutLostJob(uint32_t word, const Exchange
 
 LinkResult ModemSession::RemoteOnce(uint32_t word, const ExchangeOptions& options) {
     if (cancelled_)
-        return {LinkStatus::Cancelled, 0};
+        return {LinkStatus::Cancelled};
     const RemoteTarget& t = *target_;
-    if (port_->SetRemoteTarget(t.id, t.password, t.retries, t.timeoutTenths) != 1)
-        return {LinkStatus::BadPassword, 0};
+    if (!port_->SetRemoteTarget(t.id, t.password, t.retries, t.timeoutTenths))
+        return {LinkStatus::BadPassword};
     if (remoteKeyOverride_)
         ctx_->request.remote_key = *remoteKeyOverride_;
     // A flag left from an earlier answer must not pass for this one, nor a session or busy report of the
@@ -275,29 +277,31 @@ LinkResult ModemSession::RemoteOnce(uint32_t word, const ExchangeOptions& option
     ctx_->local_answer.rc_state = 0;
     ctx_->local_answer.busy_peer_id = 0;
     ctx_->local_answer.busy_retry = ctx_->local_answer.busy_timeout = 0;
-    const int32_t raw = port_->RemoteTransact(kRemoteTimeoutMs, int32_t(word), options.showMessages,
-                                              options.loginAllowed, progress_);
-    if (cancelled_ && raw != remote_result::Data)
-        return {LinkStatus::Cancelled, raw};
-    switch (raw) {
-        case remote_result::Data:
+    const RemoteResult result = port_->RemoteTransact(kRemoteTimeoutMs, int32_t(word), options.showMessages,
+                                                      options.loginAllowed, progress_);
+    const bool lost = result == RemoteResult::AnswerLost;
+    if (cancelled_ && result != RemoteResult::Data)
+        return {LinkStatus::Cancelled, lost};
+    switch (result) {
+        case RemoteResult::Data:
             if (ctx_->remote_answer.resp_flags & word)
-                return Answered({LinkStatus::Done, raw});
-            return {LinkStatus::RemoteNotOpened, raw};
-        case remote_result::Failed:
-            return {LinkStatus::RemoteFailed, raw};
-        case remote_result::Busy:
-            return {LinkStatus::RemoteBusy, raw};
-        case remote_result::LocalTarget:
-            return {LinkStatus::LocalTarget, raw};
-        case remote_result::WriteFailed:
-            return {LinkStatus::PortFailed, raw};
-        case remote_result::AnswerLost:
+                return Answered({LinkStatus::Done});
+            return {LinkStatus::RemoteNotOpened};
+        case RemoteResult::Failed:
+            return {LinkStatus::RemoteFailed};
+        case RemoteResult::Busy:
+            return {LinkStatus::RemoteBusy};
+        case RemoteResult::LocalTarget:
+            return {LinkStatus::LocalTarget};
+        case RemoteResult::WriteFailed:
+            return {LinkStatus::PortFailed};
+        case RemoteResult::AnswerLost:
             // Remote() finds out what became of the job.
-            return {LinkStatus::NoAnswer, raw};
-        default:
-            return {LinkStatus::NoAnswer, raw};
+            return {LinkStatus::NoAnswer, lost};
+        case RemoteResult::LocalSilent:
+            break;
     }
+    return {LinkStatus::NoAnswer};
 }
 
 LinkResult ModemSession::Exchange(uint32_t word, const ExchangeOptions& options) {
@@ -327,7 +331,7 @@ void ModemSession::NoteTestTx(uint32_t word, const LinkResult& r) {
         }
     } else if ((word & flag::GetHwInfo) && r.ok()) {
         // The modem's own word on its transmitter, whoever keyed it.
-        if (ctx_->local_answer.hw_status & 0x01) {
+        if (ctx_->local_answer.TransmitterOn()) {
             if (!TestTxKeyed())
                 keyedUntilMs_ = INT64_MAX;
         } else {
@@ -368,7 +372,7 @@ LinkResult ModemSession::ReadProfile(Profile& out, const ExchangeOptions& option
 LinkResult ModemSession::BackUp(ChangeKind kind, const Profile* next, const ExchangeOptions& options) {
     backupError_.clear();
     if (!backups_)
-        return {LinkStatus::Done, 0};
+        return {LinkStatus::Done};
     Profile current;
     const LinkResult read = ReadProfile(current, options);
     // A read that failed is explained as any failed exchange is.
@@ -380,7 +384,7 @@ LinkResult ModemSession::BackUp(ChangeKind kind, const Profile* next, const Exch
     if (!saved) {
         backupError_ = "the backup could not be written to " + backups_->ModemFolder(current.MYID) + ": " +
                        saved.Describe();
-        return {LinkStatus::BackupFailed, 0};
+        return {LinkStatus::BackupFailed};
     }
     return read;
 }
@@ -399,6 +403,36 @@ LinkResult ModemSession::WriteProfile(const Profile& profile, const ExchangeOpti
 
 LinkResult ModemSession::ReadHardwareInfo(const ExchangeOptions& options) {
     return Exchange(flag::GetHwInfo, options);
+}
+
+LinkResult ModemSession::ConnectRemote(Profile* profile) {
+    const ExchangeOptions options{kRemoteTimeoutMs, true, false};
+    Profile read{};
+    const LinkResult r = ReadProfile(read, options);
+    if (!r.ok())
+        return r;
+    if (profile)
+        *profile = read;
+    return ReadHardwareInfo(options);
+}
+
+ModemSession::PortOpening ModemSession::Opened(bool opened) const {
+    PortOpening open;
+    open.opened = opened;
+    if (!opened)
+        open.why = port_->LastOpenFailure();
+    open.device = port_->DeviceName();
+    return open;
+}
+
+ModemSession::PortOpening ModemSession::OpenNumberedPort(int port) {
+    return Opened(port_->Open(port, CSerialPort::kDefaultBaud, CSerialPort::kDefaultParity,
+                              CSerialPort::kDefaultDataBits, CSerialPort::kDefaultStopBits));
+}
+
+ModemSession::PortOpening ModemSession::OpenDevice(const std::string& path) {
+    port_->SetDevicePath(path);
+    return Opened(port_->OpenDefault());
 }
 
 LinkResult ModemSession::SetKey(const Key& newKey, const ExchangeOptions& options) {
@@ -429,7 +463,7 @@ LinkResult ModemSession::ReadStringBlock(int group, int block, std::string& out,
     // The answer names the group and block it carries; another one is not the block asked for.
     const AnswerSet& a = Answer();
     if (a.item_a != uint32_t(group) || a.item_b != uint32_t(block))
-        return {LinkStatus::NoAnswer, r.raw};
+        return {LinkStatus::NoAnswer, r.answerLost};
     const auto* data = reinterpret_cast<const char*>(a.item_data.data());
     out.assign(data, strnlen(data, kStringBlockSize));
     return r;

@@ -35,7 +35,7 @@ enum class LinkStatus {
     NoAnswer,         // silence, or a local modem that stopped answering a remote session
     PortFailed,       // the request could not be written: the port is missing or unusable
     LoginRefused,     // the local modem demanded a login and no password opened it
-    RemoteFailed,     // the local modem gave up the remote session; RemoteState() tells why
+    RemoteFailed,     // the local modem gave up the remote session; RemoteSessionState() tells why
     RemoteNotOpened,  // the remote answer arrived but did not open with the remote password
     RemoteBusy,       // the local modem is busy with another remote session
     LocalTarget,      // the remote ID is the local modem's own or a broadcast ID
@@ -46,7 +46,8 @@ enum class LinkStatus {
 
 struct LinkResult {
     LinkStatus status = LinkStatus::NoAnswer;
-    int32_t raw = 0;  // what Transact or RemoteTransact returned
+    // A remote job whose answer the line lost: whether the remote modem did it is not known.
+    bool answerLost = false;
     bool ok() const { return status == LinkStatus::Done; }
 };
 
@@ -84,30 +85,28 @@ class ModemSession {
     ModemSession(const ModemSession&) = delete;
     ModemSession& operator=(const ModemSession&) = delete;
 
-    // The transport underneath: opening the port, port names, logins. Not for request fields.
-    // The numbered port ("COMn" of the port names) at the line settings the modem speaks: whether it
-    // opened, why not, and the device tried.
+    // The port: the session opens, closes and configures it; no front end reaches it.
+    // Whether an opening worked, why not, and the device tried.
     struct PortOpening {
         bool opened = false;
         OpenFailure why;
         std::string device;
     };
-    PortOpening OpenNumberedPort(int port) {
-        PortOpening open;
-        open.opened = port_->Open(port, CSerialPort::kDefaultBaud, CSerialPort::kDefaultParity,
-                                  CSerialPort::kDefaultDataBits, CSerialPort::kDefaultStopBits);
-        if (!open.opened)
-            open.why = port_->LastOpenFailure();
-        open.device = port_->DeviceName();
-        return open;
-    }
+    // The numbered port ("COMn" of the port names) at the line settings the modem speaks.
+    PortOpening OpenNumberedPort(int port);
+    // A device by its path (a --port PATH, a port found by a scan), at the same line settings; the port
+    // number is kept.
+    PortOpening OpenDevice(const std::string& path);
+    void ClosePort() { port_->Close(); }
     void SetPortNames(PortNames names) { port_->SetPortNames(std::move(names)); }
-    // How many times a lost local exchange is sent again.
+    // How many times a lost local exchange is sent again, and how many requests were sent again in all.
     void SetResends(int resends) { port_->SetResends(resends); }
+    int Resends() const { return port_->Resends(); }
+    long ResendsMade() const { return port_->ResendsMade(); }
     int PortNumber() const { return port_->PortNumber(); }
     bool PortOpen() const { return port_->IsOpen(); }
-    CSerialPort& Port() { return *port_; }
-    const CSerialPort& Port() const { return *port_; }
+    // The device the port opens or last opened: a device path, or the one its number stands for.
+    std::string DeviceName() const { return port_->DeviceName(); }
     Clock& GetClock() { return clock_; }
     // The firmware image buffer (kImageBufferSize bytes) and the update state over it.
     uint8_t* Image() { return image_.data(); }
@@ -138,7 +137,7 @@ class ModemSession {
     // Nothing when that exchange fails too.
     std::optional<uint16_t> ConfirmLocalId(const ExchangeOptions& options = {});
     // The local modem's report on the last remote session (rc_state of its GetHwInfo answer).
-    uint8_t RemoteState() const { return ctx_->local_answer.rc_state; }
+    RemoteState RemoteSessionState() const { return RemoteStateOf(ctx_->local_answer.rc_state); }
     // The local modem's firmware version, or the remote modem's in remote mode.
     const std::array<uint8_t, 4>& FirmwareVersion() const { return Answer().fw_ver; }
     // The modem being configured as the last exchange with it that was done found it: the remote target
@@ -166,6 +165,11 @@ class ModemSession {
     LinkResult ReadProfile(Profile& out, const ExchangeOptions& options = {});
     LinkResult WriteProfile(const Profile& profile, const ExchangeOptions& options = {});
     LinkResult ReadHardwareInfo(const ExchangeOptions& options = {});
+    // The road to a remote modem, as the connection dialog takes it: its profile, then its hardware
+    // information, with no login on the way. A remote GetHwInfo alone cannot notice an unreachable modem
+    // (the local modem's own GetHwInfo answers count as its answer while the session is polled), so it
+    // would wait the whole remote time-out. The profile is filled when it was read.
+    LinkResult ConnectRemote(Profile* profile = nullptr);
     LinkResult SetKey(const Key& newKey, const ExchangeOptions& options = {});
     LinkResult Reboot(const ExchangeOptions& options = {});
     LinkResult ClearStatistics(const ExchangeOptions& options = {});
@@ -228,6 +232,7 @@ class ModemSession {
         busyWait_ = wait;
         busyWaiting_ = std::move(waiting);
     }
+    bool BusyWaits() const { return busyWait_; }
     static constexpr int64_t kBusyRetryMs = 500;
     static constexpr int64_t kBusyWaitFloorMs = 30000;
 
@@ -246,6 +251,7 @@ class ModemSession {
     bool Cancelled() const { return cancelled_.load(); }
 
   private:
+    PortOpening Opened(bool opened) const;
     LinkResult Remote(uint32_t word, const ExchangeOptions& options);
     LinkResult RemoteOnce(uint32_t word, const ExchangeOptions& options);
     // A remote job whose answer the line lost: whether it was done, found out without doing it again.
@@ -258,7 +264,7 @@ class ModemSession {
     void NoteTestTx(uint32_t word, const LinkResult& r);
     void SendOwedSwitchOff();
     bool Stopping() const { return cancelled_.load() || port_->Stopped(); }
-    static LinkResult FromTransact(int32_t raw);
+    static LinkResult FromTransact(WaitResult result);
 
     Clock& clock_;
     std::unique_ptr<ProtocolContext> ctx_;

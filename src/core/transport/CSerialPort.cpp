@@ -32,7 +32,6 @@ constexpr int64_t kQuietAfterBadFrameMs = 30;
 constexpr int64_t kOpenQuietMs = 50;
 constexpr int64_t kOpenDrainMaxMs = 1000;
 // What WaitAnswer's look at the received frames returns while the expected answer has not come.
-constexpr int32_t kNothingYet = INT32_MIN;
 
 }  // namespace
 
@@ -183,7 +182,8 @@ bool CSerialPort::Write() {
     return true;
 }
 
-int32_t CSerialPort::TakeAnswer(const uint32_t* expected, int count, bool showMessages, bool loginAllowed) {
+std::optional<WaitResult> CSerialPort::TakeAnswer(const uint32_t* expected, int count, bool showMessages,
+                                                  bool loginAllowed) {
     for (;;) {
         uint32_t& flags = ctx_.local_answer.resp_flags;
         for (int i = 0; i < count; ++i) {
@@ -198,29 +198,29 @@ int32_t CSerialPort::TakeAnswer(const uint32_t* expected, int count, bool showMe
             flags = 0;
             if (observer_)
                 observer_->OnAnswerState(AnswerState::Arrived);
-            return i + 1;
+            return WaitResult{WaitOutcome::Answered, expected[i]};
         }
         if (flags & flag::AuthChallenge) {
             flags = 0;
             // Stopped: no password is asked for and nothing more is sent.
             if (Stopped())
-                return transact_result::NoAnswer;
-            const int32_t login = Login(loginAllowed);
-            if (login == login_result::LoggedIn)
-                return transact_result::LoggedIn;
-            if (login == login_result::Refused) {
+                return Outcome(WaitOutcome::NoAnswer);
+            const LoginResult login = Login(loginAllowed);
+            if (login == LoginResult::LoggedIn)
+                return Outcome(WaitOutcome::LoggedIn);
+            if (login == LoginResult::Refused) {
                 if (observer_)
                     observer_->OnAnswerState(AnswerState::AuthorisationFailed);
                 if (showMessages)
                     Show(MessageId::NoFurtherWork, MessageId::AuthCaption, MessageIcon::Error);
-                return transact_result::LoginRefused;
+                return Outcome(WaitOutcome::LoginRefused);
             }
-            return kNothingYet;
+            return std::nullopt;
         }
         // The parser takes one queued frame at a time; one that came in the same read as a stale answer
         // is looked at now, not when the next characters arrive.
         if (ctx_.rx_items_len < 2)
-            return kNothingYet;
+            return std::nullopt;
         ParseCmd(ctx_);
     }
 }
@@ -240,11 +240,11 @@ bool CSerialPort::CompleteHeldFrame() {
     return true;
 }
 
-int32_t CSerialPort::WaitAnswer(int64_t timeoutMs, const uint32_t* expected, int count, bool showMessages,
-                                bool loginAllowed) {
+WaitResult CSerialPort::WaitAnswer(int64_t timeoutMs, const uint32_t* expected, int count, bool showMessages,
+                                   bool loginAllowed) {
     const ConversationCheck check(*this);
     if (!IsOpen() || Stopped())
-        return transact_result::NoAnswer;
+        return Outcome(WaitOutcome::NoAnswer);
     int64_t noted = clock_.NowMs();
     // The silence that ends the wait; shortened once a damaged frame has come, which is all the modem
     // sends for a request, as soon as the line is quiet after it.
@@ -259,9 +259,9 @@ int32_t CSerialPort::WaitAnswer(int64_t timeoutMs, const uint32_t* expected, int
                 break;
             if (got > 0) {
                 ComMsg(ctx_, receive_.get(), uint16_t(got));
-                const int32_t taken = TakeAnswer(expected, count, showMessages, loginAllowed);
-                if (taken != kNothingYet)
-                    return taken;
+                if (const std::optional<WaitResult> taken =
+                        TakeAnswer(expected, count, showMessages, loginAllowed))
+                    return *taken;
                 if (endOnBadFrame_ && ctx_.rx_frames_dropped != droppedBefore)
                     limit = std::min(limit, kQuietAfterBadFrameMs);
             }
@@ -273,15 +273,15 @@ int32_t CSerialPort::WaitAnswer(int64_t timeoutMs, const uint32_t* expected, int
         const int64_t silent = clock_.NowMs() - noted;
         if (silent >= limit) {
             if (CompleteHeldFrame()) {
-                const int32_t taken = TakeAnswer(expected, count, showMessages, loginAllowed);
-                if (taken != kNothingYet)
-                    return taken;
+                if (const std::optional<WaitResult> taken =
+                        TakeAnswer(expected, count, showMessages, loginAllowed))
+                    return *taken;
             }
             break;
         }
         // With a stop flag to watch the wait is cut into short slices; bytes still end it at once.
         if (Stopped())
-            return transact_result::NoAnswer;
+            return Outcome(WaitOutcome::NoAnswer);
         const int64_t wait = stop_ ? std::min(limit - silent, kStopCheckMs) : limit - silent;
         if (device_.WaitReadable(wait) == SerialDevice::Wait::Gone)
             break;
@@ -290,7 +290,7 @@ int32_t CSerialPort::WaitAnswer(int64_t timeoutMs, const uint32_t* expected, int
         OpenDefault();
     if (showMessages && !Stopped())
         Show(MessageId::NoAnswer, MessageId::LinkErrorCaption, MessageIcon::Error);
-    return transact_result::NoAnswer;
+    return Outcome(WaitOutcome::NoAnswer);
 }
 
 bool CSerialPort::SafeToResend(uint32_t requestWord) {
@@ -310,22 +310,23 @@ int64_t CSerialPort::RequestWireMs() const {
     return (int64_t(ctx_.tx_text_len) * 9000 + baud - 1) / baud;
 }
 
-int32_t CSerialPort::Attempt(int64_t silenceMs, int32_t requestWord, bool showMessages, bool loginAllowed,
-                             bool early) {
+WaitResult CSerialPort::Attempt(int64_t silenceMs, int32_t requestWord, bool showMessages, bool loginAllowed,
+                                bool early) {
     BuildRequest(requestWord);
     if (!Write())
-        return transact_result::WriteFailed;
+        return Outcome(WaitOutcome::WriteFailed);
     const uint32_t expected = uint32_t(requestWord);
     // The write returns when the request is with the driver, not when it has left: the answer cannot
     // start before the request's last character is on the line.
     const int64_t wait = early ? std::min(silenceMs, RequestWireMs() + kAnswerStartMs) : silenceMs;
     endOnBadFrame_ = early;
-    const int32_t result = WaitAnswer(wait, &expected, 1, showMessages, loginAllowed);
+    const WaitResult result = WaitAnswer(wait, &expected, 1, showMessages, loginAllowed);
     endOnBadFrame_ = false;
     return result;
 }
 
-int32_t CSerialPort::Transact(int64_t timeoutMs, int32_t requestWord, bool showMessages, bool loginAllowed) {
+WaitResult CSerialPort::Transact(int64_t timeoutMs, int32_t requestWord, bool showMessages,
+                                 bool loginAllowed) {
     const ConversationCheck check(*this);
     const uint32_t word = uint32_t(requestWord);
     // Resends serve the exchanges the operator asked for, which tell him when they fail. The silent probes
@@ -340,33 +341,33 @@ int32_t CSerialPort::Transact(int64_t timeoutMs, int32_t requestWord, bool showM
     int left = resendable ? resends_ : 0;
     for (int logins = 0;;) {
         if (Stopped())
-            return transact_result::NoAnswer;
+            return Outcome(WaitOutcome::NoAnswer);
         if (observer_)
             observer_->OnTransactState(TransactState::Started);
         const bool last = left == 0;
-        int32_t result = Attempt(timeoutMs, requestWord, showMessages && last, loginAllowed, !last);
+        WaitResult result = Attempt(timeoutMs, requestWord, showMessages && last, loginAllowed, !last);
         // The attempt kept quiet because a resend might follow; a refused login ends the exchange here.
-        if (result == transact_result::LoginRefused && showMessages && !last)
+        if (result.Is(WaitOutcome::LoginRefused) && showMessages && !last)
             Show(MessageId::NoFurtherWork, MessageId::AuthCaption, MessageIcon::Error);
-        if (result == transact_result::WriteFailed) {
+        if (result.Is(WaitOutcome::WriteFailed)) {
             if (observer_)
                 observer_->OnTransactState(TransactState::Failed);
             return result;
         }
         bool again = false;
-        if (result == transact_result::LoggedIn && logins < kLoginsPerTransaction) {
+        if (result.Is(WaitOutcome::LoggedIn) && logins < kLoginsPerTransaction) {
             ++logins;
             again = true;
-        } else if ((result == transact_result::LoggedIn || result == transact_result::NoAnswer) && left > 0 &&
+        } else if ((result.Is(WaitOutcome::LoggedIn) || result.Is(WaitOutcome::NoAnswer)) && left > 0 &&
                    !Stopped()) {
             // Lost on the way there or back, or a reply of the login that the line damaged.
             --left;
             ++resendsMade_;
             again = true;
-        } else if (result == transact_result::LoggedIn) {
+        } else if (result.Is(WaitOutcome::LoggedIn)) {
             if (showMessages)
                 Show(MessageId::NoAnswer, MessageId::LinkErrorCaption, MessageIcon::Error);
-            result = transact_result::NoAnswer;
+            result = Outcome(WaitOutcome::NoAnswer);
         }
         if (again) {
             if (resendable)
@@ -374,12 +375,12 @@ int32_t CSerialPort::Transact(int64_t timeoutMs, int32_t requestWord, bool showM
             continue;
         }
         if (observer_)
-            observer_->OnTransactState(result > 0 ? TransactState::Answered : TransactState::Failed);
+            observer_->OnTransactState(result.Answered() ? TransactState::Answered : TransactState::Failed);
         return result;
     }
 }
 
-int32_t CSerialPort::TransactSetKey(int64_t timeoutMs, bool showMessages, bool loginAllowed) {
+WaitResult CSerialPort::TransactSetKey(int64_t timeoutMs, bool showMessages, bool loginAllowed) {
     // A SetKey whose acknowledgement was lost may have changed the key, and the modem then takes nothing
     // more before a login under the new key. Sending it again blindly would only be answered with that
     // challenge; so after a silence the modem is asked something harmless instead, and how it answers
@@ -393,33 +394,33 @@ int32_t CSerialPort::TransactSetKey(int64_t timeoutMs, bool showMessages, bool l
     bool probing = false;
     for (int logins = 0;;) {
         if (Stopped())
-            return transact_result::NoAnswer;
+            return Outcome(WaitOutcome::NoAnswer);
         if (observer_)
             observer_->OnTransactState(TransactState::Started);
         const bool last = left == 0;
         request.Restore(ctx_);
-        int32_t result = Attempt(timeoutMs, int32_t(probing ? flag::GetHwInfo : flag::SetKey),
-                                 showMessages && last, loginAllowed, !last);
-        if (result == transact_result::LoginRefused && showMessages && !last)
+        WaitResult result = Attempt(timeoutMs, int32_t(probing ? flag::GetHwInfo : flag::SetKey),
+                                    showMessages && last, loginAllowed, !last);
+        if (result.Is(WaitOutcome::LoginRefused) && showMessages && !last)
             Show(MessageId::NoFurtherWork, MessageId::AuthCaption, MessageIcon::Error);
-        if (result == transact_result::WriteFailed || result == transact_result::LoginRefused) {
+        if (result.Is(WaitOutcome::WriteFailed) || result.Is(WaitOutcome::LoginRefused)) {
             if (observer_)
                 observer_->OnTransactState(TransactState::Failed);
             return result;
         }
-        if ((result > 0 || result == transact_result::LoggedIn) && changed()) {
+        if ((result.Answered() || result.Is(WaitOutcome::LoggedIn)) && changed()) {
             if (observer_)
                 observer_->OnTransactState(TransactState::Answered);
-            return 1;
+            return WaitResult{WaitOutcome::Answered, flag::SetKey};
         }
-        if (result > 0 && !probing) {
+        if (result.Answered() && !probing) {
             if (observer_)
                 observer_->OnTransactState(TransactState::Answered);
             return result;
         }
-        if (result > 0 || result == transact_result::LoggedIn) {
+        if (result.Answered() || result.Is(WaitOutcome::LoggedIn)) {
             // The key is as it was: the SetKey was lost on its way, or came to a modem that wanted a login.
-            if (result == transact_result::LoggedIn && !probing && logins < kLoginsPerTransaction) {
+            if (result.Is(WaitOutcome::LoggedIn) && !probing && logins < kLoginsPerTransaction) {
                 ++logins;
                 continue;
             }
@@ -429,11 +430,11 @@ int32_t CSerialPort::TransactSetKey(int64_t timeoutMs, bool showMessages, bool l
         }
         if (left == 0 || Stopped()) {
             // A silence has been shown already; an answer that proved the key unchanged has not.
-            if (result != transact_result::NoAnswer && showMessages)
+            if (!result.Is(WaitOutcome::NoAnswer) && showMessages)
                 Show(MessageId::NoAnswer, MessageId::LinkErrorCaption, MessageIcon::Error);
             if (observer_)
                 observer_->OnTransactState(TransactState::Failed);
-            return transact_result::NoAnswer;
+            return Outcome(WaitOutcome::NoAnswer);
         }
         --left;
         ++resendsMade_;
@@ -460,16 +461,16 @@ bool CSerialPort::AskPassword(std::string& typed, std::string& cp1251, bool agai
     }
 }
 
-int32_t CSerialPort::Login(bool dialogAllowed) {
+LoginResult CSerialPort::Login(bool dialogAllowed) {
     const ConversationCheck check(*this);
     if (Stopped())
-        return login_result::Refused;
-    if (AuthState(ctx_) == 3) {
+        return LoginResult::Refused;
+    if (SessionKeyOf(ctx_) == SessionKey::None) {
         if (!dialogAllowed)
-            return login_result::Refused;
+            return LoginResult::Refused;
         std::string typed, cp1251;
         if (!AskPassword(typed, cp1251, false))
-            return login_result::Refused;
+            return LoginResult::Refused;
         for (;;) {
             const SavedRequest request(ctx_);
             ProtoInit(ctx_, KeyFromPassword(cp1251), image_);
@@ -478,44 +479,45 @@ int32_t CSerialPort::Login(bool dialogAllowed) {
             // challenge, which tells whether the typed password opens it.
             BuildRequest(int32_t(flag::GetProfile));
             if (!Write())
-                return login_result::NoLink;
-            if (WaitAnswerFor(kLoginAnswerMs, flag::AuthChallenge, true, true) == transact_result::NoAnswer) {
+                return LoginResult::NoLink;
+            if (WaitAnswerFor(kLoginAnswerMs, flag::AuthChallenge, true, true).Is(WaitOutcome::NoAnswer)) {
                 if (!Stopped())
                     Show(MessageId::NoLinkToController, std::nullopt, MessageIcon::None);
-                return login_result::NoLink;
+                return LoginResult::NoLink;
             }
-            const int state = AuthState(ctx_);
-            if (state == 0 || state == 2) {
+            const SessionKey key = SessionKeyOf(ctx_);
+            if (key == SessionKey::Current || key == SessionKey::New) {
                 if (observer_)
                     observer_->OnPasswordChanged(PasswordSource::Login, typed);
                 break;
             }
             // The dialog comes back saying that the password typed did not open the modem.
             if (!AskPassword(typed, cp1251, true))
-                return login_result::Refused;
+                return LoginResult::Refused;
         }
     }
     // The modem never answers a reply; the short watch only lets a challenge that crossed it arrive.
     Transact(kAuthReplyWatchMs, flag::AuthReply, false, true);
-    return login_result::LoggedIn;
+    return LoginResult::LoggedIn;
 }
 
 bool CSerialPort::WaitLogin(int64_t timeoutMs) {
     const ConversationCheck check(*this);
-    if (WaitAnswerFor(timeoutMs, flag::AuthChallenge, false, true) <= 0)
+    if (!WaitAnswerFor(timeoutMs, flag::AuthChallenge, false, true).Answered())
         return false;
     switch (Login(true)) {
-        case login_result::LoggedIn:
+        case LoginResult::LoggedIn:
             if (observer_)
                 observer_->OnAnswerState(AnswerState::Arrived);
             return true;
-        case login_result::Refused:
+        case LoginResult::Refused:
             if (observer_)
                 observer_->OnAnswerState(AnswerState::AuthorisationFailed);
             return false;
-        default:
+        case LoginResult::NoLink:
             return false;
     }
+    return false;
 }
 
 }  // namespace tavik

@@ -74,14 +74,15 @@ class CSerialPort {
     // Writes the context's request text after discarding both queues. A missing port is reopened (and the
     // write still fails); a failed or short write reopens a vanished port and tells the operator.
     bool Write();
-    // Results: n > 0 the n-th expected entry arrived, or one of transact_result.
-    int32_t WaitAnswer(int64_t timeoutMs, const uint32_t* expected, int count, bool showMessages,
-                       bool loginAllowed);
-    int32_t WaitAnswer(int64_t timeoutMs, std::initializer_list<uint32_t> expected, bool showMessages,
-                       bool loginAllowed) {
+    // Answered with the first entry of the expected list (in list order) that arrived, or how the wait
+    // ended without one (never WriteFailed).
+    WaitResult WaitAnswer(int64_t timeoutMs, const uint32_t* expected, int count, bool showMessages,
+                          bool loginAllowed);
+    WaitResult WaitAnswer(int64_t timeoutMs, std::initializer_list<uint32_t> expected, bool showMessages,
+                          bool loginAllowed) {
         return WaitAnswer(timeoutMs, expected.begin(), int(expected.size()), showMessages, loginAllowed);
     }
-    int32_t WaitAnswerFor(int64_t timeoutMs, uint32_t answerBit, bool showMessages, bool loginAllowed) {
+    WaitResult WaitAnswerFor(int64_t timeoutMs, uint32_t answerBit, bool showMessages, bool loginAllowed) {
         return WaitAnswer(timeoutMs, &answerBit, 1, showMessages, loginAllowed);
     }
     // Builds the request for the word, writes it and waits for the same word. After a login the request is
@@ -89,7 +90,7 @@ class CSerialPort {
     // left. With resends (SetResends), a request that is safe to repeat and whose answer did not come
     // (silence, or a frame that did not read) is sent again, the same request, up to that many times;
     // all but the last attempt give up on silence early (kAnswerStartMs after the request has left).
-    int32_t Transact(int64_t timeoutMs, int32_t requestWord, bool showMessages, bool loginAllowed);
+    WaitResult Transact(int64_t timeoutMs, int32_t requestWord, bool showMessages, bool loginAllowed);
 
     // Resends per transaction on a line that damages characters. 0: each request goes out once (and once
     // more after a login), as a clean line needs.
@@ -111,20 +112,20 @@ class CSerialPort {
     // writes that the modem applies the same way twice. SetKey is not one of them (see Transact), nor the
     // authentication reply, nor a reboot.
     static bool SafeToResend(uint32_t requestWord);
-    // After a challenge: one of login_result.
-    int32_t Login(bool dialogAllowed);
+    // After a challenge.
+    LoginResult Login(bool dialogAllowed);
     // Waits for the modem to authenticate anew (after a restart) and logs in.
     bool WaitLogin(int64_t timeoutMs);
 
-    // Addressing of the next remote request. The password is UTF-8 as typed; 0 (and nothing changed) when
-    // it holds a character the modem's character set lacks, else 1.
-    int32_t SetRemoteTarget(uint16_t id, std::string_view password, uint32_t retries, uint32_t timeoutTenths);
-    // One of remote_result. progress (may be null) hears the local modem's reports on the session.
-    int32_t RemoteTransact(int64_t overallTimeoutMs, int32_t requestWord, bool showMessages,
-                           bool loginAllowed, LinkObserver* progress);
+    // Addressing of the next remote request. The password is UTF-8 as typed; false (and nothing changed)
+    // when it holds a character the modem's character set lacks.
+    bool SetRemoteTarget(uint16_t id, std::string_view password, uint32_t retries, uint32_t timeoutTenths);
+    // progress (may be null) hears the local modem's reports on the session.
+    RemoteResult RemoteTransact(int64_t overallTimeoutMs, int32_t requestWord, bool showMessages,
+                                bool loginAllowed, LinkObserver* progress);
     // Makes a running RemoteTransact give up at its next poll, and every later one at once until
     // ResumeRemote. Callable from any thread.
-    int32_t CancelRemote();
+    void CancelRemote();
     void ResumeRemote();
 
     // A flag that, once set (by another thread or a signal handler), makes every exchange give up: no new
@@ -137,9 +138,10 @@ class CSerialPort {
   private:
     // Reads what the modem still sends from before this run until the line is quiet.
     void DrainLine();
-    // Looks at the frames received so far: the 1-based entry of the expected answer that came, a login's
-    // outcome, or kNothingYet.
-    int32_t TakeAnswer(const uint32_t* expected, int count, bool showMessages, bool loginAllowed);
+    // Looks at the frames received so far: the expected answer that came or a login's outcome; nothing
+    // while the wait goes on.
+    std::optional<WaitResult> TakeAnswer(const uint32_t* expected, int count, bool showMessages,
+                                         bool loginAllowed);
     // After a silence: ends a frame whose terminator did not come. False when nothing was held.
     bool CompleteHeldFrame();
     void Show(MessageId text, std::optional<MessageId> caption, MessageIcon icon,
@@ -149,9 +151,9 @@ class CSerialPort {
     // One request out and its wait; login handling as Transact's. silenceMs bounds the wait before the
     // first character of the answer and between characters; a frame that arrives and does not read ends
     // the wait at once when endOnBadFrame is set.
-    int32_t Attempt(int64_t silenceMs, int32_t requestWord, bool showMessages, bool loginAllowed,
-                    bool endOnBadFrame);
-    int32_t TransactSetKey(int64_t timeoutMs, bool showMessages, bool loginAllowed);
+    WaitResult Attempt(int64_t silenceMs, int32_t requestWord, bool showMessages, bool loginAllowed,
+                       bool endOnBadFrame);
+    WaitResult TransactSetKey(int64_t timeoutMs, bool showMessages, bool loginAllowed);
     // Wire time of the request text at the line's speed, 9 bits a character.
     int64_t RequestWireMs() const;
     // Asks until the operator gives a password the modem's character set can hold, or cancels. The

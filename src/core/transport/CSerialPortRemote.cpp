@@ -28,29 +28,28 @@ constexpr int64_t kRemoteFailureGraceMs = 1000;
 
 }  // namespace
 
-int32_t CSerialPort::SetRemoteTarget(uint16_t id, std::string_view password, uint32_t retries,
-                                     uint32_t timeoutTenths) {
+bool CSerialPort::SetRemoteTarget(uint16_t id, std::string_view password, uint32_t retries,
+                                  uint32_t timeoutTenths) {
     const std::optional<std::string> cp1251 = Utf8ToCp1251(password);
     if (!cp1251)
-        return 0;
+        return false;
     ctx_.request.target_id = id;
     ctx_.request.remote_key = KeyFromPassword(*cp1251);
     ctx_.request.tx_retry = uint8_t(retries);
     ctx_.request.tx_timeout = uint8_t(timeoutTenths);
-    return 1;
+    return true;
 }
 
-int32_t CSerialPort::CancelRemote() {
+void CSerialPort::CancelRemote() {
     remoteCancel_ = 1;
-    return 0;
 }
 
 void CSerialPort::ResumeRemote() {
     remoteCancel_ = 0;
 }
 
-int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWord, bool showMessages,
-                                    bool loginAllowed, LinkObserver* progress) {
+RemoteResult CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWord, bool showMessages,
+                                         bool loginAllowed, LinkObserver* progress) {
     const ConversationCheck check(*this);
     const RemoteAddressing addressing(ctx_);
     // A job sent again must be the same job: a block request moves the transfer on when it is built.
@@ -61,11 +60,11 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
     const auto silent = [&] {
         // A wait given up on a stop flag is no silent modem.
         if (Stopped())
-            return remote_result::Failed;
+            return RemoteResult::Failed;
         if (showMessages)
             Show(MessageId::NoAnswer, MessageId::LinkErrorCaption, MessageIcon::Error,
                  MessageOwner::ActiveWindow);
-        return remote_result::LocalSilent;
+        return RemoteResult::LocalSilent;
     };
     // Exchanges with the local modem that went wrong on the line (a damaged or lost job request or its
     // acceptance, a login in the middle) and are made again; polls have their own count, of misses in a row.
@@ -74,24 +73,24 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
 
     for (;;) {
         if (remoteCancel_ || Stopped())
-            return remote_result::Failed;
+            return RemoteResult::Failed;
         addressing.Restore(ctx_);
         job.Restore(ctx_);
         const AnswerEcho jobEcho = EchoOf(ctx_, word);
         BuildRequest(requestWord);
         if (!Write())
-            return remote_result::WriteFailed;
+            return RemoteResult::WriteFailed;
         const bool early = left > 0;
         bool charged = false;  // this sending of the job has cost a resend already
         endOnBadFrame_ = early;
-        const int32_t first =
+        const WaitResult first =
             WaitAnswer(early ? std::min(kRemoteAcceptMs, RequestWireMs() + kAnswerStartMs) : kRemoteAcceptMs,
                        {flag::RemCfgBusy, flag::RemCfgAccept, word}, false, loginAllowed);
         endOnBadFrame_ = false;
         // Whether the local modem is known to have taken the job. A job whose acceptance was lost may have
         // been taken all the same: the local modem's report on its session tells.
         bool sure = false;
-        if (first == 1) {
+        if (first.Got(flag::RemCfgBusy)) {
             if (showMessages) {
                 // How long to wait: the other session ends by itself after its attempts.
                 const AnswerSet& local = ctx_.local_answer;
@@ -101,8 +100,8 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
                 Show(MessageId::BusyFor, std::nullopt, MessageIcon::Error, MessageOwner::OwnerWindow,
                      {peer, std::to_string(std::max(1, seconds))});
             }
-            return remote_result::Busy;
-        } else if (first == 3) {
+            return RemoteResult::Busy;
+        } else if (first.Got(word)) {
             if (showMessages) {
                 if (IsBroadcastId(noted)) {
                     Show(MessageId::BroadcastTarget, MessageId::ConnectCaption, MessageIcon::Error);
@@ -113,19 +112,19 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
                          MessageOwner::OwnerWindow, {id});
                 }
             }
-            return remote_result::LocalTarget;
-        } else if (first == transact_result::LoggedIn) {
+            return RemoteResult::LocalTarget;
+        } else if (first.Is(WaitOutcome::LoggedIn)) {
             // The modem answered the job with a challenge, so it did not take it; the login forgot the
             // addressing, and the job goes out again with it.
             if (logins++ >= kLoginsPerTransaction) {
                 if (left <= 0)
-                    return remote_result::Failed;
+                    return RemoteResult::Failed;
                 --left;
             }
             continue;
-        } else if (first == 2) {
+        } else if (first.Got(flag::RemCfgAccept)) {
             sure = true;
-        } else if (first == transact_result::NoAnswer && left > 0 && !Stopped()) {
+        } else if (first.Is(WaitOutcome::NoAnswer) && left > 0 && !Stopped()) {
             --left;
             ++resendsMade_;
             charged = true;
@@ -139,73 +138,74 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
         bool sendAgain = false;
         while (!sendAgain) {
             if (remoteCancel_ || Stopped())
-                return remote_result::Failed;
+                return RemoteResult::Failed;
             BuildRequest(int32_t(flag::GetHwInfo));
             if (!Write())
-                return remote_result::WriteFailed;
+                return RemoteResult::WriteFailed;
             endOnBadFrame_ = resends_ > 0;
-            const int32_t poll =
+            const WaitResult poll =
                 WaitAnswer(kRemotePollMs, {flag::RemCfgData, word, flag::GetHwInfo}, false, false);
             endOnBadFrame_ = false;
-            if (poll == 1) {
+            if (poll.Got(flag::RemCfgData)) {
                 // An answer that does not echo this job is an earlier job's, never collected.
                 if ((ctx_.remote_answer.resp_flags & word) == 0 || AnswerFits(ctx_, jobEcho))
-                    return remote_result::Data;
+                    return RemoteResult::Data;
                 ++staleAnswers_;
                 ctx_.remote_answer.resp_flags = 0;
             }
             // A remote GetHwInfo is also answered by the local modem's own GetHwInfo item, which then
             // matches the request word first; it still carries the session report, so it is read as one.
             // Otherwise a remote modem out of reach would only be noticed at the overall time-out.
-            const bool report = poll == 3 || (poll == 2 && (word & flag::GetHwInfo) != 0);
+            const bool report =
+                poll.Got(flag::GetHwInfo) || (poll.Got(word) && (word & flag::GetHwInfo) != 0);
             if (report) {
                 missed = 0;
                 const AnswerSet& local = ctx_.local_answer;
                 if (progress)
                     progress->OnRemoteProgress({local.rc_peer_id, local.rc_count, local.rc_state});
                 const bool ours = local.rc_peer_id == noted;
-                const uint8_t state = local.rc_state;
+                const RemoteState state = RemoteStateOf(local.rc_state);
                 if (!sure) {
-                    if (ours && state == remote_state::Connecting) {
+                    if (ours && state == RemoteState::Connecting) {
                         sure = true;
                     } else if (pollLost && ours) {
                         // Taken and already answered, in a poll that did not arrive; or never taken, and
                         // this is an earlier session's report. Either way this answer is gone.
-                        return remote_result::AnswerLost;
+                        return RemoteResult::AnswerLost;
                     } else {
                         // The local modem's last session is not this job: the job never reached it. The
                         // lost acceptance has paid for sending it again.
                         if (!charged) {
                             if (left <= 0 || Stopped())
-                                return Stopped() ? remote_result::Failed : silent();
+                                return Stopped() ? RemoteResult::Failed : silent();
                             --left;
                             ++resendsMade_;
                         }
                         sendAgain = true;
                         continue;
                     }
-                } else if (!ours || state == remote_state::None) {
+                } else if (!ours || state == RemoteState::None) {
                     // The session is gone (the local modem restarted): whether the job was done is unknown.
-                    return remote_result::AnswerLost;
-                } else if (state == remote_state::Answered) {
+                    return RemoteResult::AnswerLost;
+                } else if (state == RemoteState::Answered) {
                     // The answer is handed over once, in the poll after the remote modem's answer came;
                     // that poll did not arrive whole.
-                    return remote_result::AnswerLost;
-                } else if ((state == remote_state::NoLink || state == remote_state::WrongPassword) &&
+                    return RemoteResult::AnswerLost;
+                } else if ((state == RemoteState::NoLink || state == RemoteState::WrongPassword) &&
                            clock_.NowMs() - accepted > kRemoteFailureGraceMs) {
-                    return remote_result::Failed;
+                    return RemoteResult::Failed;
                 }
-            } else if (poll == transact_result::LoggedIn) {
+            } else if (poll.Is(WaitOutcome::LoggedIn)) {
                 // The local modem logged in again (a damaged request it could not open); its remote
                 // session goes on, and so do the polls.
                 if (logins++ >= kLoginsPerTransaction) {
                     if (left <= 0)
-                        return remote_result::Failed;
+                        return RemoteResult::Failed;
                     --left;
                 }
-            } else if (poll == transact_result::LoginRefused) {
+            } else if (poll.Is(WaitOutcome::LoginRefused)) {
                 return silent();
-            } else if (poll != 2) {
+            } else if (!poll.Got(word)) {
                 // Damaged or lost on the line, either way: poll again. A local modem that stays silent
                 // through as many polls in a row as resends are allowed is silent.
                 pollLost = true;
@@ -215,10 +215,10 @@ int32_t CSerialPort::RemoteTransact(int64_t overallTimeoutMs, int32_t requestWor
                 continue;
             }
             if (remoteCancel_ || Stopped())
-                return remote_result::Failed;
+                return RemoteResult::Failed;
             clock_.SleepMs(kRemotePollPauseMs);
             if (clock_.NowMs() - accepted >= overallTimeoutMs)
-                return remote_result::Failed;
+                return RemoteResult::Failed;
         }
     }
 }

@@ -1,43 +1,80 @@
 #pragma once
-// Results of the port's transactions. Positive results of WaitAnswer and Transact are the 1-based
-// position of the expected answer that arrived; these are the rest.
+// Results of the port's transactions and the local modem's report on a remote session, by name. The
+// numbers the modem sends (rc_state) are turned into these names where an answer is read.
 
 #include <cstdint>
 
 namespace tavik {
 
-namespace transact_result {
-inline constexpr int32_t NoAnswer = 0;       // port error or silence longer than the time-out
-inline constexpr int32_t LoggedIn = -1;      // the modem demanded a login and got it: send the request again
-inline constexpr int32_t LoginRefused = -2;  // no further work with the modem is possible
-inline constexpr int32_t WriteFailed = -3;   // Transact only
-}  // namespace transact_result
+// How a wait for an answer, or a whole transaction, ended.
+enum class WaitOutcome : uint8_t {
+    Answered,      // one of the expected answers arrived: WaitResult::answer says which
+    NoAnswer,      // port error or silence longer than the time-out
+    LoggedIn,      // the modem demanded a login and got it: send the request again
+    LoginRefused,  // no further work with the modem is possible
+    WriteFailed,   // the request could not be written (a transaction's, not a bare wait's)
+};
 
-namespace login_result {
-inline constexpr int32_t NoLink = 0;  // no link, or the request could not be written
-inline constexpr int32_t LoggedIn = 1;
-inline constexpr int32_t Refused = 2;  // refused, cancelled, or no password may be asked for
-}  // namespace login_result
+struct WaitResult {
+    WaitOutcome outcome = WaitOutcome::NoAnswer;
+    // The entry of the expected list that arrived (the first in list order), when outcome is Answered.
+    uint32_t answer = 0;
 
-namespace remote_result {
-inline constexpr int32_t Failed = 0;       // time-out, cancel, remote session failed, repeated login
-inline constexpr int32_t Data = 1;         // RemCfgData arrived; remote_answer holds the unwrapped answer
-inline constexpr int32_t LocalTarget = 2;  // the target is the local modem itself or a broadcast ID
-inline constexpr int32_t Busy = 3;         // the local modem is busy with another remote session
-// The remote modem answered (or may have), but its answer was handed over in a poll that the line
-// damaged, or the local modem lost the session: the job's outcome is unknown.
-inline constexpr int32_t AnswerLost = 4;
-inline constexpr int32_t LocalSilent = -2;
-inline constexpr int32_t WriteFailed = -3;
-}  // namespace remote_result
+    bool Answered() const { return outcome == WaitOutcome::Answered; }
+    // Whether the expected entry `word` is the one that arrived.
+    bool Got(uint32_t word) const { return Answered() && answer == word; }
+    bool Is(WaitOutcome o) const { return outcome == o; }
+};
 
-// rc_state values of the local modem's GetHwInfo answer that end a remote session without an answer.
-namespace remote_state {
-inline constexpr uint8_t None = 0;
-inline constexpr uint8_t Connecting = 1;
-inline constexpr uint8_t Answered = 2;
-inline constexpr uint8_t NoLink = 3;
-inline constexpr uint8_t WrongPassword = 4;
-}  // namespace remote_state
+inline WaitResult Outcome(WaitOutcome o) {
+    return {o, 0};
+}
+
+const char* WaitOutcomeName(WaitOutcome outcome);
+
+enum class LoginResult : uint8_t {
+    NoLink,    // no link, or the request could not be written
+    LoggedIn,  //
+    Refused,   // refused, cancelled, or no password may be asked for
+};
+
+const char* LoginResultName(LoginResult result);
+
+enum class RemoteResult : uint8_t {
+    Failed,       // time-out, cancel, remote session failed, repeated login
+    Data,         // RemCfgData arrived; remote_answer holds the unwrapped answer
+    LocalTarget,  // the target is the local modem itself or a broadcast ID
+    Busy,         // the local modem is busy with another remote session
+    // The remote modem answered (or may have), but its answer was handed over in a poll that the line
+    // damaged, or the local modem lost the session: the job's outcome is unknown.
+    AnswerLost,
+    LocalSilent,  // the local modem did not answer
+    WriteFailed,  // the request could not be written
+};
+
+const char* RemoteResultName(RemoteResult result);
+
+// The local modem's report on its last remote session (rc_state of its GetHwInfo answer).
+enum class RemoteState : uint8_t {
+    None,           // no session yet (0)
+    Connecting,     // attempts under way (1)
+    Answered,       // the remote modem answered (2)
+    NoLink,         // the remote modem did not answer the attempts (3)
+    WrongPassword,  // the remote modem refused the password (4)
+    Other,          // any other value the modem may send
+};
+
+// The wire's rc_state byte by name.
+RemoteState RemoteStateOf(uint8_t rcState);
+
+// Where a remote session's state is shown: each window words the states as it always has.
+enum class RemoteStateView : uint8_t {
+    Connection,  // the remote connection window: "Подключение..." and "Error"
+    Progress,    // the progress window of remote jobs: "Передача..." and "Ошибка"
+    Update,      // the remote update window: "Передача..." and "Error"
+};
+
+// The state's text in that window (the window's own Russian text; front ends translate it).
+const char* RemoteStateText(RemoteState state, RemoteStateView view);
 
 }  // namespace tavik

@@ -4,26 +4,38 @@
 #include <QToolTip>
 
 #include "core/protocol/Cp1251.h"
+#include "core/transport/Operator.h"
 #include "core/transport/SerialTexts.h"
 
 namespace tavik::gui {
 
-// Accepts a text only when every character has a place in Windows-1251; remembers the first one that
-// has not, for the message.
+std::optional<std::string> PasswordForModem(const QString& password, QString* refusal) {
+    std::string bad;
+    std::optional<std::string> converted = Utf8ToCp1251(password.toStdString(), &bad);
+    if (!converted && refusal)
+        *refusal = PasswordEdit::RefusalMessage(QString::fromStdString(bad));
+    return converted;
+}
+
+std::optional<std::string> PasswordForModem(const QString& password, Operator& person) {
+    QString refusal;
+    std::optional<std::string> converted = PasswordForModem(password, &refusal);
+    if (!converted)
+        person.ShowMessage(refusal.toStdString(), "", MessageIcon::Error);
+    return converted;
+}
+
+// Accepts a text only when every character has a place in Windows-1251; remembers the message for the
+// first one that has not.
 class PasswordEdit::Validator : public QValidator {
   public:
     using QValidator::QValidator;
-    QString badChar;
+    QString refusal;
 
     State validate(QString& input, int&) const override {
-        std::string bad;
         auto* self = const_cast<Validator*>(this);
-        if (Utf8ToCp1251(input.toStdString(), &bad)) {
-            self->badChar.clear();
-            return Acceptable;
-        }
-        self->badChar = QString::fromStdString(bad);
-        return Invalid;
+        self->refusal.clear();
+        return PasswordForModem(input, &self->refusal) ? Acceptable : Invalid;
     }
 };
 
@@ -41,10 +53,10 @@ QString PasswordEdit::RefusalMessage(const QString& character) {
 
 void PasswordEdit::OnRejected() {
     // The length limit rejects keys too; only a refused character is worth a word.
-    if (validator_->badChar.isEmpty())
+    if (validator_->refusal.isEmpty())
         return;
-    refusal_ = RefusalMessage(validator_->badChar);
-    validator_->badChar.clear();
+    refusal_ = validator_->refusal;
+    validator_->refusal.clear();
     QToolTip::showText(mapToGlobal(QPoint(0, height())), refusal_, this);
     emit refused(refusal_);
 }

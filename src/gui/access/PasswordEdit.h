@@ -5,8 +5,20 @@
 
 #include <QLineEdit>
 #include <QValidator>
+#include <optional>
+#include <string>
+
+namespace tavik {
+class Operator;
+}
 
 namespace tavik::gui {
+
+// A typed password in the modem's character set, or nothing when a character of it has no place there;
+// refusal then gets the message that names the character.
+std::optional<std::string> PasswordForModem(const QString& password, QString* refusal = nullptr);
+// The same, telling the operator the refusal in a message box.
+std::optional<std::string> PasswordForModem(const QString& password, Operator& person);
 
 class PasswordEdit : public QLineEdit {
     Q_OBJECT

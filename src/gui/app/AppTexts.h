@@ -43,7 +43,6 @@ inline constexpr char kTabCalibration[] = "Регулировка";
 // Buttons and label of the main window.
 inline constexpr char kReboot[] = "Перезагрузить";
 inline constexpr char kDisconnect[] = "Отключить";
-inline constexpr char kRemoteLabel[] = "Удаленное конфигурирование";
 inline constexpr char kReadProfile[] = "Считать профиль";
 inline constexpr char kWriteProfile[] = "Записать профиль";
 

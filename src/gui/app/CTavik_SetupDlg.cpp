@@ -25,6 +25,7 @@
 #include "gui/controls/UiText.h"
 #include "gui/link/GuiOperator.h"
 #include "gui/link/LinkWorker.h"
+#include "gui/network/NetworkCommands.h"
 #include "gui/pages/CTab1_Main.h"
 #include "gui/pages/CTab2_Com.h"
 #include "gui/pages/CTab3_Air.h"
@@ -33,10 +34,8 @@
 #include "gui/remote/CRemoteInfoDlg.h"
 #include "gui/remote/ControllerCommands.h"
 #include "gui/remote/RemoteCommands.h"
-#include "gui/service/ServiceCommands.h"
-#include "gui/service/CTab5_Adv.h"
-#include "gui/service/CTab7_Ident.h"
 #include "gui/service/CalibrationCommands.h"
+#include "gui/service/ServiceCommands.h"
 
 namespace tavik::gui {
 
@@ -46,6 +45,14 @@ namespace {
 
 // The frequency codes of the profile a fresh window shows when no profile file could be loaded.
 constexpr int16_t kDefaultFreqCode = int16_t(0x9C30);
+
+// The file dialogs of the service room's windows: the environment's, or the standard ones.
+ServiceCommands::Options ServiceOptions(const SetupEnvironment& environment) {
+    ServiceCommands::Options options;
+    options.update.chooseFile = environment.chooseImageFile;
+    options.journal.chooseCsvFile = environment.chooseCsvFile;
+    return options;
+}
 
 }  // namespace
 
@@ -105,7 +112,7 @@ void CTavik_SetupDlg::BuildWindow() {
     connect(tabs_, &QTabWidget::currentChanged, this, &CTavik_SetupDlg::OnTabChanged);
 
     statusBar_ = new StatusBar(this);
-    statusBar_->SetPart(StatusBar::kVersion, T(t::kVersionShort));
+    statusBar_->SetPart(Status::Version, T(t::kVersionShort));
     // The technician's switch, wherever the focus is in the program.
     auto* toggle = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F11), this);
     toggle->setObjectName(QStringLiteral("serviceModeShortcut"));
@@ -132,52 +139,32 @@ void CTavik_SetupDlg::BuildMenu() {
     connect(AddCommand(Menu::File, t::kSave, kSaveCommand, "saveAction", false), &QAction::triggered, this,
             &CTavik_SetupDlg::OnSaveCommand);
     if (backups_)
-        backupRoom_ = new BackupCommands(*this, *backups_, this);
+        new BackupCommands(*this, *backups_, this);
     menus_[std::size_t(Menu::File)]->addSeparator();
     connect(AddCommand(Menu::File, t::kExit, kExitCommand, "exitAction", false), &QAction::triggered, this,
             &QDialog::accept);
 }
 
 void CTavik_SetupDlg::BuildRooms() {
-    // Each room adds its own menu items and buttons. The profile's room comes first: the link's room
-    // shows what the start-up read brings through it.
+    // Each room adds its own menu items, buttons and pages and wires them; the window knows no more of
+    // a room than the line that builds it. The profile's room comes first: the link's room shows what
+    // the start-up read brings through it.
     profiles_ = new ProfileCommands(*this, this);
     link_ = new LinkCommands(
         *this, *profiles_, env_.devicePath, [this](const std::string& path) { return DeviceExists(path); },
         this);
-    ServiceCommands::Options serviceOptions;
-    serviceOptions.update.chooseFile = env_.chooseImageFile;
-    serviceOptions.remoteUpdate.chooseFile = env_.chooseImageFile;
-    serviceOptions.journal.chooseCsvFile = env_.chooseCsvFile;
-    service_ = new ServiceCommands(*this, this, serviceOptions);
-    BuildRemoteRooms();
-    // The service room's remote readings run with the progress window "Передача", closed when they end.
-    // The technician's bench: the Calibration page (its tab in service mode) and the test mode.
-    calibration_ = new CalibrationCommands(*this, airPage_, this);
-    connect(this, &CTavik_SetupDlg::serviceModeChanged, calibration_,
-            &CalibrationCommands::OnServiceModeChanged);
-    // The two pages show one identification: what is typed on the Calibration page appears on the
-    // Identification page, and what the Identification page reads appears on both (editable only when
-    // read from the local modem).
-    CTab5_Adv& calibrationPage = calibration_->Page();
-    CTab7_Ident* identificationPage = service_->IdentificationPage();
-    connect(&calibrationPage, &CTab5_Adv::serialChanged, identificationPage, &CTab7_Ident::SetSerial);
-    connect(&calibrationPage, &CTab5_Adv::tunerCodeChanged, identificationPage, &CTab7_Ident::SetTunerCode);
-    connect(&calibrationPage, &CTab5_Adv::dateChanged, identificationPage, &CTab7_Ident::SetDate);
-    connect(service_, &ServiceCommands::identificationShown, this, [this](const QString& text) {
-        CTab5_Adv& page = calibration_->Page();
-        page.ShowIdentification(text);
-        page.SetIdentificationEditing(!RemoteMode());
-    });
-    // One string cache, one reading for both pages: the Calibration page's "Считать" are the
-    // Identification page's, and a note written there is the Identification page's too.
-    connect(calibration_, &CalibrationCommands::identificationReadWanted, service_,
-            &ServiceCommands::ReadIdentification);
-    connect(calibration_, &CalibrationCommands::notesReadWanted, service_, &ServiceCommands::ReadNotes);
-    connect(service_, &ServiceCommands::notesShown, this, [this](const ServiceCommands::Notes& notes) {
-        calibration_->Page().SetNotes(notes, !RemoteMode());
-    });
-    connect(calibration_, &CalibrationCommands::noteStored, identificationPage, &CTab7_Ident::SetNote);
+    auto* service = new ServiceCommands(*this, this, ServiceOptions(env_));
+    auto* remote = new RemoteCommands(*this, *new ControllerCommands(*this, *controllers_, this), this);
+    new CalibrationCommands(*this, *service, airPage_, this);
+    new NetworkCommands(*this, *controllers_, this);
+    // In remote mode the profile's commands and the Modem page's password change go to the remote modem.
+    profiles_->SetRemote(remote);
+    if (env_.remoteId) {
+        // The operator who works on one remote modem all day starts with its connection dialog.
+        connect(
+            link_, &LinkCommands::startupFinished, this,
+            [remote, id = *env_.remoteId] { remote->OpenConnectionWhenFree(id); }, Qt::SingleShotConnection);
+    }
     // The guide in the interface's language; F1 opens it from anywhere in the window.
     QAction* guide = AddCommand(Menu::Help, t::kGuideItem, kGuideCommand, "guideAction", false);
     guide->setShortcut(QKeySequence(Qt::Key_F1));
@@ -187,7 +174,12 @@ void CTavik_SetupDlg::BuildRooms() {
     // This platform has no system menu to put the about box in.
     connect(AddCommand(Menu::Help, t::kAboutItem, kAboutCommand, "aboutAction", false), &QAction::triggered,
             this, &CTavik_SetupDlg::OnAboutCommand);
+    WireModemPage();
+    connect(link_, &LinkCommands::startupFinished, this, &CTavik_SetupDlg::startupFinished);
+    connect(link_, &LinkCommands::startDialogOpened, this, &CTavik_SetupDlg::startDialogOpened);
+}
 
+void CTavik_SetupDlg::WireModemPage() {
     // The Modem page asks for a password change through the profile's room, which tells it which
     // password is in force; its button talks to the modem.
     connect(modemPage_, &CTab1_Main::passwordChangeRequested, profiles_,
@@ -206,32 +198,6 @@ void CTavik_SetupDlg::BuildRooms() {
         connect(profiles_, &ProfileCommands::passwordChangeAvailable, this,
                 [this, passwordButton](bool available) { SetAvailable(passwordButton, available); });
     }
-    connect(link_, &LinkCommands::startupFinished, this, &CTavik_SetupDlg::startupFinished);
-    connect(link_, &LinkCommands::startDialogOpened, this, &CTavik_SetupDlg::startDialogOpened);
-}
-
-void CTavik_SetupDlg::BuildRemoteRooms() {
-    // The controller list and remote configuration are rooms of their own.
-    controllers_commands_ = new ControllerCommands(*this, *controllers_, this);
-    remote_ = new RemoteCommands(*this, *controllers_commands_, this);
-    connect(remote_, &RemoteCommands::modeChanged, this, &CTavik_SetupDlg::SetRemoteMode);
-    // The remote modem's version in the status bar follows its update.
-    connect(service_, &ServiceCommands::remoteHardwareRead, remote_, &RemoteCommands::ShowRemoteHardware);
-    profiles_->SetRemote(remote_);
-    if (env_.remoteId) {
-        // The operator who works on one remote modem all day starts with its connection dialog.
-        connect(
-            link_, &LinkCommands::startupFinished, this,
-            [this] { remote_->OpenConnectionWhenFree(*env_.remoteId); }, Qt::SingleShotConnection);
-    }
-    auto* remoteLabel = Tag(new QLabel(T(t::kRemoteLabel), this), "remoteLabel", kRemoteLabelId);
-    QFont labelFont = remoteLabel->font();
-    labelFont.setBold(true);
-    labelFont.setPixelSize(16);
-    remoteLabel->setFont(labelFont);
-    remoteLabel->hide();
-    remoteLabel_ = remoteLabel;
-    buttonRow_->insertWidget(leftButtons_++, remoteLabel);
 }
 
 QAction* CTavik_SetupDlg::AddCommand(Menu menu, const char* text, int id, const char* name, bool needsModem) {
@@ -244,7 +210,7 @@ QAction* CTavik_SetupDlg::AddCommand(Menu menu, const char* text, int id, const 
     return action;
 }
 
-void CTavik_SetupDlg::AddButton(QPushButton* button, Side side, bool needsModem) {
+void CTavik_SetupDlg::AddButton(QWidget* button, Side side, bool needsModem) {
     button->setParent(this);
     if (side == Side::Left)
         buttonRow_->insertWidget(leftButtons_++, button);
@@ -289,7 +255,12 @@ void CTavik_SetupDlg::OnBusyChanged(bool busy) {
     }
 }
 
-void CTavik_SetupDlg::InstallPage(Tab tab, QWidget* page) {
+void CTavik_SetupDlg::AddPage(Tab tab, QWidget* page) {
+    // The technician's tab stands after the window's tabs, and only in service mode.
+    if (tab == Tab::Calibration) {
+        AddPage(page, T(t::kTabCalibration), true);
+        return;
+    }
     const int index = int(tab);
     if (index < 0 || index >= tabs_->count() || std::size_t(index) >= tabPages_.size())
         return;
@@ -322,15 +293,19 @@ void CTavik_SetupDlg::ShowHardwareInfo(const AnswerSet& answers) {
         if (auto* view = dynamic_cast<HardwareInfoView*>(page))
             view->ShowHardwareInfo(answers);
     }
+    emit hardwareInfoShown(answers);
+}
+
+void CTavik_SetupDlg::WatchHardwareInfo(QObject* context,
+                                        std::function<void(const AnswerSet& answers)> shown) {
+    connect(this, &CTavik_SetupDlg::hardwareInfoShown, context,
+            [shown = std::move(shown)](const AnswerSet& answers) { shown(answers); });
 }
 
 void CTavik_SetupDlg::SetRemoteMode(bool remote) {
     if (remote == remoteMode_)
         return;
     remoteMode_ = remote;
-    remoteLabel_->setVisible(remote);
-    // What was read of one modem's identification never shows as another's.
-    ClearIdentification();
     emit remoteModeChanged(remote);
 }
 
@@ -354,6 +329,11 @@ void CTavik_SetupDlg::AddPage(QWidget* page, const QString& caption, bool servic
     }
     if (!serviceOnly || serviceMode_)
         tabs_->addTab(page, caption);
+}
+
+void CTavik_SetupDlg::WatchServiceMode(QObject* context, std::function<void(bool on)> changed) {
+    connect(this, &CTavik_SetupDlg::serviceModeChanged, context,
+            [changed = std::move(changed)](bool on) { changed(on); });
 }
 
 void CTavik_SetupDlg::SetServiceMode(bool on) {
@@ -435,15 +415,15 @@ bool CTavik_SetupDlg::Busy() const {
     return worker_->Busy();
 }
 
-QAction* CTavik_SetupDlg::Action(Command command) const {
+QAction* CTavik_SetupDlg::Action(int command) const {
     for (QAction* a : actions_) {
-        if (a->property(kControlIdProperty).toInt() == int(command))
+        if (a->property(kControlIdProperty).toInt() == command)
             return a;
     }
     return nullptr;
 }
 
-QString CTavik_SetupDlg::StatusText(int part) const {
+QString CTavik_SetupDlg::StatusText(Status part) const {
     return statusBar_->PartText(part);
 }
 
@@ -452,19 +432,11 @@ void CTavik_SetupDlg::RunRemoteJob(QWidget* owner, RemoteJob job) {
 }
 
 void CTavik_SetupDlg::SetStatus(Status part, const QString& text) {
-    // The bar's parts stand in the order of the host's.
-    statusBar_->SetPart(int(part), text);
-}
-
-void CTavik_SetupDlg::ClearIdentification() {
-    service_->ClearIdentification();
-    if (calibration_)
-        calibration_->ClearIdentification();
+    statusBar_->SetPart(part, text);
 }
 
 void CTavik_SetupDlg::Initialise() {
-    tabs_->setCurrentIndex(kModemTab);
-    ClearIdentification();
+    tabs_->setCurrentIndex(int(Tab::Modem));
     profiles_->ShowPasswordState();
     controllers_->Load();
     const PortNames names = LoadSettings();
@@ -495,7 +467,8 @@ PortNames CTavik_SetupDlg::LoadSettings() {
     settings_ = std::move(load.settings);
     settingsReadOnly_ = load.readOnly;
     if (!load.notice.empty())
-        person_->ShowMessage(load.notice, "", MessageIcon::Warning);
+        person_->ShowMessage(TFill(load.notice.format, load.notice.values).toStdString(), "",
+                             MessageIcon::Warning);
     if (settings_.comPort < kFirstComPort)
         settings_.comPort = kFirstComPort;
     PortNames names(settings_.ports);
@@ -524,7 +497,7 @@ void CTavik_SetupDlg::SaveSettings() {
 }
 
 void CTavik_SetupDlg::OnTabChanged(int index) {
-    profiles_->ShowButtons(index != kIdentificationTab || serviceMode_);
+    profiles_->ShowButtons(index != int(Tab::Identification) || serviceMode_);
 }
 
 void CTavik_SetupDlg::keyPressEvent(QKeyEvent* event) {

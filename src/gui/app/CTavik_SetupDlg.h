@@ -39,10 +39,7 @@ class QMenu;
 
 namespace tavik::gui {
 
-class ControllerCommands;
 class CStartDialog;
-class CalibrationCommands;
-class BackupCommands;
 class CTab1_Main;
 class CTab2_Com;
 class CTab3_Air;
@@ -51,8 +48,6 @@ class HardwareInfoView;
 class LinkCommands;
 class LinkWorker;
 class ProfilePage;
-class RemoteCommands;
-class ServiceCommands;
 class StatusBar;
 
 // What the window is built over: the real program passes the serial device of the system, tests and
@@ -87,29 +82,15 @@ struct SetupEnvironment {
 class CTavik_SetupDlg : public QDialog, public WindowHost {
     Q_OBJECT
   public:
-    enum Id {
-        kTabsId = 1000,
-        kStatusBarId = 999,
-        kWriteId = ProfileCommands::kWriteId,
-        kReadId = ProfileCommands::kReadId,
-        kDisconnectId = 1165,
-        kRebootId = 1166,
-        kRemoteLabelId = 1206,
-    };
+    enum Id { kTabsId = 1000, kStatusBarId = 999 };
+    // The window's own commands; each room declares its own.
     enum Command {
         kAboutCommand = 16,
         kGuideCommand = 17,
         kExitCommand = 32771,
-        kPortCommand = 32773,
-        kUpdateCommand = 32779,
         kSaveCommand = 32782,
         kOpenCommand = 32783,
-        kJournalCommand = 32786,
-        kRemoteCommand = 32789,
-        kControllersCommand = 32793,
-        kTestModeCommand = 32795,
     };
-    enum Tab { kModemTab = 0, kAirTab, kPortTab, kStatisticsTab, kIdentificationTab, kCalibrationTab };
 
     explicit CTavik_SetupDlg(SetupEnvironment environment, QWidget* parent = nullptr);
     ~CTavik_SetupDlg() override;
@@ -125,10 +106,6 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     void ImportProfileText(const QString& path);
     bool SaveProfileFile(const QString& path, FileResult* error = nullptr);
 
-    // Puts a page into its tab in place of what was there, and registers what it is: a profile page, a
-    // hardware-information view, the calibration link of the Air page.
-    void InstallPage(Tab tab, QWidget* page);
-
     // WindowHost.
     QWidget* Window() override { return this; }
     LinkWorker& Worker() override { return *worker_; }
@@ -140,32 +117,28 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     void ShowProfile(const Profile& profile) override;
     bool CollectProfile(Profile& record) override;
     QAction* AddCommand(Menu menu, const char* text, int id, const char* name, bool needsModem) override;
-    void AddButton(QPushButton* button, Side side, bool needsModem) override;
+    void AddButton(QWidget* button, Side side, bool needsModem) override;
     void AddModemControl(QObject* control) override;
     void SetAvailable(QObject* control, bool available) override;
     bool RemoteMode() const override { return remoteMode_; }
+    // Remote mode as the remote room sets it (its session target is set before and cleared after).
+    void SetRemoteMode(bool remote) override;
     void WatchRemoteMode(QObject* context, std::function<void(bool remote)> changed) override;
+    // Puts a page into its tab in place of what was there (the Calibration tab only in service mode),
+    // and registers what it is: a profile page, a hardware-information view, the calibration link of
+    // the Air page.
+    void AddPage(Tab tab, QWidget* page) override;
     void ShowHardwareInfo(const AnswerSet& answers) override;
-    void AddPage(WindowHost::Tab tab, QWidget* page) override { InstallPage(Tab(int(tab)), page); }
-    void ClearIdentification() override;
+    void WatchHardwareInfo(QObject* context, std::function<void(const AnswerSet& answers)> shown) override;
     std::string DataFolder() const override { return env_.programFolder; }
     void AddPage(QWidget* page, const QString& caption, bool serviceOnly) override;
     bool ServiceMode() const override { return serviceMode_; }
+    void WatchServiceMode(QObject* context, std::function<void(bool on)> changed) override;
 
     // Service mode on or off: the service pages' tabs come and go, the status bar says it.
     void SetServiceMode(bool on);
-    // Remote mode as the remote room sets it (its session target is set before and cleared after).
-    void SetRemoteMode(bool remote);
 
-    // The rooms, and state for the pages and for tests.
-    LinkCommands& Link() { return *link_; }
-    CalibrationCommands& Calibration() { return *calibration_; }
-    ProfileCommands& Profiles() { return *profiles_; }
-    RemoteCommands& Remote() { return *remote_; }
-    ControllerCommands& Controllers() { return *controllers_commands_; }
-    ServiceCommands& Service() { return *service_; }
-    // "Восстановить из резервной копии..."; null without a program folder.
-    BackupCommands* Backups() { return backupRoom_; }
+    // State for the pages and for tests. The rooms are the window's children, each its own.
     const Profile& CurrentProfile() const { return profile_; }
     const Settings& CurrentSettings() const { return settings_; }
     bool MonitorRunning() const;
@@ -173,8 +146,9 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     bool StartupRunning() const;
     CStartDialog* StartDialog() const;
     QString PasswordText() const { return profiles_->PasswordText(); }
-    QString StatusText(int part) const;
-    QAction* Action(Command command) const;
+    QString StatusText(Status part) const;
+    // The menu item of a command identifier, the window's or a room's.
+    QAction* Action(int command) const;
     CTab1_Main* ModemPage() const { return modemPage_; }
     CTab3_Air* AirPage() const { return airPage_; }
     CTab2_Com* PortPage() const { return portPage_; }
@@ -191,6 +165,7 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     void profileShown();
     void remoteModeChanged(bool remote);
     void serviceModeChanged(bool on);
+    void hardwareInfoShown(const tavik::AnswerSet& answers);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -204,7 +179,7 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     void BuildWindow();
     void BuildMenu();
     void BuildRooms();
-    void BuildRemoteRooms();
+    void WireModemPage();
     PortNames LoadSettings();
     bool DeviceExists(const std::string& path) const;
     void OnBusyChanged(bool busy);
@@ -236,12 +211,6 @@ class CTavik_SetupDlg : public QDialog, public WindowHost {
     Operator* person_ = nullptr;
     ProfileCommands* profiles_ = nullptr;
     LinkCommands* link_ = nullptr;
-    ControllerCommands* controllers_commands_ = nullptr;
-    RemoteCommands* remote_ = nullptr;
-    QWidget* remoteLabel_ = nullptr;
-    ServiceCommands* service_ = nullptr;
-    CalibrationCommands* calibration_ = nullptr;
-    BackupCommands* backupRoom_ = nullptr;
 
     QTabWidget* tabs_ = nullptr;
     CTab1_Main* modemPage_ = nullptr;

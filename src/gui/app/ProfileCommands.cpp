@@ -8,7 +8,7 @@
 #include "core/protocol/Cp1251.h"
 #include "core/protocol/LinkConstants.h"
 #include "core/transport/Operator.h"
-#include "core/transport/SerialTexts.h"
+#include "gui/access/PasswordEdit.h"
 #include "gui/app/AppTexts.h"
 #include "gui/app/BackupTexts.h"
 #include "gui/app/StatusBar.h"
@@ -152,13 +152,9 @@ bool ProfileCommands::Write(std::function<void(const ProfileWrite&)> done) {
 bool ProfileCommands::RequestPasswordChange(const QString& password) {
     if (RemoteActive())
         return remote_->ChangePassword(password);
-    std::string bad;
-    const auto cp1251 = Utf8ToCp1251(password.toStdString(), &bad);
-    if (!cp1251) {
-        host_.Person().ShowMessage(TFormat(serial_text::kPasswordCharacterFormat, bad.c_str()).toStdString(),
-                                   "", MessageIcon::Error);
+    const std::optional<std::string> cp1251 = PasswordForModem(password, host_.Person());
+    if (!cp1251)
         return false;
-    }
     LinkWorker& worker = host_.Worker();
     if (worker.Busy())
         return false;

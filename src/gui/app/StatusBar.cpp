@@ -3,15 +3,10 @@
 #include <QSizePolicy>
 
 #include "gui/controls/ControlTag.h"
-#include "gui/link/WindowHost.h"
 
 namespace tavik::gui {
 
 namespace {
-static_assert(StatusBar::kLink == int(WindowHost::Status::Link) && StatusBar::kVersion == int(WindowHost::Status::Version) &&
-                  StatusBar::kRange == int(WindowHost::Status::Range) && StatusBar::kPort == int(WindowHost::Status::Port) &&
-                  StatusBar::kProfile == int(WindowHost::Status::Profile),
-              "the bar's parts stand in the host's order");
 // Shares of the width, in per cent.
 constexpr std::array<int, StatusBar::kParts> kShare = {38, 8, 12, 20, 22};
 constexpr int kMinimumHeight = 18;
@@ -77,7 +72,9 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
     setSizeGripEnabled(false);
     for (int i = 0; i < kParts; ++i) {
         // The program's version and the frequency range are short and mean nothing cut.
-        auto* part = new StatusPart(i == kPort, i == kVersion || i == kRange, this);
+        const Part named = Part(i);
+        auto* part =
+            new StatusPart(named == Part::Port, named == Part::Version || named == Part::Range, this);
         part->setObjectName(QStringLiteral("statusPart%1").arg(i));
         parts_[std::size_t(i)] = part;
         addPermanentWidget(part, kShare[std::size_t(i)]);
@@ -89,11 +86,11 @@ QSize StatusBar::minimumSizeHint() const {
     return QStatusBar::minimumSizeHint().expandedTo(QSize(0, std::max(kMinimumHeight, sizeHint().height())));
 }
 
-void StatusBar::SetPart(int part, const QString& text) {
+void StatusBar::SetPart(Part part, const QString& text) {
     parts_.at(std::size_t(part))->SetFullText(text);
 }
 
-QString StatusBar::PartText(int part) const {
+QString StatusBar::PartText(Part part) const {
     return parts_.at(std::size_t(part))->FullText();
 }
 

@@ -12,6 +12,8 @@
 #include <QStatusBar>
 #include <array>
 
+#include "gui/link/WindowHost.h"
+
 namespace tavik::gui {
 
 // One part: holds its whole text and shows as much of it as the width allows.
@@ -38,13 +40,14 @@ class StatusPart : public QLabel {
 class StatusBar : public QStatusBar {
     Q_OBJECT
   public:
-    static constexpr int kParts = 5;
-    enum Part { kLink = 0, kVersion = 1, kRange = 2, kPort = 3, kProfile = 4 };
+    // The parts are the host's, in its order.
+    using Part = WindowHost::Status;
+    static constexpr int kParts = int(Part::Profile) + 1;
 
     explicit StatusBar(QWidget* parent = nullptr);
-    void SetPart(int part, const QString& text);
+    void SetPart(Part part, const QString& text);
     // The whole text, however much of it the part shows.
-    QString PartText(int part) const;
+    QString PartText(Part part) const;
     // Never lower than 18 pixels, nor than its parts need: a window too small for everything squeezes
     // the tabs, not the status bar.
     QSize minimumSizeHint() const override;

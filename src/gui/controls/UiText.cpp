@@ -3,14 +3,11 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTranslator>
 #include <atomic>
 #include <cstdarg>
 #include <vector>
 
-#include "core/data/Settings.h"
-#include "core/service/StatisticsTexts.h"
 
 namespace tavik::gui {
 namespace {
@@ -19,47 +16,9 @@ namespace {
 constexpr char kContext[] = "tavik";
 constexpr char kBuiltIn[] = ":/translations";
 
-// Texts the core still fills in before the window sees them. The transport's messages come as ids with
-// their values instead (GuiOperator::Report), and nothing new is to be added here.
-const char* const kFilledFormats[] = {settings_text::kSetAsideFormat, settings_text::kReadOnlyFormat,
-                                      kOperatingTimeFormat};
-
 std::atomic<UiLanguage> current{UiLanguage::Russian};
 QPointer<QTranslator> ours;
 QPointer<QTranslator> toolkit;
-
-// A printf conversion, as the formats above and the catalogue's translations use them.
-const QRegularExpression& Conversion() {
-    static const QRegularExpression re(QStringLiteral("%[-+ #0]*\\d*(?:\\.\\d+)?(?:ll|l|hh|h|z)?[diouxXsc]"));
-    return re;
-}
-
-struct FilledFormat {
-    const char* format;
-    QRegularExpression pattern;  // the Russian text with each conversion as a group
-};
-
-const std::vector<FilledFormat>& FilledFormats() {
-    static const std::vector<FilledFormat> formats = [] {
-        std::vector<FilledFormat> out;
-        for (const char* format : kFilledFormats) {
-            const QString text = QString::fromUtf8(format);
-            QString pattern = QStringLiteral("^");
-            qsizetype from = 0;
-            for (auto it = Conversion().globalMatch(text); it.hasNext();) {
-                const QRegularExpressionMatch m = it.next();
-                pattern += QRegularExpression::escape(text.mid(from, m.capturedStart() - from));
-                pattern += QStringLiteral("(.*?)");
-                from = m.capturedEnd();
-            }
-            pattern += QRegularExpression::escape(text.mid(from)) + QStringLiteral("$");
-            out.push_back(
-                {format, QRegularExpression(pattern, QRegularExpression::DotMatchesEverythingOption)});
-        }
-        return out;
-    }();
-    return formats;
-}
 
 // The catalogue's translation of text; nullopt when it has none.
 std::optional<QString> Lookup(const QByteArray& text) {
@@ -68,31 +27,6 @@ std::optional<QString> Lookup(const QByteArray& text) {
     if (translated == source)
         return std::nullopt;
     return translated;
-}
-
-std::optional<QString> Refill(const QString& shown) {
-    for (const FilledFormat& f : FilledFormats()) {
-        const QRegularExpressionMatch m = f.pattern.match(shown);
-        if (!m.hasMatch())
-            continue;
-        const QString format = T(f.format);
-        QString out;
-        qsizetype from = 0;
-        int value = 1;
-        for (auto it = Conversion().globalMatch(format); it.hasNext();) {
-            const QRegularExpressionMatch c = it.next();
-            out += format.mid(from, c.capturedStart() - from) + m.captured(value++);
-            from = c.capturedEnd();
-        }
-        return out + format.mid(from);
-    }
-    return std::nullopt;
-}
-
-std::optional<QString> TranslateWhole(const QString& shown) {
-    if (std::optional<QString> t = Lookup(shown.toUtf8()))
-        return t;
-    return Refill(shown);
 }
 
 void Remove(QPointer<QTranslator>& translator) {
@@ -172,16 +106,33 @@ QString T(std::string_view text) {
     const QString shown = U(text);
     if (current == UiLanguage::Russian || shown.isEmpty())
         return shown;
-    if (std::optional<QString> t = TranslateWhole(shown))
+    if (std::optional<QString> t = Lookup(shown.toUtf8()))
         return *t;
     if (!shown.contains(QLatin1Char('\n')))
         return shown;
     QStringList lines = shown.split(QLatin1Char('\n'));
     for (QString& line : lines) {
-        if (std::optional<QString> t = TranslateWhole(line))
+        if (std::optional<QString> t = Lookup(line.toUtf8()))
             line = *t;
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+QString TFill(const char* format, const std::vector<std::string>& values) {
+    if (!format)
+        return {};
+    const QString translated = T(format);
+    QString out;
+    std::size_t next = 0;
+    for (qsizetype i = 0; i < translated.size(); ++i) {
+        if (translated.mid(i, 2) == QLatin1String("%s") && next < values.size()) {
+            out += U(values[next++]);
+            ++i;
+        } else {
+            out += translated[i];
+        }
+    }
+    return out;
 }
 
 QString TFormat(const char* format, ...) {

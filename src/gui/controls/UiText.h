@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tavik::gui {
 
@@ -43,12 +44,13 @@ UiLanguage CurrentLanguage();
 
 // A window text in the interface's language.
 QString T(const char* text);
-// The same for a text that came from the core as it is shown: a text of the catalogue as it stands, one the
-// core filled in from a known format (the values it put in are kept), or lines of either joined by line
-// breaks. Anything else is shown unchanged.
+// The same for a text that came as it is shown: a text of the catalogue as it stands, or lines of it
+// joined by line breaks. Anything else (an operator's own words) is shown unchanged.
 QString T(std::string_view text);
 // format in the interface's language, filled in like printf.
 QString TFormat(const char* format, ...);
+// format in the interface's language with each "%s" replaced by the next value, in order.
+QString TFill(const char* format, const std::vector<std::string>& values);
 
 // A drop-down list holding the given items in order.
 template <std::size_t N>

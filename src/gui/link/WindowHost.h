@@ -30,7 +30,7 @@ class WindowHost {
   public:
     enum class Menu { File, Settings, Service, Help };
     enum class Side { Left, Right };
-    // The window's tabs, in their order.
+    // The window's tabs, in their order. The Calibration tab ("Регулировка") is there only in service mode.
     enum class Tab { Modem, Air, Port, Statistics, Identification, Calibration };
     // The status bar's parts: the link to the modem, the program's version, the frequency range, the
     // port, and where the profile on the pages came from.
@@ -38,6 +38,8 @@ class WindowHost {
     // A job of one or more remote exchanges, run on the link worker; what it returns runs on the UI
     // thread afterwards.
     using RemoteJob = std::function<std::function<void()>(ModemSession&)>;
+    // How a room's window runs such a job: over owner, through the host's runner below.
+    using RemoteJobRunner = std::function<void(QWidget* owner, RemoteJob job)>;
 
     virtual QWidget* Window() = 0;
     virtual LinkWorker& Worker() = 0;
@@ -49,6 +51,10 @@ class WindowHost {
     // Runs a remote job with the progress window "Передача" over owner until the job has ended (it does
     // not close itself at an "OK" in between).
     virtual void RunRemoteJob(QWidget* owner, RemoteJob job) = 0;
+    // The runner above as a value, for a dialog that runs remote jobs of its own.
+    RemoteJobRunner RemoteJobs() {
+        return [this](QWidget* owner, RemoteJob job) { RunRemoteJob(owner, std::move(job)); };
+    }
 
     // The folder of the settings, the controller list and the air journal log.
     virtual std::string DataFolder() const = 0;
@@ -60,29 +66,32 @@ class WindowHost {
 
     // A menu item with its command identifier and object name, appended to menu.
     virtual QAction* AddCommand(Menu menu, const char* text, int id, const char* name, bool needsModem) = 0;
-    // A push button in the row under the tabs: left side from the left, right side towards the right.
-    virtual void AddButton(QPushButton* button, Side side, bool needsModem) = 0;
+    // A push button (or a label that goes with the buttons) in the row under the tabs: left side from the
+    // left, right side towards the right.
+    virtual void AddButton(QWidget* button, Side side, bool needsModem) = 0;
     // A control that needs the modem but belongs to a page (a button that talks to the modem).
     virtual void AddModemControl(QObject* control) = 0;
     // The room's own state of a control it added; the window shows it whenever no job is in flight.
     virtual void SetAvailable(QObject* control, bool available) = 0;
-    // A room's page in the tab at index tab of the window's tab order (Модем, Эфир, Порт, Статистика,
-    // Идентификация, Регулировка), in place of what stood there. A page that shows hardware information
-    // (HardwareInfoView) gets every answer the window hears.
+    // A room's page in its tab of the window's tab order (Модем, Эфир, Порт, Статистика, Идентификация,
+    // Регулировка), in place of what stood there. A page that shows hardware information
+    // (HardwareInfoView) gets every answer the window hears; a calibration link (CalibrationLink) is kept
+    // in step with the Air page.
     virtual void AddPage(Tab tab, QWidget* page) = 0;
-    // Empties the session's string cache and brings the pages that show it back to their first state
-    // (at start, and on entering and leaving remote mode).
-    virtual void ClearIdentification() = 0;
 
     // Remote mode: from a connection to a remote modem until "Отключить" (UI thread). While it lasts,
     // every job posted to the link worker goes to the remote modem (the session's target is set before
     // the mode begins and cleared before it ends) and the link monitor does not poll.
     virtual bool RemoteMode() const = 0;
+    // The remote room begins and ends remote mode; every watcher hears it.
+    virtual void SetRemoteMode(bool remote) = 0;
     // changed(remote) on the UI thread each time remote mode begins or ends; forgotten when context goes.
     virtual void WatchRemoteMode(QObject* context, std::function<void(bool remote)> changed) = 0;
     // Hardware information for the pages that show it: the local modem's polls bring it, and in remote
     // mode the remote room hands over the remote modem's.
     virtual void ShowHardwareInfo(const AnswerSet& answers) = 0;
+    // shown(answers) on the UI thread each time hardware information is shown; forgotten when context goes.
+    virtual void WatchHardwareInfo(QObject* context, std::function<void(const AnswerSet& answers)> shown) = 0;
 
     // A page of the room's own after the window's tabs, told what every page is told (profiles shown
     // and collected, hardware information). A service page exists all the time and has its tab only
@@ -90,6 +99,8 @@ class WindowHost {
     virtual void AddPage(QWidget* page, const QString& caption, bool serviceOnly) = 0;
     // Service mode: the technician's tabs and commands are there.
     virtual bool ServiceMode() const = 0;
+    // changed(on) on the UI thread each time service mode goes on or off; forgotten when context goes.
+    virtual void WatchServiceMode(QObject* context, std::function<void(bool on)> changed) = 0;
 
   protected:
     ~WindowHost() = default;

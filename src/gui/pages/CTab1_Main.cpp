@@ -138,9 +138,9 @@ void CTab1_Main::BuildControls() {
     pacLen_->setToolTip(DescriptionText(t::kTip1036));
 
     pointGroup_ = Tag(new QGroupBox(T(t::kPointGroup), protocolGroup), "pointGroup", kPointGroupId);
-    withConnection_ = Tag(new QRadioButton(FieldLabelText("Connectionless", 0), pointGroup_),
+    withConnection_ = Tag(new QRadioButton(FieldLabelText(FieldId::Connectionless, 0), pointGroup_),
                           "withConnectionRadio", kWithConnectionId);
-    withoutConnection_ = Tag(new QRadioButton(FieldLabelText("Connectionless", 1), pointGroup_),
+    withoutConnection_ = Tag(new QRadioButton(FieldLabelText(FieldId::Connectionless, 1), pointGroup_),
                              "withoutConnectionRadio", kWithoutConnectionId);
     auto* modeButtons = new QButtonGroup(this);
     modeButtons->addButton(withConnection_);
@@ -149,14 +149,14 @@ void CTab1_Main::BuildControls() {
     ackTimeout_ = SecondsEdit("ackTimeoutEdit", kAckTimeoutId, pointGroup_);
     ackTimeout_->setToolTip(DescriptionText(t::kTip1010));
     ackTimeoutSpin_ = Tag(new SpinButton(pointGroup_), "ackTimeoutSpin", kAckTimeoutSpinId);
-    ackTimeoutUnit_ = Label(FieldUnit("AckTimeout"), "ackTimeoutUnit", kAckTimeoutUnitId, pointGroup_);
+    ackTimeoutUnit_ = Label(FieldUnit(FieldId::AckTimeout), "ackTimeoutUnit", kAckTimeoutUnitId, pointGroup_);
     ackDelayLabel_ = Label(t::kAckDelay, "ackDelayLabel", kAckDelayLabelId, pointGroup_);
     ackDelay_ = CountEdit("ackDelayEdit", kAckDelayId, pointGroup_);
     ackDelay_->setToolTip(DescriptionText(t::kTip1014));
-    ackDelayUnit_ = Label(FieldUnit("AckDelay"), "ackDelayUnit", kAckDelayUnitId, pointGroup_);
+    ackDelayUnit_ = Label(FieldUnit(FieldId::AckDelay), "ackDelayUnit", kAckDelayUnitId, pointGroup_);
     maxUnackedLabel_ = Label(t::kMaxUnacked, "maxUnackedLabel", kMaxUnackedLabelId, pointGroup_);
     maxUnackedLabel_->setWordWrap(true);
-    maxUnacked_ = Tag(MakeFieldList("MaxUnacked", pointGroup_), "maxUnackedList", kMaxUnackedId);
+    maxUnacked_ = Tag(MakeFieldList(FieldId::MaxUnacked, pointGroup_), "maxUnackedList", kMaxUnackedId);
     maxUnacked_->setToolTip(DescriptionText(t::kTip1035));
     auto* pointGrid = new QGridLayout(pointGroup_);
     pointGrid->addWidget(withConnection_, 0, 0, 1, 4);
@@ -180,9 +180,11 @@ void CTab1_Main::BuildControls() {
     bcastPauseLabel_ = Label(t::kBcastPause, "bcastPauseLabel", kBcastPauseLabelId, broadcastGroup_);
     bcastPause_ = CountEdit("bcastPauseEdit", kBcastPauseId, broadcastGroup_);
     bcastPause_->setToolTip(DescriptionText(t::kTip1016));
-    bcastPauseUnit_ = Label(FieldUnit("BcastPause"), "bcastPauseUnit", kBcastPauseUnitId, broadcastGroup_);
+    bcastPauseUnit_ =
+        Label(FieldUnit(FieldId::BcastPause), "bcastPauseUnit", kBcastPauseUnitId, broadcastGroup_);
     bcastCopiesLabel_ = Label(t::kBcastCopies, "bcastCopiesLabel", kBcastCopiesLabelId, broadcastGroup_);
-    bcastCopies_ = Tag(MakeFieldList("BcastCopies", broadcastGroup_), "bcastCopiesList", kBcastCopiesId);
+    bcastCopies_ =
+        Tag(MakeFieldList(FieldId::BcastCopies, broadcastGroup_), "bcastCopiesList", kBcastCopiesId);
     bcastCopies_->setToolTip(DescriptionText(t::kTip1025));
     auto* broadcastGrid = new QGridLayout(broadcastGroup_);
     broadcastGrid->addWidget(bcastPauseLabel_, 0, 0);
@@ -196,7 +198,7 @@ void CTab1_Main::BuildControls() {
     auto* pacLenRow = new QHBoxLayout;
     pacLenRow->addWidget(new QLabel(T(t::kPacLen), protocolGroup));
     pacLenRow->addWidget(pacLen_);
-    pacLenRow->addWidget(new QLabel(FieldUnit("PacLen"), protocolGroup));
+    pacLenRow->addWidget(new QLabel(FieldUnit(FieldId::PacLen), protocolGroup));
     pacLenRow->addStretch();
     protocolLayout->addLayout(pacLenRow);
     protocolLayout->addWidget(pointGroup_);
@@ -208,13 +210,14 @@ void CTab1_Main::BuildControls() {
     relayParamsGroup_ =
         Tag(new QGroupBox(T(t::kRelayParamsGroup), relayGroup), "relayParamsGroup", kRelayParamsGroupId);
     relayNumLabel_ = Label(t::kRelayNum, "relayNumLabel", kRelayNumLabelId, relayParamsGroup_);
-    relayNum_ = Tag(MakeFieldList("RelayNum", relayParamsGroup_), "relayNumList", kRelayNumId);
+    relayNum_ = Tag(MakeFieldList(FieldId::RelayNum, relayParamsGroup_), "relayNumList", kRelayNumId);
     relayNum_->setToolTip(DescriptionText(t::kTip1033));
     relayHoldLabel_ = Label(t::kRelayHold, "relayHoldLabel", kRelayHoldLabelId, relayParamsGroup_);
     relayHold_ = SecondsEdit("relayHoldEdit", kRelayHoldId, relayParamsGroup_);
     relayHold_->setToolTip(DescriptionText(t::kTip1018));
     relayHoldSpin_ = Tag(new SpinButton(relayParamsGroup_), "relayHoldSpin", kRelayHoldSpinId);
-    relayHoldUnit_ = Label(FieldUnit("RelayHold"), "relayHoldUnit", kRelayHoldUnitId, relayParamsGroup_);
+    relayHoldUnit_ =
+        Label(FieldUnit(FieldId::RelayHold), "relayHoldUnit", kRelayHoldUnitId, relayParamsGroup_);
     auto* paramsGrid = new QGridLayout(relayParamsGroup_);
     paramsGrid->addWidget(relayNumLabel_, 0, 0);
     paramsGrid->addWidget(relayNum_, 0, 1);
@@ -231,7 +234,7 @@ void CTab1_Main::BuildControls() {
     relayFecChange_ =
         Tag(new QCheckBox(T(t::kRelayFecChange), fecGroup_), "relayFecChangeBox", kRelayFecChangeId);
     relayFecChange_->setToolTip(DescriptionText(t::kTip1048));
-    relayFec_ = Tag(MakeFieldList("RelayFec", fecGroup_), "relayFecList", kRelayFecId);
+    relayFec_ = Tag(MakeFieldList(FieldId::RelayFec, fecGroup_), "relayFecList", kRelayFecId);
     relayFec_->setToolTip(DescriptionText(t::kTip1037));
     relayInterleave_ =
         Tag(new QCheckBox(T(t::kRelayInterleave), fecGroup_), "relayInterleaveBox", kRelayInterleaveId);
@@ -256,11 +259,12 @@ void CTab1_Main::BuildControls() {
     concatTime_->setMaxLength(2);
     concatTime_->setFixedWidth(concatTime_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8);
     concatTime_->setToolTip(DescriptionText(t::kTip1038));
-    concatTimeUnit_ = Label(FieldUnit("LinkBufferTOsec"), "concatTimeUnit", kConcatTimeUnitId, concatGroup);
+    concatTimeUnit_ =
+        Label(FieldUnit(FieldId::LinkBufferTOsec), "concatTimeUnit", kConcatTimeUnitId, concatGroup);
     concatAfterLabel_ = Label(t::kConcatAfter, "concatAfterLabel", kConcatAfterLabelId, concatGroup);
-    concatDiscard_ = Tag(new QRadioButton(FieldLabelText("LinkBufferTOact", 0), concatGroup),
+    concatDiscard_ = Tag(new QRadioButton(FieldLabelText(FieldId::LinkBufferTOact, 0), concatGroup),
                          "concatDiscardRadio", kConcatDiscardId);
-    concatToPort_ = Tag(new QRadioButton(FieldLabelText("LinkBufferTOact", 1), concatGroup),
+    concatToPort_ = Tag(new QRadioButton(FieldLabelText(FieldId::LinkBufferTOact, 1), concatGroup),
                         "concatToPortRadio", kConcatToPortId);
     concatDiscard_->setToolTip(DescriptionText(t::kTip1126));
     concatToPort_->setToolTip(DescriptionText(t::kTip1126));

@@ -86,10 +86,10 @@ CTab2_Com::CTab2_Com(QWidget* parent) : ProfilePage(parent) {
 void CTab2_Com::BuildControls() {
     // Port parameters.
     auto* portGroup = new QGroupBox(T(t::kPortGroup), this);
-    baud_ = Tag(MakeFieldList("BaudCode", portGroup), "baudList", kBaudId);
+    baud_ = Tag(MakeFieldList(FieldId::BaudCode, portGroup), "baudList", kBaudId);
     parity_ = Tag(MakeList(kParityListTexts, portGroup), "parityList", kParityId);
-    dataBits_ = Tag(MakeFieldList("DataBits", portGroup), "dataBitsList", kDataBitsId);
-    stopBits_ = Tag(MakeFieldList("StopBits2", portGroup), "stopBitsList", kStopBitsId);
+    dataBits_ = Tag(MakeFieldList(FieldId::DataBits, portGroup), "dataBitsList", kDataBitsId);
+    stopBits_ = Tag(MakeFieldList(FieldId::StopBits2, portGroup), "stopBitsList", kStopBitsId);
     baud_->setToolTip(DescriptionText(t::kTip1013));
     parity_->setToolTip(DescriptionText(t::kTip1015) + QLatin1Char('\n') + DescriptionText(t::kTip1017));
     dataBits_->setToolTip(DescriptionText(t::kTip1021));
@@ -106,21 +106,22 @@ void CTab2_Com::BuildControls() {
 
     // Port mode: interface, DCD, turnaround, RS485 timing, packet modes, buffer.
     auto* modeGroup = new QGroupBox(T(t::kModeGroup), this);
-    rs232_ = Radio(FieldLabelText("Rs485", 0), "rs232Radio", kRs232Id, modeGroup);
-    rs485_ = Radio(FieldLabelText("Rs485", 1), "rs485Radio", kRs485Id, modeGroup);
+    rs232_ = Radio(FieldLabelText(FieldId::Rs485, 0), "rs232Radio", kRs232Id, modeGroup);
+    rs485_ = Radio(FieldLabelText(FieldId::Rs485, 1), "rs485Radio", kRs485Id, modeGroup);
     rs232_->setToolTip(DescriptionText(t::kTip1003));
     rs485_->setToolTip(DescriptionText(t::kTip1003));
     auto* interfaceButtons = new QButtonGroup(this);
     interfaceButtons->addButton(rs232_);
     interfaceButtons->addButton(rs485_);
-    rtsCheck_ = Tag(new QCheckBox(FieldLabelText("NoRtsCheck", 0), modeGroup), "rtsCheckBox", kRtsCheckId);
+    rtsCheck_ =
+        Tag(new QCheckBox(FieldLabelText(FieldId::NoRtsCheck, 0), modeGroup), "rtsCheckBox", kRtsCheckId);
     terminator_ = Tag(new QCheckBox(T(t::kTerminator), modeGroup), "terminatorBox", kTerminatorId);
     terminator_->setToolTip(DescriptionText(t::kTip1005));
 
     dcdGroup_ = Tag(new QGroupBox(T(t::kDcd), modeGroup), "dcdGroup", kDcdGroupId);
-    dcdAir_ = Radio(FieldLabelText("DcdMode", 0), "dcdAirRadio", kDcdAirId, dcdGroup_);
-    dcd232_ = Radio(FieldLabelText("DcdMode", 1), "dcd232Radio", kDcd232Id, dcdGroup_);
-    dcdInactive_ = Radio(FieldLabelText("DcdMode", 2), "dcdInactiveRadio", kDcdInactiveId, dcdGroup_);
+    dcdAir_ = Radio(FieldLabelText(FieldId::DcdMode, 0), "dcdAirRadio", kDcdAirId, dcdGroup_);
+    dcd232_ = Radio(FieldLabelText(FieldId::DcdMode, 1), "dcd232Radio", kDcd232Id, dcdGroup_);
+    dcdInactive_ = Radio(FieldLabelText(FieldId::DcdMode, 2), "dcdInactiveRadio", kDcdInactiveId, dcdGroup_);
     dcdButtons_ = new QButtonGroup(this);
     for (QRadioButton* b : {dcdAir_, dcd232_, dcdInactive_})
         dcdButtons_->addButton(b);
@@ -132,8 +133,8 @@ void CTab2_Com::BuildControls() {
     turnGroup_ = Tag(new QGroupBox(T(t::kTurnGroup), modeGroup), "turnGroup", kTurnGroupId);
     turnActive_ = Tag(new QCheckBox(T(t::kTurnActive), turnGroup_), "turnActiveBox", kTurnActiveId);
     turnTime_ = RangeEdit(1, 63, 2, "turnTimeEdit", kTurnTimeId, turnGroup_);
-    turn100us_ = Radio(FieldLabelText("TurnTimeMs", 0), "turn100usRadio", kTurn100usId, turnGroup_);
-    turn1ms_ = Radio(FieldLabelText("TurnTimeMs", 1), "turn1msRadio", kTurn1msId, turnGroup_);
+    turn100us_ = Radio(FieldLabelText(FieldId::TurnTimeMs, 0), "turn100usRadio", kTurn100usId, turnGroup_);
+    turn1ms_ = Radio(FieldLabelText(FieldId::TurnTimeMs, 1), "turn1msRadio", kTurn1msId, turnGroup_);
     auto* turnButtons = new QButtonGroup(this);
     turnButtons->addButton(turn100us_);
     turnButtons->addButton(turn1ms_);
@@ -148,12 +149,13 @@ void CTab2_Com::BuildControls() {
     timingPicture_->setFixedSize(200, 32);
     txOnDelay_ = RangeEdit(1, 63, 2, "txOnDelayEdit", kTxOnDelayId, modeGroup);
     txOnDelay_->setToolTip(DescriptionText(t::kTip1023));
-    txOn100us_ = Radio(FieldLabelText("TxOnDelayMs", 0), "txOn100usRadio", kTxOn100usId, modeGroup);
-    txOn1ms_ = Radio(FieldLabelText("TxOnDelayMs", 1), "txOn1msRadio", kTxOn1msId, modeGroup);
+    txOn100us_ = Radio(FieldLabelText(FieldId::TxOnDelayMs, 0), "txOn100usRadio", kTxOn100usId, modeGroup);
+    txOn1ms_ = Radio(FieldLabelText(FieldId::TxOnDelayMs, 1), "txOn1msRadio", kTxOn1msId, modeGroup);
     txOffDelay_ = RangeEdit(1, 63, 2, "txOffDelayEdit", kTxOffDelayId, modeGroup);
     txOffDelay_->setToolTip(DescriptionText(t::kTip1028));
-    txOff100us_ = Radio(FieldLabelText("TxOffDelayMs", 0), "txOff100usRadio", kTxOff100usId, modeGroup);
-    txOff1ms_ = Radio(FieldLabelText("TxOffDelayMs", 1), "txOff1msRadio", kTxOff1msId, modeGroup);
+    txOff100us_ =
+        Radio(FieldLabelText(FieldId::TxOffDelayMs, 0), "txOff100usRadio", kTxOff100usId, modeGroup);
+    txOff1ms_ = Radio(FieldLabelText(FieldId::TxOffDelayMs, 1), "txOff1msRadio", kTxOff1msId, modeGroup);
     auto* txOnButtons = new QButtonGroup(this);
     txOnButtons->addButton(txOn100us_);
     txOnButtons->addButton(txOn1ms_);
@@ -162,9 +164,9 @@ void CTab2_Com::BuildControls() {
     txOffButtons->addButton(txOff1ms_);
 
     toModem_ = Tag(MakeList(kPortModeLabels, modeGroup), "toModemList", kToModemId);
-    fromModem_ = Tag(MakeFieldList("DtePacket", modeGroup), "fromModemList", kFromModemId);
+    fromModem_ = Tag(MakeFieldList(FieldId::DtePacket, modeGroup), "fromModemList", kFromModemId);
     fromModem_->setToolTip(DescriptionText(t::kTip1007));
-    txBuf_ = Tag(MakeFieldList("TxBufCode", modeGroup), "txBufList", kTxBufId);
+    txBuf_ = Tag(MakeFieldList(FieldId::TxBufCode, modeGroup), "txBufList", kTxBufId);
     txBuf_->setToolTip(DescriptionText(t::kTip1011));
 
     auto* modeGrid = new QGridLayout(modeGroup);
@@ -191,7 +193,7 @@ void CTab2_Com::BuildControls() {
     lists->addWidget(new QLabel(T(t::kTxBuf), modeGroup), 2, 0);
     auto* bufRow = new QHBoxLayout;
     bufRow->addWidget(txBuf_);
-    bufRow->addWidget(new QLabel(FieldUnit("TxBufCode"), modeGroup));
+    bufRow->addWidget(new QLabel(FieldUnit(FieldId::TxBufCode), modeGroup));
     lists->addLayout(bufRow, 2, 1);
     modeGrid->addLayout(lists, 4, 0, 1, 2);
 
@@ -242,7 +244,7 @@ void CTab2_Com::BuildControls() {
     auto* timeoutRow = new QHBoxLayout;
     timeoutRow->addWidget(timeoutRule_);
     timeoutRow->addWidget(portTimeout_);
-    timeoutRow->addWidget(new QLabel(FieldUnit("PortTimeout"), packetGroup));
+    timeoutRow->addWidget(new QLabel(FieldUnit(FieldId::PortTimeout), packetGroup));
     timeoutRow->addStretch();
     packetGrid->addLayout(timeoutRow, 0, 0);
     packetGrid->addWidget(firstLastBox, 1, 0);

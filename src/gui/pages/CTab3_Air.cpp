@@ -109,9 +109,9 @@ void CTab3_Air::BuildControls() {
     frequency_->setToolTip(DescriptionText(t::kTip1002));
     frequencySpin_ = Tag(new SpinButton(airGroup), "frequencySpin", kFrequencySpinId);
     bandLabel_ = Tag(new QLabel(airGroup), "bandLabel", kBandLabelId);
-    power_ = Tag(MakeFieldList("TxPower", airGroup), "powerList", kPowerId);
+    power_ = Tag(MakeFieldList(FieldId::TxPower, airGroup), "powerList", kPowerId);
     power_->setToolTip(DescriptionText(t::kTip1008));
-    speed_ = Tag(MakeFieldList("AirSpeed", airGroup), "speedList", kSpeedId);
+    speed_ = Tag(MakeFieldList(FieldId::AirSpeed, airGroup), "speedList", kSpeedId);
     speed_->setToolTip(DescriptionText(t::kTip1027));
     txDelay_ = ReadOnlyEdit("txDelayEdit", kTxDelayId, 5, airGroup);
     txDelaySpin_ = Tag(new SpinButton(airGroup), "txDelaySpin", kTxDelaySpinId);
@@ -120,17 +120,17 @@ void CTab3_Air::BuildControls() {
     auto* airGrid = new QGridLayout(airGroup);
     airGrid->addWidget(new QLabel(T(t::kFrequency), airGroup), 0, 0);
     airGrid->addLayout(Row({frequency_, frequencySpin_}, 0), 0, 1);
-    airGrid->addWidget(new QLabel(FieldUnit("WorkFreq"), airGroup), 0, 2);
+    airGrid->addWidget(new QLabel(FieldUnit(FieldId::WorkFreq), airGroup), 0, 2);
     airGrid->addWidget(bandLabel_, 1, 1, 1, 3);
     airGrid->addWidget(new QLabel(T(t::kPower), airGroup), 2, 0);
     airGrid->addWidget(power_, 2, 1);
-    airGrid->addWidget(new QLabel(FieldUnit("TxPower"), airGroup), 2, 2);
+    airGrid->addWidget(new QLabel(FieldUnit(FieldId::TxPower), airGroup), 2, 2);
     airGrid->addWidget(new QLabel(T(t::kSpeed), airGroup), 3, 0);
     airGrid->addWidget(speed_, 3, 1);
-    airGrid->addWidget(new QLabel(FieldUnit("AirSpeed"), airGroup), 3, 2);
+    airGrid->addWidget(new QLabel(FieldUnit(FieldId::AirSpeed), airGroup), 3, 2);
     airGrid->addWidget(new QLabel(T(t::kTxDelay), airGroup), 4, 0);
     airGrid->addLayout(Row({txDelay_, txDelaySpin_}, 0), 4, 1);
-    airGrid->addWidget(new QLabel(FieldUnit("TxDelay"), airGroup), 4, 2);
+    airGrid->addWidget(new QLabel(FieldUnit(FieldId::TxDelay), airGroup), 4, 2);
     airGrid->addWidget(gauss_, 5, 0, 1, 3);
     airGrid->setColumnStretch(3, 1);
 
@@ -141,8 +141,8 @@ void CTab3_Air::BuildControls() {
     m2Code_->setMaxLength(2);
     m2Code_->setFixedWidth(m2Code_->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8);
     m2Code_->setToolTip(DescriptionText(t::kTip1029));
-    randomize_ = Tag(MakeFieldList("Randomize", codingGroup), "randomizeList", kRandomizeId);
-    fec_ = Tag(MakeFieldList("Fec", codingGroup), "fecList", kFecId);
+    randomize_ = Tag(MakeFieldList(FieldId::Randomize, codingGroup), "randomizeList", kRandomizeId);
+    fec_ = Tag(MakeFieldList(FieldId::Fec, codingGroup), "fecList", kFecId);
     fec_->setToolTip(DescriptionText(t::kTip1034));
     interleave_ = Tag(new QCheckBox(T(t::kInterleave), codingGroup), "interleaveBox", kInterleaveId);
     interleave_->setToolTip(DescriptionText(t::kTip1040));
@@ -176,10 +176,10 @@ void CTab3_Air::BuildControls() {
     auto* rssiGrid = new QGridLayout(rssiGroup);
     rssiGrid->addWidget(barArea_, 0, 0);
     rssiGrid->addWidget(level_, 0, 1);
-    rssiGrid->addWidget(new QLabel(FieldUnit("RssiThr"), rssiGroup), 0, 2);
+    rssiGrid->addWidget(new QLabel(FieldUnit(FieldId::RssiThr), rssiGroup), 0, 2);
     rssiGrid->addWidget(thresholdSlider_, 1, 0);
     rssiGrid->addWidget(threshold_, 1, 1);
-    rssiGrid->addWidget(new QLabel(FieldUnit("RssiThr"), rssiGroup), 1, 2);
+    rssiGrid->addWidget(new QLabel(FieldUnit(FieldId::RssiThr), rssiGroup), 1, 2);
     rssiGrid->setColumnStretch(3, 1);
 
     auto* top = new QHBoxLayout;

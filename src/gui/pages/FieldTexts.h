@@ -12,8 +12,8 @@
 
 namespace tavik::gui {
 
-// The items of the page's list for a field of the table ("TxPower"), in code order.
-inline QStringList FieldListItems(std::string_view field) {
+// The items of the page's list for a field of the table, in code order.
+inline QStringList FieldListItems(FieldId field) {
     const ProfileField& f = Field(field);
     QStringList items;
     if (f.list == FieldList::ValuesWithUnit) {
@@ -28,7 +28,7 @@ inline QStringList FieldListItems(std::string_view field) {
 }
 
 // A drop-down list holding the field's items.
-inline QComboBox* MakeFieldList(std::string_view field, QWidget* parent) {
+inline QComboBox* MakeFieldList(FieldId field, QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->addItems(FieldListItems(field));
     return box;
@@ -43,12 +43,12 @@ inline QComboBox* MakeList(std::span<const std::string_view> items, QWidget* par
 }
 
 // The label of a field's code: the caption of the button that stands for it.
-inline QString FieldLabelText(std::string_view field, uint32_t code) {
+inline QString FieldLabelText(FieldId field, uint32_t code) {
     return T(CodeLabel(Field(field), code));
 }
 
 // The unit shown after a field's value.
-inline QString FieldUnit(std::string_view field) {
+inline QString FieldUnit(FieldId field) {
     return T(Field(field).unit);
 }
 

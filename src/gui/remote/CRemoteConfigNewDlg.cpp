@@ -204,7 +204,8 @@ void CRemoteConfigNewDlg::Start() {
 }
 
 void CRemoteConfigNewDlg::ShowLastSession(quint16 peer, quint8 count, quint8 state) {
-    const bool none = state == 0;
+    const RemoteState session = RemoteStateOf(state);
+    const bool none = session == RemoteState::None;
     noSession_->setVisible(none);
     for (int i = 0; i < 3; ++i) {
         sessionLabels_[i]->setVisible(!none);
@@ -212,7 +213,7 @@ void CRemoteConfigNewDlg::ShowLastSession(quint16 peer, quint8 count, quint8 sta
     }
     sessionValues_[0]->setText(QStringLiteral("%1").arg(peer, 4, 16, QLatin1Char('0')).toUpper());
     sessionValues_[1]->setText(QString::number(count));
-    sessionValues_[2]->setText(T(t::ConnectStateText(state)));
+    sessionValues_[2]->setText(T(RemoteStateText(session, RemoteStateView::Connection)));
 }
 
 void CRemoteConfigNewDlg::OnIdChanged() {
@@ -295,15 +296,12 @@ void CRemoteConfigNewDlg::OnConnect() {
             // The target is the session's for this job only: the window enters remote mode itself.
             const std::optional<RemoteTarget> previous = session.Target();
             session.SetTarget(target);
-            const ExchangeOptions options{kRemoteTimeoutMs, true, false};
             Outcome o;
             Profile profile{};
-            o.result = session.ReadProfile(profile, options);
+            o.result = session.ConnectRemote(&profile);
             if (o.result.ok()) {
                 o.profile = profile;
-                o.result = session.ReadHardwareInfo(options);
-                if (o.result.ok())
-                    o.hardware = session.Answer();
+                o.hardware = session.Answer();
             }
             session.SetTarget(previous);
             return o;

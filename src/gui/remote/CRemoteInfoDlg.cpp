@@ -69,7 +69,7 @@ CRemoteInfoDlg::CRemoteInfoDlg(LinkWorker& worker, QWidget* parent, bool autoClo
 void CRemoteInfoDlg::ShowProgress(quint16 peerId, quint8 count, quint8 state) {
     peer_ = peerId;
     count_ = count;
-    state_ = state;
+    state_ = RemoteStateOf(state);
     haveReport_ = true;
     Refresh();
 }
@@ -80,9 +80,9 @@ void CRemoteInfoDlg::Refresh() {
         return;
     peerValue_->setText(QStringLiteral("%1").arg(peer_, 4, 16, QLatin1Char('0')).toUpper());
     countValue_->setText(QString::number(count_));
-    stateValue_->setText(T(t::ProgressStateText(state_)));
-    ok_->setVisible(state_ != 1 && state_ != 2);
-    if (state_ == 2 && autoClose_) {
+    stateValue_->setText(T(RemoteStateText(state_, RemoteStateView::Progress)));
+    ok_->setVisible(state_ != RemoteState::Connecting && state_ != RemoteState::Answered);
+    if (state_ == RemoteState::Answered && autoClose_) {
         emit closedByItself();
         CloseNow();
     }

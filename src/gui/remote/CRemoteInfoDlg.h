@@ -65,7 +65,7 @@ class CRemoteInfoDlg : public QDialog {
     bool closing_ = false;
     quint16 peer_ = 0;
     quint8 count_ = 0;
-    quint8 state_ = 0;
+    RemoteState state_ = RemoteState::None;
     QLabel* peerValue_;
     QLabel* countValue_;
     QLabel* stateValue_;

@@ -28,7 +28,10 @@ QString ShownText(const ProfileField& field, const Profile& profile) {
 std::vector<std::string> LinkCuttingChanges(const Profile& held, const Profile& written) {
     std::vector<std::string> lines;
     for (const std::string& name : DifferentFields(held, written)) {
-        const ProfileField& field = Field(name);
+        const ProfileField* found = FindProfileField(name);
+        if (!found)
+            continue;
+        const ProfileField& field = *found;
         // Even two codes of one meaning (the error-correcting code's two "off" codes, which the Air page
         // stores as one) are listed: which code the modem reads on the air is its firmware's business.
         if (field.radioLink)

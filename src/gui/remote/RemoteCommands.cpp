@@ -9,9 +9,8 @@
 #include "core/data/Settings.h"
 #include "core/profile/ProfileFields.h"
 #include "core/protocol/Auth.h"
-#include "core/protocol/Cp1251.h"
-#include "core/transport/SerialTexts.h"
 #include "gui/access/ControllerSave.h"
+#include "gui/access/PasswordEdit.h"
 #include "gui/controls/ControlTag.h"
 #include "gui/controls/UiText.h"
 #include "gui/link/LinkWorker.h"
@@ -51,7 +50,7 @@ QString Lines(const std::vector<std::string>& lines) {
 struct RemoteCommands::Outcome {
     LinkResult result;
     std::optional<Profile> profile;
-    uint8_t state = 0;  // the local modem's last report on the session
+    RemoteState state = RemoteState::None;  // the local modem's last report on the session
 };
 
 RemoteCommands::RemoteCommands(WindowHost& host, ControllerCommands& controllers, QObject* parent)
@@ -70,6 +69,14 @@ RemoteCommands::RemoteCommands(WindowHost& host, ControllerCommands& controllers
     }
     connect(reboot_, &QPushButton::clicked, this, [this] { Reboot(); });
     connect(disconnect_, &QPushButton::clicked, this, &RemoteCommands::Disconnect);
+    label_ = Tag(new QLabel(T(t::kRemoteLabel), window), "remoteLabel", kRemoteLabelId);
+    QFont labelFont = label_->font();
+    labelFont.setBold(true);
+    labelFont.setPixelSize(16);
+    label_->setFont(labelFont);
+    label_->hide();
+    host_.AddButton(label_, WindowHost::Side::Left, false);
+    host_.WatchHardwareInfo(this, [this](const AnswerSet& hardware) { ShowRemoteVersion(hardware); });
 
     const Settings& settings = host_.WindowSettings();
     target_.id = uint16_t(settings.remoteId);
@@ -142,15 +149,16 @@ void RemoteCommands::Enter(const RemoteTarget& target, const Profile& profile, c
     active_ = true;
     ShowRemoteControls(true);
     host_.ShowProfile(profile);
-    ShowRemoteHardware(hardware);
+    // The pages that show hardware information follow, and so does the status bar's version.
+    host_.ShowHardwareInfo(hardware);
     emit passwordState(QString::fromStdString(target_.password));
+    host_.SetRemoteMode(true);
     emit modeChanged(true);
 }
 
-void RemoteCommands::ShowRemoteHardware(const AnswerSet& hardware) {
+void RemoteCommands::ShowRemoteVersion(const AnswerSet& hardware) {
     if (!active_)
         return;
-    host_.ShowHardwareInfo(hardware);
     const auto two = [](uint8_t v) { return QStringLiteral("%1").arg(int(v), 2, 10, QLatin1Char('0')); };
     const auto& v = hardware.fw_ver;
     host_.SetStatus(WindowHost::Status::Link, T(t::kVersionFormat).arg(two(v[0]), two(v[1]), two(v[2]), two(v[3])));
@@ -166,6 +174,7 @@ void RemoteCommands::Disconnect() {
     target_.password.assign(target_.password.size(), '\0');
     target_.password.clear();
     ShowRemoteControls(false);
+    host_.SetRemoteMode(false);
     emit modeChanged(false);
     emit localReadWanted();
 }
@@ -173,6 +182,7 @@ void RemoteCommands::Disconnect() {
 void RemoteCommands::ShowRemoteControls(bool shown) {
     reboot_->setVisible(shown);
     disconnect_->setVisible(shown);
+    label_->setVisible(shown);
 }
 
 void RemoteCommands::ReportFailure(const Outcome& o) {
@@ -180,7 +190,7 @@ void RemoteCommands::ReportFailure(const Outcome& o) {
     // modem gave up is told here, since the progress window that showed it has gone.
     const char* text = nullptr;
     if (o.result.status == LinkStatus::RemoteFailed)
-        text = o.state == 4 ? t::kSessionWrongPassword : t::kSessionNoLink;
+        text = o.state == RemoteState::WrongPassword ? t::kSessionWrongPassword : t::kSessionNoLink;
     else if (o.result.status == LinkStatus::RemoteNotOpened)
         text = t::kSessionWrongPassword;
     else if (o.result.status == LinkStatus::BadPassword)
@@ -189,32 +199,45 @@ void RemoteCommands::ReportFailure(const Outcome& o) {
         host_.Person().ShowMessage(text, t::kProgressCaption, MessageIcon::Error);
 }
 
-bool RemoteCommands::Read(std::function<void(const ProfileRead&)> done, bool followsJob) {
+bool RemoteCommands::Exchange(std::function<void(ModemSession&, Outcome&)> work,
+                              std::function<void(const Outcome&)> done, bool followsJob) {
     LinkWorker& worker = host_.Worker();
     if (!active_ || (worker.Busy() && !followsJob))
         return false;
     worker.StopMonitor();
     PostWithProgress(
         worker, host_.Window(),
-        [](ModemSession& session) {
+        [work = std::move(work)](ModemSession& session) {
             Outcome o;
+            work(session, o);
+            o.state = session.RemoteSessionState();
+            return o;
+        },
+        [this, done = std::move(done)](const Outcome& o) {
+            host_.Worker().StartMonitor();
+            if (!o.result.ok())
+                ReportFailure(o);
+            if (done)
+                done(o);
+        });
+    return true;
+}
+
+bool RemoteCommands::Read(std::function<void(const ProfileRead&)> done, bool followsJob) {
+    return Exchange(
+        [](ModemSession& session, Outcome& o) {
             Profile profile{};
             o.result = session.ReadProfile(profile, kRemoteRead);
             if (o.result.ok())
                 o.profile = profile;
-            o.state = session.RemoteState();
-            return o;
         },
         [this, done = std::move(done)](const Outcome& o) {
             if (o.profile)
                 host_.ShowProfile(*o.profile);
-            else
-                ReportFailure(o);
-            host_.Worker().StartMonitor();
             if (done)
                 done(ProfileRead{o.result, o.profile, false});
-        });
-    return true;
+        },
+        followsJob);
 }
 
 bool RemoteCommands::AskAboutLinkCut(const Profile& held, const Profile& written) {
@@ -233,9 +256,10 @@ bool RemoteCommands::Write(std::function<void(const ProfileWrite&)> done) {
     // Two exchanges (the modem's profile, then the write): the window stays until both are over.
     QPointer<CRemoteInfoDlg> info = CRemoteInfoDlg::Open(worker, host_.Window(), false);
     auto declined = std::make_shared<bool>(false);
-    auto state = std::make_shared<uint8_t>(0);
-    auto tracking = std::make_shared<QMetaObject::Connection>(connect(
-        &worker, &LinkWorker::remoteProgress, this, [state](quint16, quint8, quint8 s) { *state = s; }));
+    auto state = std::make_shared<RemoteState>(RemoteState::None);
+    auto tracking = std::make_shared<QMetaObject::Connection>(
+        connect(&worker, &LinkWorker::remoteProgress, this,
+                [state](quint16, quint8, quint8 s) { *state = RemoteStateOf(s); }));
     worker.WriteProfile(
         [this, declined](Profile& record) {
             // record holds what the remote modem has now; the pages lay their values over it.
@@ -280,17 +304,14 @@ void RemoteCommands::CheckWrite(const Profile& written) {
     // The modem answers to the ID it was just given from now on.
     RemoteTarget next = target_;
     next.id = written.MYID;
-    PostWithProgress(
-        host_.Worker(), host_.Window(),
-        [next](ModemSession& session) {
+    // It follows the write's job, whose result is being delivered.
+    Exchange(
+        [next](ModemSession& session, Outcome& o) {
             session.SetTarget(next);
-            Outcome o;
             Profile back{};
             o.result = session.ReadProfile(back, kRemoteRead);
             if (o.result.ok())
                 o.profile = back;
-            o.state = session.RemoteState();
-            return o;
         },
         [this, next, written](const Outcome& o) {
             if (next.id != target_.id) {
@@ -299,7 +320,6 @@ void RemoteCommands::CheckWrite(const Profile& written) {
                 host_.SaveSettings();
             }
             if (!o.profile) {
-                ReportFailure(o);
                 host_.Person().ShowMessage(T(t::kReadBackFailedFormat).arg(IdText(next.id)).toStdString(), "",
                                            MessageIcon::Error);
                 emit writeChecked(false);
@@ -311,41 +331,27 @@ void RemoteCommands::CheckWrite(const Profile& written) {
                                            MessageIcon::Error);
             }
             emit writeChecked(differ.empty());
-        });
+        },
+        true);
 }
 
 bool RemoteCommands::ChangePassword(const QString& password) {
-    std::string bad;
-    const auto cp1251 = Utf8ToCp1251(password.toStdString(), &bad);
-    if (!cp1251) {
-        host_.Person().ShowMessage(TFormat(serial_text::kPasswordCharacterFormat, bad.c_str()).toStdString(),
-                                   "", MessageIcon::Error);
-        return false;
-    }
-    LinkWorker& worker = host_.Worker();
-    if (!active_ || worker.Busy())
+    const std::optional<std::string> cp1251 = PasswordForModem(password, host_.Person());
+    if (!cp1251)
         return false;
     const Key newKey = KeyFromPassword(*cp1251);
     RemoteTarget next = target_;
     next.password = password.toStdString();
-    worker.StopMonitor();
-    PostWithProgress(
-        worker, host_.Window(),
-        [newKey, next](ModemSession& session) {
-            Outcome o;
+    return Exchange(
+        [newKey, next](ModemSession& session, Outcome& o) {
             o.result = session.SetKey(newKey, kRemoteWork);
             // The remote modem opens the next job with its new key only.
             if (o.result.ok())
                 session.SetTarget(next);
-            o.state = session.RemoteState();
-            return o;
         },
         [this, next, password, stored = *cp1251](const Outcome& o) {
-            host_.Worker().StartMonitor();
-            if (!o.result.ok()) {
-                ReportFailure(o);
+            if (!o.result.ok())
                 return;
-            }
             // Kept as typed: a password that really ends in the key's padding character stays whole.
             target_.password = next.password;
             ControllerList& list = controllers_.List();
@@ -354,33 +360,17 @@ bool RemoteCommands::ChangePassword(const QString& password) {
                 SaveControllerList(list, host_.Person());
             emit passwordState(password);
         });
-    return true;
 }
 
 bool RemoteCommands::Reboot(std::function<void(bool)> done) {
-    LinkWorker& worker = host_.Worker();
-    if (!active_ || worker.Busy())
-        return false;
-    worker.StopMonitor();
-    PostWithProgress(
-        worker, host_.Window(),
-        [](ModemSession& session) {
-            Outcome o;
-            o.result = session.Reboot(kRemoteWork);
-            o.state = session.RemoteState();
-            return o;
-        },
-        [this, done = std::move(done)](const Outcome& o) {
-            host_.Worker().StartMonitor();
-            // The warning only when the modem took the request: a failure is no restart.
-            if (o.result.ok())
-                host_.Person().ShowMessage(t::kRebootWarning, "", MessageIcon::Warning);
-            else
-                ReportFailure(o);
-            if (done)
-                done(o.result.ok());
-        });
-    return true;
+    return Exchange([](ModemSession& session, Outcome& o) { o.result = session.Reboot(kRemoteWork); },
+                    [this, done = std::move(done)](const Outcome& o) {
+                        // The warning only when the modem took the request: a failure is no restart.
+                        if (o.result.ok())
+                            host_.Person().ShowMessage(t::kRebootWarning, "", MessageIcon::Warning);
+                        if (done)
+                            done(o.result.ok());
+                    });
 }
 
 }  // namespace tavik::gui

@@ -56,9 +56,6 @@ class RemoteCommands : public QObject {
     bool Reboot(std::function<void(bool taken)> done = {});
     // "Отключить": back to the local modem, which is read at once.
     void Disconnect();
-    // What the remote modem reported of itself (after an update, say): the pages that show hardware
-    // information and the status bar's version follow. Nothing outside remote mode.
-    void ShowRemoteHardware(const tavik::AnswerSet& hardware);
 
   signals:
     void modeChanged(bool remote);
@@ -72,9 +69,17 @@ class RemoteCommands : public QObject {
 
   private:
     struct Outcome;
+    // One remote exchange of the operator's: refused outside remote mode and while another job runs
+    // (unless it follows that job); the link monitor rests and the progress window stands over the
+    // window meanwhile; a failure is told before done hears the outcome.
+    bool Exchange(std::function<void(ModemSession&, Outcome&)> work, std::function<void(const Outcome&)> done,
+                  bool followsJob = false);
     void OnDialogFinished(int result);
     void Enter(const RemoteTarget& target, const Profile& profile, const AnswerSet& hardware);
     void ShowRemoteControls(bool shown);
+    // The status bar's version, from what the remote modem reported of itself (at the connection, after
+    // an update). Nothing outside remote mode.
+    void ShowRemoteVersion(const tavik::AnswerSet& hardware);
     void ReportFailure(const Outcome& outcome);
     bool AskAboutLinkCut(const Profile& held, const Profile& written);
     void CheckWrite(const Profile& written);
@@ -84,7 +89,7 @@ class RemoteCommands : public QObject {
     QAction* action_;
     QPushButton* reboot_;
     QPushButton* disconnect_;
-    QLabel* label_;
+    QLabel* label_;  // "Удаленный режим", in the button row while remote mode lasts
     QPointer<CRemoteConfigNewDlg> dialog_;
     bool active_ = false;
     RemoteTarget target_;

@@ -60,36 +60,4 @@ inline constexpr char kReadBackFailedFormat[] =
 inline constexpr char kReadBackDiffersFormat[] =
     "Профиль, считанный с удаленного радиомодема после записи, отличается от записанного:\n\n%1";
 
-// What the connection dialog shows for the local modem's report of the last remote session (rc_state).
-inline const char* ConnectStateText(uint8_t state) {
-    switch (state) {
-        case 1:
-            return "Подключение...";
-        case 2:
-            return "OK";
-        case 3:
-            return "Нет связи";
-        case 4:
-            return "Ошибка пароля";
-        default:
-            return "Error";
-    }
-}
-
-// What the progress window shows for it.
-inline const char* ProgressStateText(uint8_t state) {
-    switch (state) {
-        case 1:
-            return "Передача...";
-        case 2:
-            return "OK";
-        case 3:
-            return "Нет связи";
-        case 4:
-            return "Ошибка пароля";
-        default:
-            return "Ошибка";
-    }
-}
-
 }  // namespace tavik::gui::remote_text

@@ -40,13 +40,13 @@ QByteArray CsvField(const QString& text) {
 }  // namespace
 
 CHistoryDlg::CHistoryDlg(LinkWorker& worker, Operator& person, bool remoteMode, const std::string& dataFolder,
-                         RemoteJobRunner remoteJobs, QWidget* parent, Options options)
+                         WindowHost::RemoteJobRunner remoteJobs, QWidget* parent, Options options)
     : QDialog(parent),
       worker_(worker),
       person_(person),
       remoteMode_(remoteMode),
       logPath_(dataFolder + "/" + kAirLogFileName),
-      remoteJobs_(remoteJobs ? std::move(remoteJobs) : PlainRemoteJobs(worker)),
+      remoteJobs_(std::move(remoteJobs)),
       options_(std::move(options)) {
     Tag(this, "journalDialog", kDialogId);
     setWindowTitle(T(t::kJournalCaption));

@@ -19,7 +19,7 @@
 
 #include "core/protocol/ProtocolContext.h"
 #include "core/transport/WakeEvent.h"
-#include "gui/service/RemoteJobs.h"
+#include "gui/link/WindowHost.h"
 
 class QCheckBox;
 class QLabel;
@@ -60,7 +60,7 @@ class CHistoryDlg : public QDialog {
     // remoteMode: the session talks to a remote modem (following is not offered then); dataFolder holds
     // log_air.txt; remoteJobs runs the remote reading with its progress window.
     CHistoryDlg(LinkWorker& worker, Operator& person, bool remoteMode, const std::string& dataFolder,
-                RemoteJobRunner remoteJobs, QWidget* parent = nullptr, Options options = {});
+                WindowHost::RemoteJobRunner remoteJobs, QWidget* parent = nullptr, Options options = {});
     ~CHistoryDlg() override;
 
     void ReadAll();
@@ -100,7 +100,7 @@ class CHistoryDlg : public QDialog {
     Operator& person_;
     bool remoteMode_;
     std::string logPath_;
-    RemoteJobRunner remoteJobs_;
+    WindowHost::RemoteJobRunner remoteJobs_;
     Options options_;
     std::shared_ptr<WakeEvent> wake_ = std::make_shared<WakeEvent>();
     std::FILE* log_ = nullptr;

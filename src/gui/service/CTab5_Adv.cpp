@@ -445,7 +445,7 @@ void CTab5_Adv::ShowRange(int index) {
 void CTab5_Adv::ShowHardwareInfo(const AnswerSet& answers) {
     temperature_->setText(QString::number(int(answers.temperature)));
     ColourTemperature(temperature_, answers.temperature);
-    transmitter_->setChecked(answers.hw_status & 0x01);
+    transmitter_->setChecked(answers.TransmitterOn());
     if (seenLevel_ == -1)
         Avail(calibrate_, true);
     seenLevel_ = answers.hw_level;

@@ -85,14 +85,15 @@ QLabel* CTab6_Stat::Value(int id, const char* name) {
 }
 
 void CTab6_Stat::ShowHardwareInfo(const AnswerSet& a) {
-    runTime_->setText(T(OperatingTimeText(a.run_time)));
+    const OperatingTime operating = OperatingTimeOf(a.run_time);
+    runTime_->setText(TFormat(kOperatingTimeFormat, operating.hours, operating.minutes));
     powerOns_->setText(QString::number(a.power_on_count));
     resets_->setText(QString::number(a.reset_count));
     authErrors_->setText(QString::number(a.auth_error_count));
-    memory_->setText(T((a.hw_status & 0x04) ? t::kMemoryError : t::kMemoryOk));
+    memory_->setText(T(a.MemoryFault() ? t::kMemoryError : t::kMemoryOk));
     temperature_->setText(T(t::kTemperatureFormat).arg(int(a.temperature)));
     tempCorrection_->setText(QString::number(int(a.temp_correction)));
-    lock_->setText(T((a.hw_status & 0x08) ? t::kLockNo : t::kLockYes));
+    lock_->setText(T(a.SynthesizerUnlocked() ? t::kLockNo : t::kLockYes));
     temperatureRaw_->setText(QString::number(a.temperature_raw, 16).toUpper());
 
     // The indicator follows the number the label shows, so the two can never disagree.

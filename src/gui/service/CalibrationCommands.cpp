@@ -9,6 +9,7 @@
 #include "gui/pages/CTab3_Air.h"
 #include "gui/pages/SpinButton.h"
 #include "gui/service/CalibrationTexts.h"
+#include "gui/service/ServiceCommands.h"
 
 namespace tavik::gui {
 
@@ -18,17 +19,19 @@ namespace {
 constexpr ExchangeOptions kWindowExchange{1000, true, true};
 }  // namespace
 
-CalibrationCommands::CalibrationCommands(WindowHost& host, CTab3_Air* air, QObject* parent)
-    : QObject(parent), host_(host), air_(air) {
+CalibrationCommands::CalibrationCommands(WindowHost& host, ServiceCommands& service, CTab3_Air* air,
+                                         QObject* parent)
+    : QObject(parent), host_(host), service_(service), air_(air) {
     page_ = new CTab5_Adv(host_.Window());
     CTab5_Adv::Hooks hooks;
     hooks.sendTestTx = [this](const CTab5_Adv::TestTxFields& f, std::function<void(bool)> done) {
         SendTestTx(f, std::move(done));
     };
     hooks.calibrate = [this] { Calibrate(); };
-    hooks.readIdentification = [this] { emit identificationReadWanted(); };
+    // The page's "Считать" buttons are the Identification page's readings, which refresh both pages.
+    hooks.readIdentification = [this] { service_.ReadIdentification(); };
     hooks.writeIdentification = [this](const QString& text) { WriteIdentification(text); };
-    hooks.readNotes = [this] { emit notesReadWanted(); };
+    hooks.readNotes = [this] { service_.ReadNotes(); };
     hooks.writeNote = [this](int group, const QString& text) { WriteNote(group, text); };
     hooks.bandChosen = [this](int band) {
         if (air_)
@@ -47,7 +50,9 @@ CalibrationCommands::CalibrationCommands(WindowHost& host, CTab3_Air* air, QObje
     // The states of creation, now through the window's gates.
     host_.SetAvailable(page_->findChild<QWidget*>(QStringLiteral("calibrateButton")), false);
     page_->ResetEditing();
-    host_.AddPage(page_, T(t::kTabCaption), true);
+    host_.AddPage(WindowHost::Tab::Calibration, page_);
+    host_.WatchServiceMode(this, [this](bool on) { OnServiceModeChanged(on); });
+    FollowService();
 
     connect(host_.AddCommand(WindowHost::Menu::Service, t::kTestModeItem, kTestModeCommand, "testModeAction",
                              true),
@@ -120,8 +125,25 @@ void CalibrationCommands::WriteNote(int group, const QString& text) {
         });
 }
 
-void CalibrationCommands::ClearIdentification() {
-    page_->ClearIdentification();
+void CalibrationCommands::FollowService() {
+    // The two pages show one identification: what is typed on the Calibration page appears on the
+    // Identification page, and what the Identification page reads appears on both (editable only when
+    // read from the local modem).
+    CTab7_Ident* identification = service_.IdentificationPage();
+    connect(page_, &CTab5_Adv::serialChanged, identification, &CTab7_Ident::SetSerial);
+    connect(page_, &CTab5_Adv::tunerCodeChanged, identification, &CTab7_Ident::SetTunerCode);
+    connect(page_, &CTab5_Adv::dateChanged, identification, &CTab7_Ident::SetDate);
+    connect(&service_, &ServiceCommands::identificationShown, this, [this](const QString& text) {
+        page_->ShowIdentification(text);
+        page_->SetIdentificationEditing(!host_.RemoteMode());
+    });
+    // A note written here is the Identification page's too.
+    connect(&service_, &ServiceCommands::notesShown, this,
+            [this](const ServiceCommands::Notes& notes) { page_->SetNotes(notes, !host_.RemoteMode()); });
+    connect(this, &CalibrationCommands::noteStored, identification, &CTab7_Ident::SetNote);
+    // The string cache was emptied (start, remote mode entered or left): the page's identification and
+    // notes go, and they are read-only again.
+    connect(&service_, &ServiceCommands::identificationCleared, page_, &CTab5_Adv::ClearIdentification);
 }
 
 void CalibrationCommands::OnServiceModeChanged(bool on) {

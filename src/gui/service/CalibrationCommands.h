@@ -2,7 +2,8 @@
 // The service room of the technician's bench: the Calibration page (a tab only in service mode, there
 // all the time for the test mode dialog), its exchanges with the modem (test transmitter, phase and
 // gain search, identification and repair notes) and the command "Тестовый режим...". Every exchange
-// is a job of the link worker.
+// is a job of the link worker. It is built on the service room: the Calibration page and the
+// Identification page show one identification, read once into the one string cache.
 
 #include <QObject>
 #include <QPointer>
@@ -14,6 +15,7 @@
 namespace tavik::gui {
 
 class CTab3_Air;
+class ServiceCommands;
 
 class CalibrationCommands : public QObject {
     Q_OBJECT
@@ -21,7 +23,8 @@ class CalibrationCommands : public QObject {
     enum Command { kTestModeCommand = 32795 };
 
     // air: the Air page the Calibration page keeps in step with (may be null).
-    CalibrationCommands(WindowHost& host, CTab3_Air* air, QObject* parent = nullptr);
+    CalibrationCommands(WindowHost& host, ServiceCommands& service, CTab3_Air* air,
+                        QObject* parent = nullptr);
 
     CTab5_Adv& Page() const { return *page_; }
     // "Тестовый режим...": refused in remote mode; otherwise the dialog over the window, the link
@@ -29,21 +32,16 @@ class CalibrationCommands : public QObject {
     void OpenTestMode();
     CTestModeDlg* TestModeDialog() const { return testMode_; }
 
-    // Service mode went off: a transmitter the page keyed is switched off with its tab.
-    void OnServiceModeChanged(bool on);
-    // The string cache was emptied (start, remote mode entered or left): the page's identification and
-    // notes go, and they are read-only again.
-    void ClearIdentification();
-
   signals:
-    // The page's "Считать" buttons: the readings are the Identification page's, which refresh both
-    // pages from the one string cache.
-    void identificationReadWanted();
-    void notesReadWanted();
     // A note was written (or not): the text the cache holds for it now.
     void noteStored(int group, const QString& text);
 
   private:
+    // Service mode went off: a transmitter the page keyed is switched off with its tab.
+    void OnServiceModeChanged(bool on);
+    // The identification and notes as the service room read them, and the Calibration page's typed
+    // identification on the Identification page.
+    void FollowService();
     void SendTestTx(const CTab5_Adv::TestTxFields& fields, std::function<void(bool)> done);
     void Calibrate();
     void WriteIdentification(const QString& text);
@@ -53,6 +51,7 @@ class CalibrationCommands : public QObject {
     std::optional<std::string> ForModem(const QString& text);
 
     WindowHost& host_;
+    ServiceCommands& service_;
     CTab3_Air* air_;
     CTab5_Adv* page_;
     QPointer<CTestModeDlg> testMode_;

@@ -4,7 +4,6 @@
 namespace tavik::gui::calibration_text {
 
 // Calibration page.
-inline constexpr char kTabCaption[] = "Регулировка";
 inline constexpr char kIdentGroup[] = "Идентификация";
 inline constexpr char kSerial[] = "Серийный номер:";
 inline constexpr char kTunerCode[] = "Код регулировщика:";

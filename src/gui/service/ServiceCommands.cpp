@@ -42,12 +42,17 @@ ServiceCommands::ServiceCommands(WindowHost& host, QObject* parent, Options opti
                                       "journalAction", true);
     connect(updateAction_, &QAction::triggered, this, &ServiceCommands::OpenUpdate);
     connect(journalAction_, &QAction::triggered, this, &ServiceCommands::OpenJournal);
+
+    // What was read of one modem's identification never shows as another's.
+    host_.WatchRemoteMode(this, [this](bool) { ClearIdentification(); });
+    ClearIdentification();
 }
 
-RemoteJobRunner ServiceCommands::Runner() {
-    if (remoteJobs_)
-        return remoteJobs_;
-    return [this](QWidget* owner, LinkWorker::Task task) { host_.RunRemoteJob(owner, std::move(task)); };
+void ServiceCommands::PostReading(LinkWorker::Task task) {
+    if (host_.RemoteMode())
+        host_.RunRemoteJob(host_.Window(), std::move(task));
+    else
+        host_.Worker().PostTask(std::move(task));
 }
 
 bool ServiceCommands::ReadIdentification() {
@@ -67,10 +72,7 @@ bool ServiceCommands::ReadIdentification() {
             emit self->identificationShown(shown);
         };
     };
-    if (host_.RemoteMode())
-        Runner()(host_.Window(), std::move(task));
-    else
-        worker.PostTask(std::move(task));
+    PostReading(std::move(task));
     return true;
 }
 
@@ -93,53 +95,40 @@ bool ServiceCommands::ReadNotes() {
             emit self->notesShown(notes);
         };
     };
-    if (host_.RemoteMode())
-        Runner()(host_.Window(), std::move(task));
-    else
-        worker.PostTask(std::move(task));
+    PostReading(std::move(task));
     return true;
 }
 
 void ServiceCommands::ClearIdentification() {
     host_.Worker().Post([](ModemSession& session) { session.Strings().Clear(); }, [] {}, JobKind::Background);
     identification_->ClearIdentification();
+    emit identificationCleared();
 }
 
 void ServiceCommands::OpenUpdate() {
     LinkWorker& worker = host_.Worker();
-    if (worker.Busy() || update_ || remoteUpdate_)
+    if (worker.Busy() || update_)
         return;
     worker.StopMonitor();
     const QString path = QString::fromStdString(host_.WindowSettings().updateFile);
-    if (host_.RemoteMode()) {
-        auto* dialog =
-            new CUpdatePORemoteDlg(worker, host_.Person(), path, host_.Window(), options_.remoteUpdate);
-        remoteUpdate_ = dialog;
-        connect(dialog, &CUpdatePORemoteDlg::modemRestarted, this, &ServiceCommands::remoteHardwareRead);
-        connect(dialog, &QDialog::finished, this, [this, dialog] { OnUpdateClosed(dialog); });
-        dialog->setModal(true);
-        dialog->show();
-        dialog->Start();
-        emit dialogOpened(dialog);
-        return;
-    }
-    auto* dialog = new CUpdatePODlg(worker, host_.Person(), path, host_.Window(), options_.update);
+    const auto way = host_.RemoteMode() ? CUpdatePODlg::Way::Remote : CUpdatePODlg::Way::Local;
+    auto* dialog = new CUpdatePODlg(way, worker, host_.Person(), path, host_.Window(), options_.update);
     update_ = dialog;
-    connect(dialog, &QDialog::finished, this, [this, dialog] { OnUpdateClosed(dialog); });
+    // The remote modem's new version goes to the pages and the status bar.
+    connect(dialog, &CUpdatePODlg::modemRestarted, this,
+            [this](const AnswerSet& answers) { host_.ShowHardwareInfo(answers); });
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        // The file the operator chose is the one offered next time.
+        host_.WindowSettings().updateFile = dialog->FilePath().toStdString();
+        host_.SaveSettings();
+        host_.Worker().StartMonitor();
+        dialog->deleteLater();
+        emit dialogClosed();
+    });
     dialog->setModal(true);
     dialog->show();
     dialog->Start();
     emit dialogOpened(dialog);
-}
-
-template <class Dialog>
-void ServiceCommands::OnUpdateClosed(Dialog* dialog) {
-    // The file the operator chose is the one offered next time.
-    host_.WindowSettings().updateFile = dialog->FilePath().toStdString();
-    host_.SaveSettings();
-    host_.Worker().StartMonitor();
-    dialog->deleteLater();
-    emit dialogClosed();
 }
 
 void ServiceCommands::OpenJournal() {
@@ -148,7 +137,7 @@ void ServiceCommands::OpenJournal() {
         return;
     worker.StopMonitor();
     auto* dialog = new CHistoryDlg(worker, host_.Person(), host_.RemoteMode(), host_.DataFolder(),
-                                   Runner(), host_.Window(), options_.journal);
+                                   host_.RemoteJobs(), host_.Window(), options_.journal);
     journal_ = dialog;
     connect(dialog, &QDialog::finished, this, [this, dialog] {
         host_.Worker().StartMonitor();

@@ -1,19 +1,20 @@
 #pragma once
 // The service room: the Statistics and Identification pages, the identification and notes readings,
-// "Обновление ПО..." (the local or the remote update dialog) and "Журнал работы по эфиру...". The
-// strings read live in the session's string cache; the pages show copies of what it decodes.
+// "Обновление ПО..." (the update dialog, sending to the local or the remote modem) and "Журнал работы по
+// эфиру...". The strings read live in the session's string cache; the pages show copies of what it
+// decodes, and what was read of one modem goes when remote mode begins or ends. Readings of a remote
+// modem run through the host's remote-job runner.
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <array>
 
+#include "gui/link/LinkWorker.h"
 #include "gui/link/WindowHost.h"
 #include "gui/service/CHistoryDlg.h"
 #include "gui/service/CTab7_Ident.h"
 #include "gui/service/CUpdatePODlg.h"
-#include "gui/service/CUpdatePORemoteDlg.h"
-#include "gui/service/RemoteJobs.h"
 
 class QAction;
 
@@ -29,7 +30,6 @@ class ServiceCommands : public QObject {
     // Test hooks for the file dialogs of the windows this room opens (empty: the standard dialogs).
     struct Options {
         CUpdatePODlg::Options update;
-        CUpdatePORemoteDlg::Options remoteUpdate;
         CHistoryDlg::Options journal;
     };
 
@@ -37,9 +37,6 @@ class ServiceCommands : public QObject {
 
     explicit ServiceCommands(WindowHost& host, QObject* parent = nullptr, Options options = {});
 
-    // The remote readings run through the window's remote-job runner (its progress window); a test may
-    // put another in its place.
-    void SetRemoteJobRunner(RemoteJobRunner runner) { remoteJobs_ = std::move(runner); }
     void SetOptions(Options options) { options_ = std::move(options); }
 
     // "Считать" of the identification and of the notes. False while another job of the operator runs.
@@ -54,32 +51,28 @@ class ServiceCommands : public QObject {
     CTab6_Stat* StatisticsPage() const { return statistics_; }
     CTab7_Ident* IdentificationPage() const { return identification_; }
     CUpdatePODlg* UpdateDialog() const { return update_; }
-    CUpdatePORemoteDlg* RemoteUpdateDialog() const { return remoteUpdate_; }
     CHistoryDlg* JournalDialog() const { return journal_; }
 
   signals:
     void identificationShown(const QString& text);
+    // The cache was emptied and the Identification page is back to its first state.
+    void identificationCleared();
     // The seven notes as read (note 1 first).
     void notesShown(const tavik::gui::ServiceCommands::Notes& notes);
-    // A remote modem reported its hardware information anew (after a remote update).
-    void remoteHardwareRead(const tavik::AnswerSet& answers);
     void dialogOpened(QDialog* dialog);
     void dialogClosed();
 
   private:
-    RemoteJobRunner Runner();
-    template <class Dialog>
-    void OnUpdateClosed(Dialog* dialog);
+    // Posts a reading: through the host's remote-job runner in remote mode.
+    void PostReading(LinkWorker::Task task);
 
     WindowHost& host_;
     Options options_;
-    RemoteJobRunner remoteJobs_;
     CTab6_Stat* statistics_;
     CTab7_Ident* identification_;
     QAction* updateAction_;
     QAction* journalAction_;
     QPointer<CUpdatePODlg> update_;
-    QPointer<CUpdatePORemoteDlg> remoteUpdate_;
     QPointer<CHistoryDlg> journal_;
 };
 

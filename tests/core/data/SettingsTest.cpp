@@ -56,7 +56,7 @@ TEST(Settings, AnUnreadableFileIsSetAsideBeforeTheSettingsAreSaved) {
     EXPECT_FALSE(load.readOnly);
     ASSERT_FALSE(load.setAside.empty());
     EXPECT_EQ(load.setAside.rfind(path + ".unreadable-", 0), 0u) << load.setAside;
-    EXPECT_NE(load.notice.find(load.setAside), std::string::npos);
+    EXPECT_NE(load.notice.Text().find(load.setAside), std::string::npos);
     EXPECT_EQ(load.settings, DefaultSettings(kDefaultFirmware));
 
     // The program goes on with defaults and saves them; the operator's file is still there, whole.
@@ -246,7 +246,7 @@ TEST_P(NotASettingsFile, GivesTheDefaultsAndIsSetAsideWhole) {
     EXPECT_FALSE(load.readOnly);
     ASSERT_FALSE(load.setAside.empty());
     EXPECT_EQ(ReadText(load.setAside), GetParam().file);
-    EXPECT_NE(load.notice.find("(it holds binary data, not text)"), std::string::npos) << load.notice;
+    EXPECT_NE(load.notice.Text().find("(it holds binary data, not text)"), std::string::npos) << load.notice.Text();
     ASSERT_TRUE(SaveSettingsFile(path, load.settings));
     EXPECT_EQ(ReadText(load.setAside), GetParam().file);
 }

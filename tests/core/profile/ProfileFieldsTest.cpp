@@ -12,6 +12,14 @@
 namespace tavik {
 namespace {
 
+// The table's field of a name a case gives; a name the table lacks fails the case here.
+const ProfileField& Named(std::string_view name) {
+    static const ProfileField none{};
+    const ProfileField* f = FindProfileField(name);
+    EXPECT_NE(f, nullptr) << name;
+    return f ? *f : none;
+}
+
 std::array<uint8_t, kProfileHostSize> Bytes(const Profile& p) {
     std::array<uint8_t, kProfileHostSize> b{};
     ProfileToHost(p, b.data());
@@ -53,11 +61,11 @@ TEST(ProfileFieldTable, EveryBitBelongsToExactlyOneField) {
 
 TEST(ProfileFieldTable, SignedFieldsKeepTheirSign) {
     Profile p;
-    Field("WorkFreq").Set(p, CodeFromText(Field("WorkFreq"), "433920", 0).value());
+    Field(FieldId::WorkFreq).Set(p, CodeFromText(Field(FieldId::WorkFreq), "433920", 0).value());
     EXPECT_EQ(p.WorkFreq, -416);
-    Field("TxFreqCorr").Set(p, CodeFromText(Field("TxFreqCorr"), "-5", 0).value());
+    Field(FieldId::TxFreqCorr).Set(p, CodeFromText(Field(FieldId::TxFreqCorr), "-5", 0).value());
     EXPECT_EQ(p.TxFreqCorr, -5);
-    EXPECT_EQ(CodeText(Field("TxFreqCorr"), Field("TxFreqCorr").Get(p), 0), "-5");
+    EXPECT_EQ(CodeText(Field(FieldId::TxFreqCorr), Field(FieldId::TxFreqCorr).Get(p), 0), "-5");
 }
 
 // Text to value to text: every code that has a text in the page's units reads back as itself from it, and
@@ -98,7 +106,7 @@ class OutOfRange : public ::testing::TestWithParam<Beyond> {};
 
 TEST_P(OutOfRange, IsRefusedWithTheFieldsName) {
     const Beyond& c = GetParam();
-    const ProfileField& f = Field(c.field);
+    const ProfileField& f = Named(c.field);
     for (const char* text : {c.below, c.above}) {
         if (!*text)
             continue;
@@ -241,13 +249,13 @@ TEST(ProfileFieldTexts, ListsAsThePagesShowThem) {
         {"TxBufCode", {"256", "512", "1024", "2048", "4096", "8192"}},
     };
     for (const auto& [name, items] : lists)
-        EXPECT_EQ(ListTexts(Field(name)), items) << name;
+        EXPECT_EQ(ListTexts(Named(name)), items) << name;
     EXPECT_EQ(std::vector<std::string_view>(kParityListTexts.begin(), kParityListTexts.end()),
               (std::vector<std::string_view>{"None", "Odd", "Even", "Mark", "Space"}));
-    EXPECT_EQ(CodeLabel(Field("ParityType"), 3), "Space");
-    EXPECT_EQ(CodeLabel(Field("NoRtsCheck"), 0), "Анализ RTS");
-    EXPECT_EQ(CodeLabel(Field("Fec"), 7), "Отключено") << "code 7 reads as the list's last item";
-    EXPECT_EQ(CodeLabel(Field("RelayFec"), 7), "") << "no item: the Modem page selects nothing";
+    EXPECT_EQ(CodeLabel(Field(FieldId::ParityType), 3), "Space");
+    EXPECT_EQ(CodeLabel(Field(FieldId::NoRtsCheck), 0), "Анализ RTS");
+    EXPECT_EQ(CodeLabel(Field(FieldId::Fec), 7), "Отключено") << "code 7 reads as the list's last item";
+    EXPECT_EQ(CodeLabel(Field(FieldId::RelayFec), 7), "") << "no item: the Modem page selects nothing";
 }
 
 TEST(ProfileFieldTexts, UnitsAsThePagesShowThem) {
@@ -259,15 +267,15 @@ TEST(ProfileFieldTexts, UnitsAsThePagesShowThem) {
         {"PortTimeout", "x 5 мс"},
     };
     for (const auto& [name, unit] : units)
-        EXPECT_EQ(Field(name).unit, unit) << name;
+        EXPECT_EQ(Named(name).unit, unit) << name;
 }
 
 TEST(ProfileFieldTexts, ALabelTypedMeansTheFirstCodeThatCarriesIt) {
     std::string error;
-    EXPECT_EQ(ParseFieldValue(Field("Fec"), "HAM (12.8)", 0, error), 4u);
-    EXPECT_EQ(ParseFieldValue(Field("Fec"), "Отключено", 0, error), 6u);
-    EXPECT_EQ(ParseFieldValue(Field("RelayNum"), "Не активен", 0, error), 8u);
-    EXPECT_EQ(ParseFieldValue(Field("DcdMode"), "Неактивный", 0, error), 2u);
+    EXPECT_EQ(ParseFieldValue(Field(FieldId::Fec), "HAM (12.8)", 0, error), 4u);
+    EXPECT_EQ(ParseFieldValue(Field(FieldId::Fec), "Отключено", 0, error), 6u);
+    EXPECT_EQ(ParseFieldValue(Field(FieldId::RelayNum), "Не активен", 0, error), 8u);
+    EXPECT_EQ(ParseFieldValue(Field(FieldId::DcdMode), "Неактивный", 0, error), 2u);
 }
 
 TEST(ProfileFieldDiff, NamesTheChangedFieldsWithTheirShownValues) {
@@ -278,15 +286,30 @@ TEST(ProfileFieldDiff, NamesTheChangedFieldsWithTheirShownValues) {
     b.RadioCfg = Fec.Set(b.RadioCfg, 6);
     b.FltId[3] = 0x1234;
     EXPECT_EQ(DifferentFields(a, b), (std::vector<std::string>{"PacLen", "Fec", "FltId[3]"}));
-    EXPECT_EQ(FieldChangeText(Field("PacLen"), a, b), "PacLen: 256 байт -> 100 байт");
-    EXPECT_EQ(FieldChangeText(Field("Fec"), a, b), "Fec: 7 (Отключено) -> 6 (Отключено)");
-    EXPECT_EQ(FieldChangeText(Field("FltId[3]"), a, b), "FltId[3]: 0000 -> 1234");
+    EXPECT_EQ(FieldChangeText(Field(FieldId::PacLen), a, b), "PacLen: 256 байт -> 100 байт");
+    EXPECT_EQ(FieldChangeText(Field(FieldId::Fec), a, b), "Fec: 7 (Отключено) -> 6 (Отключено)");
+    ASSERT_NE(FindProfileField("FltId[3]"), nullptr);
+    EXPECT_EQ(FieldChangeText(*FindProfileField("FltId[3]"), a, b), "FltId[3]: 0000 -> 1234");
     EXPECT_TRUE(DifferentFields(a, a).empty());
 }
 
 TEST(ProfileFieldTable, AMisspeltNameIsNoField) {
     EXPECT_EQ(FindProfileField("PackLen"), nullptr);
-    EXPECT_THROW(Field("PackLen"), std::out_of_range);
+}
+
+// Code names fields by id: every id stands for the table's field of its name, and every field of the table
+// but the filter slots ("FltId[3]") has an id.
+TEST(ProfileFieldTable, EveryIdIsTheTablesFieldOfItsName) {
+    std::size_t named = 0;
+    for (std::size_t i = 0; i < std::size_t(FieldId::Count); ++i) {
+        const FieldId id = FieldId(i);
+        const ProfileField* found = FindProfileField(FieldName(id));
+        ASSERT_NE(found, nullptr) << FieldName(id);
+        EXPECT_EQ(&Field(id), found) << FieldName(id);
+    }
+    for (const ProfileField& f : ProfileFields())
+        named += f.name.find('[') == std::string::npos;
+    EXPECT_EQ(named, std::size_t(FieldId::Count));
 }
 
 }  // namespace

@@ -272,7 +272,7 @@ TEST(Answer, ChallengeInTheStreamIsHandedToAuthentication) {
     uint8_t rm[16] = {7};
     link.Feed(link.modem.Answer({0x90}) + link.modem.Challenge(rm));
     EXPECT_TRUE(link.ctx->local_answer.resp_flags & flag::AuthChallenge);
-    EXPECT_EQ(AuthState(*link.ctx), 1);
+    EXPECT_EQ(SessionKeyOf(*link.ctx), SessionKey::Null);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(Rng, InitFillsTheWholeBlockAndStepsRefreshFourBytesAtATime) {
 TEST(Auth, ModemWithoutPasswordIsOpenedByTheNullKey) {
     Link link(KeyFromPassword("other"));
     ASSERT_TRUE(link.Login());
-    EXPECT_EQ(AuthState(*link.ctx), 1);
+    EXPECT_EQ(SessionKeyOf(*link.ctx), SessionKey::Null);
     EXPECT_EQ(link.ctx->crypto.key_cur, kNullKey);
     EXPECT_EQ(link.ctx->crypto.session_key, link.modem.session);
     EXPECT_EQ(link.ctx->local_answer.fw_number, 105u);
@@ -55,7 +55,7 @@ TEST(Auth, PasswordKeyOpensAndRequestsThenOpenUnderTheNewSession) {
     Link link(KeyFromPassword("secret"));
     link.modem.password = KeyFromPassword("secret");
     ASSERT_TRUE(link.Login({1, 6, 2, 0}));
-    EXPECT_EQ(AuthState(*link.ctx), 0);
+    EXPECT_EQ(SessionKeyOf(*link.ctx), SessionKey::Current);
     auto req = link.Request(flag::GetProfile);
     ASSERT_TRUE(req.has_value());
     EXPECT_EQ(req->start, '~') << "firmware 1.06 speaks the radix-64 form";
@@ -75,7 +75,7 @@ TEST(Auth, AlteredChallengeFailsEveryCandidateAndChangesNothing) {
     PutBe16(f.data() + 26, Crc16(f.data() + 2, 24));
     const Key before = link.ctx->crypto.key_cur;
     link.Feed(test::ModemMirror::Text(f.data(), 28, '?'));
-    EXPECT_EQ(AuthState(*link.ctx), 3);
+    EXPECT_EQ(SessionKeyOf(*link.ctx), SessionKey::None);
     EXPECT_EQ(link.ctx->crypto.key_cur, before);
     EXPECT_TRUE(link.ctx->crypto.crypto_flags & crypto_flag::ChallengeFailed);
     EXPECT_TRUE(link.ctx->crypto.crypto_flags & crypto_flag::Running) << "the generator runs again";
@@ -95,8 +95,8 @@ TEST(Auth, ChallengeBytesUntouchedByFailedCandidates) {
 TEST(Auth, AfterSetKeyTheNewKeyOpensTheNextChallenge) {
     struct Case {
         const char* newPassword;
-        int state;
-    } cases[] = {{"fresh", 2}, {"", 1}};
+        SessionKey key;
+    } cases[] = {{"fresh", SessionKey::New}, {"", SessionKey::Null}};
     for (const auto& c : cases) {
         Link link(KeyFromPassword("old"));
         link.modem.password = KeyFromPassword("old");
@@ -108,7 +108,7 @@ TEST(Auth, AfterSetKeyTheNewKeyOpensTheNextChallenge) {
         EXPECT_EQ(req->block.at(17), 0xFF) << "16 key bytes, then the padding";
         link.modem.password = link.ctx->request.new_key;
         ASSERT_TRUE(link.Login()) << c.newPassword;
-        EXPECT_EQ(AuthState(*link.ctx), c.state) << c.newPassword;
+        EXPECT_EQ(SessionKeyOf(*link.ctx), c.key) << c.newPassword;
     }
 }
 
@@ -172,7 +172,7 @@ TEST(Auth, ProtoInitResetsAllButTheAttachedBuffers) {
     EXPECT_EQ(link.ctx->rx_text_len, 0u);
     EXPECT_EQ(link.ctx->crypto.session_key, Key{});
     EXPECT_EQ(link.ctx->crypto.key_cur, KeyFromPassword("p"));
-    EXPECT_EQ(AuthState(*link.ctx), 3);
+    EXPECT_EQ(SessionKeyOf(*link.ctx), SessionKey::None);
 }
 
 }  // namespace

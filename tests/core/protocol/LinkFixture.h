@@ -53,7 +53,7 @@ struct Link {
         for (int i = 0; i < 16; ++i)
             rm[i] = uint8_t(0x5A ^ (i * 17));
         Feed(modem.Challenge(rm, version));
-        if (AuthState(*ctx) == 3)
+        if (SessionKeyOf(*ctx) == SessionKey::None)
             return false;
         MakeRequest(*ctx, flag::AuthReply);
         return modem.AcceptReply(Sent());

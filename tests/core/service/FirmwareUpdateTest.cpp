@@ -71,9 +71,21 @@ TEST(ImageFile, ShortPathAndStatusTexts) {
     const std::string path = "/home/оператор/прошивка/tvk.prg";  // 31 characters
     EXPECT_EQ(ShortPathText(path), "..тор/прошивка/tvk.prg");
     EXPECT_EQ(ShortPathText("прошивка_новая_тавик"), "прошивка_новая_тавик");
-    const char* expected[] = {"Error", "Передача...", "OK", "Нет связи", "Ошибка пароля", "Error"};
-    for (uint8_t s = 0; s < 6; ++s)
-        EXPECT_STREQ(RemoteStateText(s), expected[s]);
+    // Each window words the modem's report on a remote session as it always has; 0 and values above 4
+    // are errors.
+    struct Case {
+        RemoteStateView view;
+        const char* expected[6];
+    } cases[] = {
+        {RemoteStateView::Update, {"Error", "Передача...", "OK", "Нет связи", "Ошибка пароля", "Error"}},
+        {RemoteStateView::Connection,
+         {"Error", "Подключение...", "OK", "Нет связи", "Ошибка пароля", "Error"}},
+        {RemoteStateView::Progress, {"Ошибка", "Передача...", "OK", "Нет связи", "Ошибка пароля", "Ошибка"}},
+    };
+    for (const Case& c : cases)
+        for (uint8_t s = 0; s < 6; ++s)
+            EXPECT_STREQ(RemoteStateText(RemoteStateOf(s), c.view), c.expected[s]) << int(s);
+    EXPECT_EQ(RemoteStateOf(200), RemoteState::Other);
 }
 
 class UpdateOnModem : public ::testing::Test {
@@ -212,8 +224,7 @@ TEST_F(UpdateOnModem, WholeImageHeldWithoutARestartIsNotConfirmed) {
         FillStoreWithoutRestart(m, img);
         return 0;
     });
-    sim.session.Port().SetResends(
-        2);  // with resends, the modem is asked instead of waiting for its challenge
+    sim.session.SetResends(2);  // with resends, the modem is asked instead of waiting for its challenge
     EXPECT_EQ(int(RunLocalUpdate(sim.session, wake, nullptr)), int(UpdateOutcome::NotConfirmed));
 
     sim::ModemSetup remote;

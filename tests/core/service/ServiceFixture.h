@@ -15,8 +15,7 @@ namespace tavik::test {
 struct SimPort {
     explicit SimPort(const sim::ModemSetup& setup = sim::ModemSetup{}) : line(setup) {
         session.SetOperator(&person);
-        session.Port().SetDevicePath("sim");
-        session.Port().OpenDefault();
+        session.OpenDevice("sim");
     }
 
     template <typename F>

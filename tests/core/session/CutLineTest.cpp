@@ -31,10 +31,9 @@ namespace {
 struct CutRun {
     explicit CutRun(const sim::ModemSetup& setup = {}) : line(setup) {
         session.SetOperator(&person);
-        session.Port().SetDevicePath("sim");
-        session.Port().OpenDefault();
+        session.OpenDevice("sim");
         // As the window and tavikctl have it: a request whose answer does not read goes out again.
-        session.Port().SetResends(kDefaultResends);
+        session.SetResends(kDefaultResends);
     }
     void Cut(uint32_t seed) {
         line.SetBaud(57600);
@@ -79,7 +78,7 @@ TEST(CutLine, TwentyEightStringReadsEachAskedOnce) {
             }
         }
         EXPECT_EQ(run.line.RequestCount() - before, 28);
-        EXPECT_EQ(run.session.Port().ResendsMade(), 0);
+        EXPECT_EQ(run.session.ResendsMade(), 0);
         EXPECT_TRUE(run.person.shown.empty());
     }
 }
@@ -118,7 +117,7 @@ TEST(CutLine, JournalReadOfAFullRingGivesEveryRecordOnce) {
         ASSERT_EQ(entries.size(), held.size());
         for (std::size_t i = 0; i < held.size(); ++i)
             EXPECT_EQ(Identity(entries[i]), Identity(held[i])) << "record " << i;
-        EXPECT_EQ(run.session.Port().ResendsMade(), 0);
+        EXPECT_EQ(run.session.ResendsMade(), 0);
     }
 }
 
@@ -140,7 +139,7 @@ TEST(CutLine, FirmwareUpdateSendsEachBlockRequestOnce) {
         EXPECT_EQ(RunLocalUpdate(run.session, wake, {}, 0), UpdateOutcome::Done);
         EXPECT_EQ(run.OnLocal([](sim::Modem& m) { return m.version; }), version);
         EXPECT_EQ(blockRequests, 32);
-        EXPECT_EQ(run.session.Port().ResendsMade(), 0);
+        EXPECT_EQ(run.session.ResendsMade(), 0);
     }
 }
 

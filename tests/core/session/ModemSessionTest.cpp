@@ -27,8 +27,7 @@ class SessionOnModem : public ::testing::Test {
   protected:
     SessionOnModem() {
         session.SetOperator(&person);
-        session.Port().SetDevicePath("sim");
-        EXPECT_TRUE(session.Port().OpenDefault());
+        EXPECT_TRUE(session.OpenDevice("sim").opened);
         sim::ModemSetup remote;
         remote.id = kRemoteId;
         remote.password = "mast";
@@ -92,12 +91,12 @@ TEST_F(SessionOnModem, RemoteFailuresAreToldApart) {
     GoRemote("wrong");
     Profile p{};
     EXPECT_EQ(session.ReadProfile(p, {1000, false, true}).status, LinkStatus::RemoteFailed);
-    EXPECT_EQ(session.RemoteState(), remote_state::WrongPassword);
+    EXPECT_EQ(session.RemoteSessionState(), RemoteState::WrongPassword);
 
     OnRemote([](sim::Modem& m) { return m.inRange = false; });
     GoRemote();
     EXPECT_EQ(session.ReadProfile(p, {1000, false, true}).status, LinkStatus::RemoteFailed);
-    EXPECT_EQ(session.RemoteState(), remote_state::NoLink);
+    EXPECT_EQ(session.RemoteSessionState(), RemoteState::NoLink);
 
     session.SetTarget(RemoteTarget{0x0001, "", 3, 10});
     EXPECT_EQ(session.ReadProfile(p, {1000, false, true}).status, LinkStatus::LocalTarget);
@@ -236,10 +235,7 @@ class SessionIds : public ::testing::Test {
         s.id = 0x2A17;
         return s;
     }
-    SessionIds() {
-        session.Port().SetDevicePath("sim");
-        EXPECT_TRUE(session.Port().OpenDefault());
-    }
+    SessionIds() { EXPECT_TRUE(session.OpenDevice("sim").opened); }
     void DamageEveryAnswersId() {
         sim::LineFaults f;
         f.corruptId = 1;
@@ -296,7 +292,7 @@ TEST_F(SessionIds, AnIdHeardOnlyOnceIsConfirmedByTheProfile) {
 // Resends serve what the operator asked for; a silent probe (the link monitor's poll, the start dialog's
 // search) is its own retry and keeps its time-out, so a silent modem is noticed as soon as before.
 TEST_F(SessionOnModem, OnlyExchangesThatSpeakToTheOperatorResend) {
-    session.Port().SetResends(6);
+    session.SetResends(6);
     ASSERT_TRUE(session.ReadHardwareInfo().ok());
     sim::LineFaults silence;
     silence.drop = 1;

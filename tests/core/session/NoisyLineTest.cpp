@@ -47,9 +47,8 @@ struct NoisyRun {
             line.SetRequestPacing(true);
         }
         session.SetOperator(&person);
-        session.Port().SetDevicePath("sim");
-        session.Port().OpenDefault();
-        session.Port().SetResends(resends);
+        session.OpenDevice("sim");
+        session.SetResends(resends);
     }
     static sim::ModemSetup Setup(uint32_t seed) {
         sim::ModemSetup s;
@@ -89,7 +88,7 @@ Tally RunMany(const Job& job, double lineNoise, int resends) {
         if (job(run, wrong))
             ++t.done;
         t.wrong += wrong;
-        t.resends += run.session.Port().ResendsMade();
+        t.resends += run.session.ResendsMade();
     }
     return t;
 }
@@ -178,7 +177,7 @@ TEST(NoisyLineUpdate, ResendsCarryNinetyNineInAHundredWholeUpdates) {
                 ++done;
                 wrong += installed != version;
             }
-            resent += run.session.Port().ResendsMade();
+            resent += run.session.ResendsMade();
         }
         std::printf("update of %u blocks at 0.01 %%: %d of %d with %d resends (%ld made)\n", blocks, done,
                     runs, resends, resent);
@@ -236,9 +235,8 @@ TEST_P(LostSetKey, IsResolvedByAskingTheModemNotByRepeatingIt) {
         ScriptedOperator person;
         ModemSession session{device, clock};
         session.SetOperator(&person);
-        session.Port().SetDevicePath("sim");
-        ASSERT_TRUE(session.Port().OpenDefault());
-        session.Port().SetResends(resends);
+        ASSERT_TRUE(session.OpenDevice("sim").opened);
+        session.SetResends(resends);
         int setKeys = 0;
         line.SetTrace([&](const std::string& l) { setKeys += l.find(": SetKey") != std::string::npos; });
         ASSERT_TRUE(session.ReadHardwareInfo({1000, true, true}).ok());

@@ -35,9 +35,8 @@ struct PacedLine {
         line.SetFaults(faults);
         line.SetTrace([this](const std::string& l) { trace.push_back(l); });
         session.SetOperator(&person);
-        session.Port().SetDevicePath("sim");
-        session.Port().OpenDefault();
-        session.Port().SetResends(kDefaultResends);
+        session.OpenDevice("sim");
+        session.SetResends(kDefaultResends);
     }
     template <typename F>
     auto OnLocal(F f) {
@@ -66,20 +65,19 @@ TEST(PacedLine, WhatAnEarlierRunLeftOnTheLineIsNotTaken) {
     const Profile stored = p.OnLocal([](sim::Modem& m) { return m.profile; });
     ASSERT_TRUE(p.session.ReadHardwareInfo({1000, true, true}).ok());
     // The earlier run: a string read goes out and the program is gone before its answer has arrived.
-    p.session.Port().SetResends(0);
+    p.session.SetResends(0);
     std::string text;
     (void)p.session.ReadStringBlock(0, 0, text, {1, false, false});
-    p.session.Port().Close();
+    p.session.ClosePort();
 
     ModemSession next{p.device, p.clock};
     next.SetOperator(&p.person);
-    next.Port().SetDevicePath("sim");
-    ASSERT_TRUE(next.Port().OpenDefault());
-    next.Port().SetResends(kDefaultResends);
+    ASSERT_TRUE(next.OpenDevice("sim").opened);
+    next.SetResends(kDefaultResends);
     Profile read{};
     ASSERT_TRUE(next.ReadProfile(read, {1000, true, true}).ok());
     EXPECT_EQ(read, stored);
-    EXPECT_EQ(next.Port().ResendsMade(), 0);
+    EXPECT_EQ(next.ResendsMade(), 0);
 }
 
 // Remote jobs through a local line that damages one character in a thousand both ways: the polls that
@@ -122,7 +120,7 @@ TEST(PacedLineRemote, ReadsAndWritesGetThroughANoisyLocalLine) {
         const Profile stored = run.Remote();
         writes += ok;
         wrong += ok ? !(stored == changed) : !(stored == changed) && !(stored == before);
-        lost += run.session.Port().ResendsMade();
+        lost += run.session.ResendsMade();
     }
     EXPECT_EQ(reads, kRunsEach);
     EXPECT_EQ(writes, kRunsEach);

@@ -83,7 +83,7 @@ TEST(ConversationCheck, ThreadsTakingTurnsAreFine) {
     p.device.release = true;
     std::thread first([&] { p.port.Transact(20, int32_t(flag::GetHwInfo), false, false); });
     first.join();
-    EXPECT_EQ(p.port.Transact(20, int32_t(flag::GetHwInfo), false, false), transact_result::NoAnswer);
+    EXPECT_EQ(p.port.Transact(20, int32_t(flag::GetHwInfo), false, false).outcome, WaitOutcome::NoAnswer);
 }
 
 }  // namespace

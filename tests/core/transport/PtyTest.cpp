@@ -67,7 +67,7 @@ TEST_F(PtyTest, OpenLoginReadAndWriteProfileClose) {
 
     person.passwords = {"secret"};
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(port.Transact(1000, flag::GetProfile, true, true), 1);
+    ASSERT_TRUE(port.Transact(1000, flag::GetProfile, true, true).Answered());
     EXPECT_LT(ElapsedMs(start), 900);  // login included; nothing waited for a time-out but the reply's watch
     EXPECT_EQ(person.passwordCaptions.size(), 1u);
     EXPECT_EQ(ctx->local_answer.profile_in.MYID, 0x0001);
@@ -76,8 +76,8 @@ TEST_F(PtyTest, OpenLoginReadAndWriteProfileClose) {
     changed.PacLen = uint8_t(changed.PacLen == 100 ? 101 : 100);
     changed.TXID = 0x0203;
     ctx->request.profile_out = &changed;
-    EXPECT_EQ(port.Transact(1000, flag::SetProfile, true, true), 1);
-    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 1);
+    EXPECT_TRUE(port.Transact(1000, flag::SetProfile, true, true).Answered());
+    EXPECT_TRUE(port.Transact(1000, flag::GetProfile, true, true).Answered());
     EXPECT_EQ(ctx->local_answer.profile_in.PacLen, changed.PacLen);
     EXPECT_EQ(ctx->local_answer.profile_in.TXID, 0x0203);
     EXPECT_TRUE(person.shown.empty());
@@ -91,13 +91,12 @@ TEST_F(PtyTest, PortVanishesWhileOpenAndComesBack) {
     ASSERT_TRUE(StartSim());
     ASSERT_TRUE(port.OpenDefault());
     person.passwords = {"secret", "secret"};
-    ASSERT_EQ(port.Transact(1000, flag::GetHwInfo, true, true), 1);
+    ASSERT_TRUE(port.Transact(1000, flag::GetHwInfo, true, true).Answered());
 
     sim.Stop(SIGKILL);
     observer.events.clear();
     const auto start = std::chrono::steady_clock::now();
-    const int32_t result = port.Transact(1000, flag::GetHwInfo, true, true);
-    EXPECT_LE(result, 0);
+    EXPECT_FALSE(port.Transact(1000, flag::GetHwInfo, true, true).Answered());
     EXPECT_LT(ElapsedMs(start), 900);  // noticed at once, not after the time-out
     EXPECT_FALSE(port.IsOpen());
     EXPECT_NE(std::find(observer.events.begin(), observer.events.end(), "port 0"), observer.events.end());
@@ -105,16 +104,16 @@ TEST_F(PtyTest, PortVanishesWhileOpenAndComesBack) {
 
     // While it is away, transactions fail at once without a message.
     person.shown.clear();
-    EXPECT_EQ(port.Transact(1000, flag::GetHwInfo, true, true), transact_result::WriteFailed);
+    EXPECT_EQ(port.Transact(1000, flag::GetHwInfo, true, true).outcome, WaitOutcome::WriteFailed);
     EXPECT_TRUE(person.shown.empty());
 
     // Back under the same name: the next transaction reopens the port, the one after talks (and logs in
     // to the new modem).
     ASSERT_TRUE(StartSim());
     observer.events.clear();
-    EXPECT_EQ(port.Transact(1000, flag::GetHwInfo, true, true), transact_result::WriteFailed);
+    EXPECT_EQ(port.Transact(1000, flag::GetHwInfo, true, true).outcome, WaitOutcome::WriteFailed);
     EXPECT_EQ(observer.events, (Events{"transact 0", "port 1", "transact 2"}));
-    EXPECT_EQ(port.Transact(1000, flag::GetHwInfo, true, true), 1);
+    EXPECT_TRUE(port.Transact(1000, flag::GetHwInfo, true, true).Answered());
 }
 
 }  // namespace

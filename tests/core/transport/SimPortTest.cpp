@@ -81,8 +81,8 @@ class SimPortTest : public ::testing::Test {
 };
 
 TEST_F(SimPortTest, ModemWithoutPasswordIsLoggedInWithTheNullKeyAndTheRequestRepeated) {
-    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 1);
-    EXPECT_EQ(AuthState(*ctx), 1);
+    EXPECT_TRUE(port.Transact(1000, flag::GetProfile, true, true).Answered());
+    EXPECT_EQ(SessionKeyOf(*ctx), SessionKey::Null);
     EXPECT_TRUE(person.passwordCaptions.empty());
     ASSERT_EQ(device.writes.size(), 3u);  // request, reply, the same request again
     EXPECT_EQ(device.writes[1][0], '?');
@@ -101,17 +101,17 @@ class PasswordModemTest : public SimPortTest {
 // What the password dialog would answer: a wrong password first, then the right one.
 TEST_F(PasswordModemTest, WrongPasswordThenTheRightOne) {
     person.passwords = {"wrong", "пароль"};
-    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 1);
+    EXPECT_TRUE(port.Transact(1000, flag::GetProfile, true, true).Answered());
     // The second question says that the first password did not open the modem.
     EXPECT_EQ(person.passwordCaptions, (std::vector<std::string>{"Ошибка авторизации", "Неверный пароль"}));
-    EXPECT_EQ(AuthState(*ctx), 0);
+    EXPECT_EQ(SessionKeyOf(*ctx), SessionKey::Current);
     EXPECT_NE(std::find(observer.events.begin(), observer.events.end(), "password 0 пароль"),
               observer.events.end());
     EXPECT_TRUE(person.shown.empty());
 
     // Logged in: the next transaction goes straight through.
     const std::size_t writes = device.writes.size();
-    EXPECT_EQ(port.Transact(1000, flag::GetHwInfo, false, false), 1);
+    EXPECT_TRUE(port.Transact(1000, flag::GetHwInfo, false, false).Answered());
     EXPECT_EQ(device.writes.size(), writes + 1);
 }
 
@@ -136,7 +136,7 @@ TEST_F(PasswordModemTest, ChallengeOpenedByTheNullKeyAsksAgain) {
         sim::ModemLine& line_;
     } removing(line);
     port.SetOperator(&removing);
-    EXPECT_EQ(port.Transact(1000, flag::GetProfile, false, true), transact_result::LoginRefused);
+    EXPECT_EQ(port.Transact(1000, flag::GetProfile, false, true).outcome, WaitOutcome::LoginRefused);
     EXPECT_EQ(removing.asked, 2);
     EXPECT_EQ(std::count(observer.events.begin(), observer.events.end(), "password 0 wrong"), 0)
         << "an unproven password is not reported as the modem's";
@@ -144,7 +144,7 @@ TEST_F(PasswordModemTest, ChallengeOpenedByTheNullKeyAsksAgain) {
 
 TEST_F(PasswordModemTest, PasswordWithACharacterTheModemLacksIsAskedAgain) {
     person.passwords = {"пароль☃", "пароль"};
-    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 1);
+    EXPECT_TRUE(port.Transact(1000, flag::GetProfile, true, true).Answered());
     ASSERT_EQ(person.shown.size(), 1u);
     EXPECT_NE(person.shown[0].text.find("☃"), std::string::npos);
     EXPECT_EQ(person.shown[0].icon, MessageIcon::Warning);
@@ -165,8 +165,8 @@ TEST_F(PasswordModemTest, RefusedLoginEndsTheTransaction) {
         person.shown.clear();
         observer.events.clear();
         const std::size_t writes = device.writes.size();
-        EXPECT_EQ(port.Transact(1000, flag::GetProfile, c.showMessages, c.loginAllowed),
-                  transact_result::LoginRefused);
+        EXPECT_EQ(port.Transact(1000, flag::GetProfile, c.showMessages, c.loginAllowed).outcome,
+                  WaitOutcome::LoginRefused);
         EXPECT_EQ(person.passwordCaptions.size(), c.asked);
         EXPECT_EQ(device.writes.size(), writes + 1);  // at once: nothing more was sent
         EXPECT_EQ(observer.events, (Events{"transact 0", "answer 2", "transact 2"}));
@@ -182,7 +182,7 @@ TEST_F(PasswordModemTest, RefusedLoginEndsTheTransaction) {
 }
 
 TEST_F(SimPortTest, KnownKeyLogsInEvenWhenNoPasswordMayBeAsked) {
-    EXPECT_EQ(port.Transact(1000, flag::GetHwInfo, false, false), 1);
+    EXPECT_TRUE(port.Transact(1000, flag::GetHwInfo, false, false).Answered());
     EXPECT_EQ(device.Replies(), 1);
 }
 
@@ -193,7 +193,7 @@ class LongPasswordModemTest : public SimPortTest {
 
 TEST_F(LongPasswordModemTest, OnlyTheFirstSixteenCharactersCount) {
     person.passwords = {"abcdefghijklmnopqrst"};
-    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 1);
+    EXPECT_TRUE(port.Transact(1000, flag::GetProfile, true, true).Answered());
     EXPECT_EQ(person.passwordCaptions.size(), 1u);
 }
 
@@ -202,13 +202,13 @@ TEST_F(LongPasswordModemTest, OnlyTheFirstSixteenCharactersCount) {
 TEST_F(PasswordModemTest, RequestSentAgainAfterTheDialogKeepsItsFields) {
     person.passwords = {"пароль"};
     ctx->request.new_key = KeyFromPassword("new");
-    EXPECT_EQ(port.Transact(1000, flag::SetKey, true, true), 1);
+    EXPECT_TRUE(port.Transact(1000, flag::SetKey, true, true).Answered());
     EXPECT_EQ(line.Locked([](sim::AirNetwork& net) { return net.Local().session.PasswordKey(); }),
               KeyFromPassword("new"));
 
     // And the modem is now reached with the new password, which the login reports as changed.
-    EXPECT_EQ(port.Transact(1000, flag::GetHwInfo, true, true), 1);
-    EXPECT_EQ(AuthState(*ctx), 2);
+    EXPECT_TRUE(port.Transact(1000, flag::GetHwInfo, true, true).Answered());
+    EXPECT_EQ(SessionKeyOf(*ctx), SessionKey::New);
 }
 
 // Every request field holds a value of its own, and each request that reads them runs into a login: what
@@ -257,10 +257,10 @@ TEST_F(PasswordModemTest, RequestResentAfterALoginIsTheSameFrame) {
         r.new_key = KeyFromPassword("new");
         const std::size_t first = device.writes.size();
         if (c.remote) {
-            ASSERT_EQ(port.SetRemoteTarget(0x0456, "far", 5, 20), 1);
+            ASSERT_TRUE(port.SetRemoteTarget(0x0456, "far", 5, 20));
             port.RemoteTransact(30000, int32_t(c.word), false, true, nullptr);
         } else {
-            ASSERT_EQ(port.Transact(1000, int32_t(c.word), false, true), 1);
+            ASSERT_TRUE(port.Transact(1000, int32_t(c.word), false, true).Answered());
         }
         // The request, the login's probe, the reply, the request again.
         std::size_t reply = first + 1;
@@ -289,7 +289,7 @@ TEST_F(PasswordModemTest, RequestResentAfterALoginIsTheSameFrame) {
 
 TEST_F(SimPortTest, SecondLoginInOneTransactionEndsIt) {
     device.dropReplies = true;  // the modem never gets a reply, so it demands a login again
-    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 0);
+    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true).outcome, WaitOutcome::NoAnswer);
     EXPECT_EQ(device.Replies(), 2);
     EXPECT_EQ(line.RequestCount(), 2);  // the request and one repetition, no more
     ASSERT_EQ(person.shown.size(), 1u);
@@ -302,7 +302,7 @@ TEST_F(PasswordModemTest, NoLinkWhileLoggingIn) {
     faults.silentAfter = 1;  // the challenge comes, then the modem falls silent
     line.SetFaults(faults);
     person.passwords = {"пароль"};
-    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 0);
+    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true).outcome, WaitOutcome::NoAnswer);
     std::vector<std::string> texts;
     for (const auto& m : person.shown)
         texts.push_back(m.text);
@@ -312,14 +312,14 @@ TEST_F(PasswordModemTest, NoLinkWhileLoggingIn) {
 }
 
 TEST_F(SimPortTest, WaitLoginSeesTheRestartedModemAuthenticateAnew) {
-    EXPECT_EQ(port.Transact(1000, flag::GetHwInfo, false, true), 1);
+    EXPECT_TRUE(port.Transact(1000, flag::GetHwInfo, false, true).Answered());
     line.PowerCycle(clock.NowMs());
     observer.events.clear();
     const int64_t start = clock.NowMs();
     EXPECT_TRUE(port.WaitLogin(15000));
     EXPECT_LT(clock.NowMs() - start, 3000);  // the challenge comes about 2 s after the restart
     EXPECT_EQ(observer.events.back(), "answer 1");
-    EXPECT_EQ(port.Transact(1000, flag::GetHwInfo, false, false), 1);
+    EXPECT_TRUE(port.Transact(1000, flag::GetHwInfo, false, false).Answered());
 
     // Nobody restarts: the whole time-out passes, in no real time.
     const int64_t quiet = clock.NowMs();
@@ -340,7 +340,7 @@ class RemoteTest : public SimPortTest {
         line.Locked([&](sim::AirNetwork& net) { net.AddRemote(remote); });
     }
     void LogInLocally() {
-        ASSERT_EQ(port.Transact(1000, flag::GetHwInfo, false, true), 1);
+        ASSERT_TRUE(port.Transact(1000, flag::GetHwInfo, false, true).Answered());
         observer.events.clear();
         device.writes.clear();
     }
@@ -352,8 +352,8 @@ class RemoteTest : public SimPortTest {
 
 TEST_F(RemoteTest, RemoteProfileArrivesWrappedInRemCfgData) {
     LogInLocally();
-    EXPECT_EQ(port.SetRemoteTarget(kRemoteId, "remote", 3, 20), 1);
-    EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &progress), remote_result::Data);
+    EXPECT_TRUE(port.SetRemoteTarget(kRemoteId, "remote", 3, 20));
+    EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &progress), RemoteResult::Data);
     EXPECT_EQ(ctx->remote_answer.profile_in.MYID, kRemoteId);
     EXPECT_FALSE(progress.progress.empty());
     EXPECT_EQ(progress.progress.front().peer_id, kRemoteId);
@@ -378,7 +378,7 @@ TEST_F(RemoteTest, FailedRemoteSessionEndsAboutOneSecondIntoTheWait) {
         SetRemoteInRange(c.inRange);
         port.SetRemoteTarget(kRemoteId, c.password, 1, c.timeoutTenths);
         const int64_t start = clock.NowMs();
-        EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &progress), remote_result::Failed);
+        EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &progress), RemoteResult::Failed);
         EXPECT_GE(clock.NowMs() - start, c.atLeastMs);
         EXPECT_LE(clock.NowMs() - start, c.atMostMs);
         EXPECT_TRUE(person.shown.empty());
@@ -394,14 +394,14 @@ TEST_F(RemoteTest, RemoteHardwareInformationFromAnAbsentModemFailsEarly) {
     SetRemoteInRange(false);
     port.SetRemoteTarget(kRemoteId, "remote", 1, 5);
     const int64_t start = clock.NowMs();
-    EXPECT_EQ(port.RemoteTransact(30000, flag::GetHwInfo, true, true, &progress), remote_result::Failed);
+    EXPECT_EQ(port.RemoteTransact(30000, flag::GetHwInfo, true, true, &progress), RemoteResult::Failed);
     EXPECT_LE(clock.NowMs() - start, 1100);
     EXPECT_FALSE(progress.progress.empty());
 
     clock.Advance(10000);
     SetRemoteInRange(true);
     port.SetRemoteTarget(kRemoteId, "remote", 1, 5);
-    EXPECT_EQ(port.RemoteTransact(30000, flag::GetHwInfo, true, true, &progress), remote_result::Data);
+    EXPECT_EQ(port.RemoteTransact(30000, flag::GetHwInfo, true, true, &progress), RemoteResult::Data);
     EXPECT_TRUE(ctx->remote_answer.resp_flags & flag::GetHwInfo);
 }
 
@@ -417,7 +417,7 @@ TEST_F(RemoteTest, LocalAndBroadcastTargetsAreRefused) {
         person.shown.clear();
         port.SetRemoteTarget(c.id, "", 3, 20);
         EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &progress),
-                  remote_result::LocalTarget);
+                  RemoteResult::LocalTarget);
         ASSERT_EQ(person.shown.size(), 1u);
         EXPECT_EQ(person.shown[0].text, c.text);
         EXPECT_EQ(person.shown[0].caption, "Ошибка подключения");
@@ -437,17 +437,17 @@ TEST_F(RemoteTest, CancelEndsTheWaitAndTheBusyModemRefusesTheNext) {
     canceller.port = &port;
     port.SetRemoteTarget(kRemoteId, "remote", 10, 250);
     const int64_t start = clock.NowMs();
-    EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &canceller), remote_result::Failed);
+    EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &canceller), RemoteResult::Failed);
     EXPECT_LT(clock.NowMs() - start, 200);
     EXPECT_TRUE(person.shown.empty());
     // The cancel stands for later transactions too until it is taken back.
     port.SetRemoteTarget(kRemoteId, "remote", 10, 250);
-    EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &progress), remote_result::Failed);
+    EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &progress), RemoteResult::Failed);
     EXPECT_TRUE(person.shown.empty());
     port.ResumeRemote();
 
     port.SetRemoteTarget(kRemoteId, "remote", 10, 250);
-    EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &progress), remote_result::Busy);
+    EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &progress), RemoteResult::Busy);
     ASSERT_EQ(person.shown.size(), 1u);
     // It says how long to wait at most: the busy session's ten attempts of 25 s.
     char expected[400];
@@ -474,7 +474,7 @@ TEST_F(RemoteTest, OverallTimeOutCountsFromTheAcceptance) {
     clocked.clock = &clock;
     port.SetRemoteTarget(kRemoteId, "remote", 2, 250);  // 25 s per attempt: no report before the time-out
     const int64_t start = clock.NowMs();
-    EXPECT_EQ(port.RemoteTransact(5000, flag::GetProfile, true, true, &clocked), remote_result::Failed);
+    EXPECT_EQ(port.RemoteTransact(5000, flag::GetProfile, true, true, &clocked), RemoteResult::Failed);
     EXPECT_EQ(device.Replies(), 1);
     ASSERT_GE(clocked.first, 0);
     EXPECT_GE(clock.NowMs() - start, 5000 + 100);
@@ -510,7 +510,7 @@ TEST_F(RemoteTest, LoginDuringTheWaitKeepsPollingTheSameJob) {
         breaker.onState = 1;
         breaker.maxBreaks = 1;
         port.SetRemoteTarget(kRemoteId, "remote", 3, 20);
-        EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &breaker), remote_result::Data);
+        EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &breaker), RemoteResult::Data);
         EXPECT_EQ(breaker.breaks, 1);
         EXPECT_EQ(device.Replies(), 1);
         EXPECT_EQ(jobs, 1) << "the job went out again";
@@ -527,7 +527,7 @@ TEST_F(RemoteTest, LoginDuringTheWaitKeepsPollingTheSameJob) {
         breaker.onState = 3;
         breaker.maxBreaks = 2;
         port.SetRemoteTarget(kRemoteId, "remote", 1, 1);
-        EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &breaker), remote_result::Failed);
+        EXPECT_EQ(port.RemoteTransact(30000, flag::GetProfile, true, true, &breaker), RemoteResult::Failed);
         EXPECT_EQ(breaker.breaks, 2);
         EXPECT_EQ(device.Replies(), 2);
         EXPECT_TRUE(person.shown.empty());
@@ -535,9 +535,9 @@ TEST_F(RemoteTest, LoginDuringTheWaitKeepsPollingTheSameJob) {
 }
 
 TEST_F(RemoteTest, UnrepresentablePasswordLeavesTheAddressingAlone) {
-    EXPECT_EQ(port.SetRemoteTarget(kRemoteId, "☃", 3, 20), 0);
+    EXPECT_FALSE(port.SetRemoteTarget(kRemoteId, "☃", 3, 20));
     EXPECT_EQ(ctx->request.target_id, 0xFFFF);
-    EXPECT_EQ(port.SetRemoteTarget(kRemoteId, "пароль", 3, 20), 1);
+    EXPECT_TRUE(port.SetRemoteTarget(kRemoteId, "пароль", 3, 20));
     EXPECT_EQ(ctx->request.remote_key, KeyFromPassword(Cp1251("пароль")));
     EXPECT_EQ(ctx->request.tx_retry, 3);
     EXPECT_EQ(ctx->request.tx_timeout, 20);

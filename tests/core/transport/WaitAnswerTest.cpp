@@ -52,7 +52,7 @@ class ScriptedPortTest : public ::testing::Test {
 
 TEST_F(ScriptedPortTest, TransactReturnsAsSoonAsTheAnswerIsComplete) {
     AnswerEveryWrite(AnswerFrame(ProfileItem()), 37);
-    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 1);
+    EXPECT_TRUE(port.Transact(1000, flag::GetProfile, true, true).Answered());
     // No polling step: the wait ends when the last character arrives, not at the next poll.
     EXPECT_EQ(clock.NowMs() - opened, 37);
     ASSERT_EQ(device.writes.size(), 1u);
@@ -66,12 +66,12 @@ TEST_F(ScriptedPortTest, TransactReturnsAsSoonAsTheAnswerIsComplete) {
 TEST_F(ScriptedPortTest, SilenceEndsTheWaitExactlyAtTheTimeOut) {
     for (const int64_t timeout : {100, 1000, 15000}) {
         const int64_t start = clock.NowMs();
-        EXPECT_EQ(port.Transact(timeout, flag::GetHwInfo, false, false), 0);
+        EXPECT_EQ(port.Transact(timeout, flag::GetHwInfo, false, false).outcome, WaitOutcome::NoAnswer);
         EXPECT_EQ(clock.NowMs() - start, timeout);
     }
     EXPECT_TRUE(person.shown.empty());  // no messages were asked for
 
-    EXPECT_EQ(port.Transact(1000, flag::GetHwInfo, true, false), 0);
+    EXPECT_EQ(port.Transact(1000, flag::GetHwInfo, true, false).outcome, WaitOutcome::NoAnswer);
     ASSERT_EQ(person.shown.size(), 1u);
     EXPECT_EQ(person.shown[0].text, "Радиомодем не отвечает.");
     EXPECT_EQ(person.shown[0].caption, "Ошибка связи");
@@ -82,15 +82,15 @@ TEST_F(ScriptedPortTest, SilenceEndsTheWaitExactlyAtTheTimeOut) {
 TEST_F(ScriptedPortTest, TricklingAnswerKeepsTheWaitAlive) {
     struct Case {
         int64_t gapMs;
-        int32_t result;
+        bool answered;
     };
-    for (const Case c : {Case{300, 1}, Case{999, 1}, Case{1001, 0}}) {
+    for (const Case c : {Case{300, true}, Case{999, true}, Case{1001, false}}) {
         SCOPED_TRACE(c.gapMs);
         const std::string answer = AnswerFrame(ProfileItem());
         AnswerEveryWrite(answer, 10, c.gapMs);
         const int64_t start = clock.NowMs();
-        EXPECT_EQ(port.Transact(1000, flag::GetProfile, false, false), c.result);
-        if (c.result == 1) {
+        EXPECT_EQ(port.Transact(1000, flag::GetProfile, false, false).Answered(), c.answered);
+        if (c.answered) {
             // The frame is complete with its terminator, the CR after the LF.
             EXPECT_EQ(clock.NowMs() - start, 10 + c.gapMs * int64_t(answer.size() - 1));
             EXPECT_GT(clock.NowMs() - start, 1000);
@@ -103,14 +103,15 @@ TEST_F(ScriptedPortTest, TricklingAnswerKeepsTheWaitAlive) {
 TEST_F(ScriptedPortTest, EarlierListEntryWinsAndTheWholeWordIsCleared) {
     struct Case {
         std::vector<uint32_t> list;
-        int32_t result;
+        uint32_t answered;
     };
     const std::string both = AnswerFrame(Concat({AckItem(16), AckItem(21)}));  // SetProfile and SetKey acks
-    for (const Case& c :
-         {Case{{flag::SetKey, flag::SetProfile}, 1}, Case{{flag::SetProfile, flag::SetKey}, 1},
-          Case{{flag::GetProfile, flag::SetKey, flag::SetProfile}, 2}}) {
+    for (const Case& c : {Case{{flag::SetKey, flag::SetProfile}, flag::SetKey},
+                          Case{{flag::SetProfile, flag::SetKey}, flag::SetProfile},
+                          Case{{flag::GetProfile, flag::SetKey, flag::SetProfile}, flag::SetKey}}) {
         device.Deliver(clock.NowMs() + 5, both);
-        EXPECT_EQ(port.WaitAnswer(1000, c.list.data(), int(c.list.size()), false, false), c.result);
+        const WaitResult r = port.WaitAnswer(1000, c.list.data(), int(c.list.size()), false, false);
+        EXPECT_TRUE(r.Got(c.answered)) << WaitOutcomeName(r.outcome) << " " << r.answer;
         // The other answer is lost with the word.
         EXPECT_EQ(ctx->local_answer.resp_flags, 0u);
     }
@@ -118,7 +119,7 @@ TEST_F(ScriptedPortTest, EarlierListEntryWinsAndTheWholeWordIsCleared) {
 
 TEST_F(ScriptedPortTest, UnrelatedAnswerIsKeptAndTheWaitGoesOn) {
     device.Deliver(opened + 10, AnswerFrame(AckItem(21)));
-    EXPECT_EQ(port.WaitAnswerFor(1000, flag::GetProfile, true, false), 0);
+    EXPECT_EQ(port.WaitAnswerFor(1000, flag::GetProfile, true, false).outcome, WaitOutcome::NoAnswer);
     EXPECT_EQ(clock.NowMs() - opened, 1010);
     EXPECT_EQ(ctx->local_answer.resp_flags, flag::SetKey);
     EXPECT_EQ(person.shown.size(), 1u);
@@ -127,12 +128,12 @@ TEST_F(ScriptedPortTest, UnrelatedAnswerIsKeptAndTheWaitGoesOn) {
 // A flag left from an earlier exchange counts only when characters arrive during this wait.
 TEST_F(ScriptedPortTest, StaleFlagCountsOnlyWhenBytesArrive) {
     ctx->local_answer.resp_flags = flag::GetProfile;
-    EXPECT_EQ(port.WaitAnswerFor(1000, flag::GetProfile, false, false), 0);
+    EXPECT_EQ(port.WaitAnswerFor(1000, flag::GetProfile, false, false).outcome, WaitOutcome::NoAnswer);
     EXPECT_EQ(ctx->local_answer.resp_flags, flag::GetProfile);
 
     device.Deliver(clock.NowMs() + 50, "\a");  // a character that is no frame at all
     const int64_t start = clock.NowMs();
-    EXPECT_EQ(port.WaitAnswerFor(1000, flag::GetProfile, false, false), 1);
+    EXPECT_TRUE(port.WaitAnswerFor(1000, flag::GetProfile, false, false).Answered());
     EXPECT_EQ(clock.NowMs() - start, 50);
 }
 
@@ -151,7 +152,7 @@ TEST_F(ScriptedPortTest, AnEarlierRequestsAnswerIsNotTakenForThisOnes) {
         device.Deliver(now + 5, AnswerFrame(stringItem(0x13, 'x')));
         device.Deliver(now + 40, AnswerFrame(stringItem(0x12, 'y')));
     };
-    EXPECT_EQ(port.Transact(1000, flag::GetString, true, true), 1);
+    EXPECT_TRUE(port.Transact(1000, flag::GetString, true, true).Answered());
     EXPECT_EQ(ctx->local_answer.item_b, 2u);
     EXPECT_EQ(ctx->local_answer.item_data[0], 'y');
     EXPECT_EQ(device.writes.size(), 1u);
@@ -179,7 +180,7 @@ TEST_F(ScriptedPortTest, ADamagedAnswerIsResentOnlyAfterTheLineIsQuiet) {
             device.Deliver(now + 5, AnswerFrame(ProfileItem()));
         }
     };
-    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 1);
+    EXPECT_TRUE(port.Transact(1000, flag::GetProfile, true, true).Answered());
     ASSERT_EQ(writeTimes.size(), 2u);
     EXPECT_GE(writeTimes[1], lastCharacter + 30) << "sent again while the damaged answer was still coming";
     EXPECT_LE(writeTimes[1], lastCharacter + 60) << "the silence after the damaged frame was sat out whole";
@@ -192,7 +193,7 @@ TEST_F(ScriptedPortTest, TransactionOnAClosedPortTriesToReopenAndShowsNothing) {
         port.Close();
         observer.events.clear();
         device.refuseOpen = !deviceBack;
-        EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), transact_result::WriteFailed);
+        EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true).outcome, WaitOutcome::WriteFailed);
         EXPECT_EQ(observer.events, (Events{"transact 0", deviceBack ? "port 1" : "port 0", "transact 2"}));
         EXPECT_EQ(port.IsOpen(), deviceBack);
         EXPECT_TRUE(device.writes.empty());
@@ -200,12 +201,12 @@ TEST_F(ScriptedPortTest, TransactionOnAClosedPortTriesToReopenAndShowsNothing) {
     }
     // The reopened port carries the next transaction.
     AnswerEveryWrite(AnswerFrame(ProfileItem()), 5);
-    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, true), 1);
+    EXPECT_TRUE(port.Transact(1000, flag::GetProfile, true, true).Answered());
 }
 
 TEST_F(ScriptedPortTest, ShortWriteIsReportedWhateverTheMessagesFlag) {
     device.writeLimit = 5;
-    EXPECT_EQ(port.Transact(1000, flag::GetProfile, false, false), transact_result::WriteFailed);
+    EXPECT_EQ(port.Transact(1000, flag::GetProfile, false, false).outcome, WaitOutcome::WriteFailed);
     ASSERT_EQ(person.shown.size(), 1u);
     EXPECT_EQ(person.shown[0].text, "Выбранный COM-порт не найден или занят.");
     EXPECT_EQ(person.shown[0].icon, MessageIcon::Error);
@@ -219,7 +220,7 @@ TEST_F(ScriptedPortTest, VanishedDeviceEndsTheWaitAndIsReopenedWhenItComesBack) 
         device.gone = true;
         device.refuseOpen = true;
     };
-    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, false), 0);
+    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, false).outcome, WaitOutcome::NoAnswer);
     EXPECT_EQ(clock.NowMs(), opened);  // no time-out to sit out: the device is gone
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(observer.events, (Events{"transact 0", "port 0", "transact 2"}));
@@ -229,23 +230,23 @@ TEST_F(ScriptedPortTest, VanishedDeviceEndsTheWaitAndIsReopenedWhenItComesBack) 
     // Plugged in again: the first transaction reopens the port, the next one talks.
     device.refuseOpen = false;
     AnswerEveryWrite(AnswerFrame(ProfileItem()), 5);
-    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, false), transact_result::WriteFailed);
+    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, false).outcome, WaitOutcome::WriteFailed);
     EXPECT_TRUE(port.IsOpen());
-    EXPECT_EQ(port.Transact(1000, flag::GetProfile, true, false), 1);
+    EXPECT_TRUE(port.Transact(1000, flag::GetProfile, true, false).Answered());
 }
 
 // A request the builder cannot build must not put the previous request on the line again.
 TEST_F(ScriptedPortTest, UnbuildableRequestSendsNothingStale) {
     AnswerEveryWrite(AnswerFrame(ProfileItem()), 5);
-    EXPECT_EQ(port.Transact(1000, flag::GetProfile, false, false), 1);
+    EXPECT_TRUE(port.Transact(1000, flag::GetProfile, false, false).Answered());
     ctx->request.profile_out = nullptr;
-    EXPECT_EQ(port.Transact(1000, flag::SetProfile, false, false), 0);
+    EXPECT_EQ(port.Transact(1000, flag::SetProfile, false, false).outcome, WaitOutcome::NoAnswer);
     EXPECT_EQ(device.writes.size(), 1u);
 }
 
 TEST_F(ScriptedPortTest, WaitOnClosedPortReturnsAtOnceWithoutMessage) {
     port.Close();
-    EXPECT_EQ(port.WaitAnswerFor(1000, flag::GetProfile, true, true), 0);
+    EXPECT_EQ(port.WaitAnswerFor(1000, flag::GetProfile, true, true).outcome, WaitOutcome::NoAnswer);
     EXPECT_EQ(clock.NowMs(), opened);
     EXPECT_TRUE(person.shown.empty());
     EXPECT_TRUE(observer.events.empty());

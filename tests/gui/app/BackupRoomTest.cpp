@@ -33,7 +33,7 @@ class BackupRoomTest : public ::testing::Test {
         EXPECT_TRUE(h.WaitForStartup());
         QCoreApplication::processEvents();
     }
-    BackupCommands& Room() { return *h.window->Backups(); }
+    BackupCommands& Room() { return test::Room<BackupCommands>(*h.window); }
     // Runs the command to its end; the dialog is answered by choose (row to pick, or nullopt: cancel).
     std::optional<bool> Restore(std::optional<int> row, QStringList* fields = nullptr) {
         Room().SetDialogRunner([&](CRestoreBackupDlg& dialog) {

@@ -67,8 +67,8 @@ TEST_F(RunningWindowTest, ModemSwitchedOffAndOnIsReadAgainWithoutABox) {
     ASSERT_TRUE(h.NextPoll());
     ASSERT_TRUE(h.NextPoll());
     EXPECT_TRUE(h.person.shown.empty());
-    EXPECT_TRUE(Control(CTavik_SetupDlg::kReadId)->isEnabled());
-    EXPECT_TRUE(Control(CTavik_SetupDlg::kWriteId)->isEnabled());
+    EXPECT_TRUE(Control(ProfileCommands::kReadId)->isEnabled());
+    EXPECT_TRUE(Control(ProfileCommands::kWriteId)->isEnabled());
 
     // Someone changed the modem meanwhile: the answer after the silence brings the new profile.
     h.line.Locked([](sim::AirNetwork& air) {
@@ -86,16 +86,16 @@ TEST_F(RunningWindowTest, UnusablePortDisablesTheProfileButtonsUntilItWorksAgain
     h.simDevice.RefuseOpen(true);
     ASSERT_TRUE(h.NextPoll());
     ASSERT_TRUE(h.NextPoll());
-    EXPECT_FALSE(Control(CTavik_SetupDlg::kReadId)->isEnabled());
-    EXPECT_FALSE(Control(CTavik_SetupDlg::kWriteId)->isEnabled());
-    EXPECT_EQ(W().StatusText(StatusBar::kPort), QStringLiteral("COM1 (ttyS0): не открыт"));
+    EXPECT_FALSE(Control(ProfileCommands::kReadId)->isEnabled());
+    EXPECT_FALSE(Control(ProfileCommands::kWriteId)->isEnabled());
+    EXPECT_EQ(W().StatusText(WindowHost::Status::Port), QStringLiteral("COM1 (ttyS0): не открыт"));
 
     h.simDevice.Unplug(false);
     h.simDevice.RefuseOpen(false);
     ASSERT_TRUE(h.NextPoll());
     ASSERT_TRUE(h.NextPoll());
-    EXPECT_TRUE(Control(CTavik_SetupDlg::kReadId)->isEnabled());
-    EXPECT_EQ(W().StatusText(StatusBar::kPort), QStringLiteral("COM1 (ttyS0): открыт"));
+    EXPECT_TRUE(Control(ProfileCommands::kReadId)->isEnabled());
+    EXPECT_EQ(W().StatusText(WindowHost::Status::Port), QStringLiteral("COM1 (ttyS0): открыт"));
 }
 
 TEST_F(RunningWindowTest, ReadButtonStopsTheMonitorReadsAndStartsItAgain) {
@@ -103,7 +103,7 @@ TEST_F(RunningWindowTest, ReadButtonStopsTheMonitorReadsAndStartsItAgain) {
         air.Local().profile.PortCfg = BaudCode.Set(air.Local().profile.PortCfg, 6);
     });
     const int polls = h.gate.Arrivals();
-    QTest::mouseClick(static_cast<QPushButton*>(Control(CTavik_SetupDlg::kReadId)), Qt::LeftButton);
+    QTest::mouseClick(static_cast<QPushButton*>(Control(ProfileCommands::kReadId)), Qt::LeftButton);
     ASSERT_TRUE(h.Idle());
     EXPECT_EQ(Baud()->currentText(), QStringLiteral("57600"));
     EXPECT_TRUE(W().MonitorRunning());
@@ -115,13 +115,13 @@ TEST_F(RunningWindowTest, WriteSendsThePagesOverTheModemsProfile) {
     // A field no page shows changes in the modem meanwhile; it must survive the write.
     h.line.Locked([](sim::AirNetwork& air) { air.Local().profile.Gain = 0x5A; });
     Baud()->setCurrentIndex(7);
-    QTest::mouseClick(static_cast<QPushButton*>(Control(CTavik_SetupDlg::kWriteId)), Qt::LeftButton);
+    QTest::mouseClick(static_cast<QPushButton*>(Control(ProfileCommands::kWriteId)), Qt::LeftButton);
     ASSERT_TRUE(h.Idle());
     const Profile stored = h.ModemProfile();
     EXPECT_EQ(BaudCode.Get(stored.PortCfg), 7u);
     EXPECT_EQ(stored.Gain, 0x5A);
     EXPECT_EQ(h.trace.Answers("SetProfile"), 1);
-    EXPECT_TRUE(Control(CTavik_SetupDlg::kWriteId)->isEnabled());
+    EXPECT_TRUE(Control(ProfileCommands::kWriteId)->isEnabled());
     EXPECT_TRUE(W().MonitorRunning());
 }
 
@@ -129,25 +129,25 @@ TEST_F(RunningWindowTest, WriteSendsThePagesOverTheModemsProfile) {
 // it changed, those the pages' rules changed along with a typed one included.
 TEST_F(RunningWindowTest, ProfilePartSaysWhatWasReadOrWrittenAndWhen) {
     const QRegularExpression read(QStringLiteral("^Профиль считан \\d\\d:\\d\\d:\\d\\d$"));
-    EXPECT_TRUE(read.match(W().StatusText(StatusBar::kProfile)).hasMatch())
-        << W().StatusText(StatusBar::kProfile).toStdString();
+    EXPECT_TRUE(read.match(W().StatusText(WindowHost::Status::Profile)).hasMatch())
+        << W().StatusText(WindowHost::Status::Profile).toStdString();
     auto* pacLen = FindControlAs<QLineEdit>(W().ModemPage(), CTab1_Main::kPacLenId);
     pacLen->setFocus();
     pacLen->selectAll();
     QTest::keyClicks(pacLen, QStringLiteral("100"));
     QTest::keyClick(pacLen, Qt::Key_Tab);
-    QTest::mouseClick(static_cast<QPushButton*>(Control(CTavik_SetupDlg::kWriteId)), Qt::LeftButton);
+    QTest::mouseClick(static_cast<QPushButton*>(Control(ProfileCommands::kWriteId)), Qt::LeftButton);
     ASSERT_TRUE(h.Idle());
     ASSERT_EQ(h.ModemProfile().PacLen, 100);
-    const QString written = W().StatusText(StatusBar::kProfile);
+    const QString written = W().StatusText(WindowHost::Status::Profile);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Профиль записан \\d\\d:\\d\\d:\\d\\d, изменены: "))
                     .match(written)
                     .hasMatch())
         << written.toStdString();
     EXPECT_TRUE(written.contains(QStringLiteral("PacLen"))) << written.toStdString();
-    QTest::mouseClick(static_cast<QPushButton*>(Control(CTavik_SetupDlg::kWriteId)), Qt::LeftButton);
+    QTest::mouseClick(static_cast<QPushButton*>(Control(ProfileCommands::kWriteId)), Qt::LeftButton);
     ASSERT_TRUE(h.Idle());
-    EXPECT_FALSE(W().StatusText(StatusBar::kProfile).contains(QStringLiteral("изменены")))
+    EXPECT_FALSE(W().StatusText(WindowHost::Status::Profile).contains(QStringLiteral("изменены")))
         << "nothing changed the second time";
 }
 
@@ -162,7 +162,7 @@ TEST(DefaultProfileTest, IsNeitherShownAsAModemsNorWritten) {
     ASSERT_TRUE(h.WaitForStartup());
     QCoreApplication::processEvents();
     ASSERT_FALSE(h.person.passwordCaptions.empty()) << "a login was asked for and cancelled";
-    EXPECT_EQ(window.StatusText(StatusBar::kProfile), QStringLiteral("Профиль по умолчанию"));
+    EXPECT_EQ(window.StatusText(WindowHost::Status::Profile), QStringLiteral("Профиль по умолчанию"));
     auto* filters = window.ModemPage()->findChild<CClrButton*>(QStringLiteral("filtersButton"));
     ASSERT_NE(filters, nullptr);
     EXPECT_NE(filters->FaceColour(), QColor(255, 0, 0)) << "no filter is in use in the default profile";
@@ -170,7 +170,7 @@ TEST(DefaultProfileTest, IsNeitherShownAsAModemsNorWritten) {
 
     h.person.shown.clear();
     h.person.passwords.push_back(std::string("1234"));  // a write would log in and go through
-    EXPECT_FALSE(window.Profiles().Write());
+    EXPECT_FALSE(Room<ProfileCommands>(window).Write());
     ASSERT_TRUE(h.Idle());
     EXPECT_EQ(h.trace.Requests("SetProfile"), 0);
     ASSERT_EQ(h.person.shown.size(), 1u);
@@ -178,7 +178,7 @@ TEST(DefaultProfileTest, IsNeitherShownAsAModemsNorWritten) {
 }
 
 TEST_F(RunningWindowTest, WriteWithAnInvalidPageSendsNothingAndSaysSo) {
-    W().InstallPage(CTavik_SetupDlg::kModemTab, new InvalidPage);
+    W().AddPage(WindowHost::Tab::Modem, new InvalidPage);
     const Profile before = h.ModemProfile();
     Baud()->setCurrentIndex(0);
     EXPECT_EQ(h.WriteProfile(), ProfileWrite::Outcome::Invalid);
@@ -187,7 +187,7 @@ TEST_F(RunningWindowTest, WriteWithAnInvalidPageSendsNothingAndSaysSo) {
     EXPECT_EQ(h.person.shown[0].icon, MessageIcon::Error);
     EXPECT_EQ(h.trace.Requests("SetProfile"), 0);
     EXPECT_EQ(h.ModemProfile(), before);
-    EXPECT_TRUE(Control(CTavik_SetupDlg::kWriteId)->isEnabled());
+    EXPECT_TRUE(Control(ProfileCommands::kWriteId)->isEnabled());
     EXPECT_TRUE(W().MonitorRunning());
 }
 
@@ -261,41 +261,41 @@ TEST_F(RunningWindowTest, AnotherBandIsWrittenOnlyWhenTheOperatorConfirmsIt) {
 TEST_F(RunningWindowTest, ReadOfASilentModemKeepsTheWindowLiveAndLosesNoClick) {
     const Profile shown = W().CurrentProfile();
     QTabBar* bar = W().Tabs()->tabBar();
-    ASSERT_EQ(W().Tabs()->currentIndex(), CTavik_SetupDlg::kModemTab);
+    ASSERT_EQ(W().Tabs()->currentIndex(), int(WindowHost::Tab::Modem));
     h.device.off = true;
     h.device.Hold();
-    QTest::mouseClick(static_cast<QPushButton*>(Control(CTavik_SetupDlg::kReadId)), Qt::LeftButton);
+    QTest::mouseClick(static_cast<QPushButton*>(Control(ProfileCommands::kReadId)), Qt::LeftButton);
     ASSERT_TRUE(h.device.WaitUntilHeld());
 
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(CTavik_SetupDlg::kPortTab).center());
-    EXPECT_EQ(W().Tabs()->currentIndex(), CTavik_SetupDlg::kPortTab);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(int(WindowHost::Tab::Port)).center());
+    EXPECT_EQ(W().Tabs()->currentIndex(), int(WindowHost::Tab::Port));
     EXPECT_TRUE(h.device.Held()) << "the tab must change while the read still waits";
     EXPECT_TRUE(W().Busy());
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-    EXPECT_FALSE(Control(CTavik_SetupDlg::kReadId)->isEnabled());
-    EXPECT_FALSE(Control(CTavik_SetupDlg::kWriteId)->isEnabled());
-    EXPECT_FALSE(W().Action(CTavik_SetupDlg::kPortCommand)->isEnabled());
+    EXPECT_FALSE(Control(ProfileCommands::kReadId)->isEnabled());
+    EXPECT_FALSE(Control(ProfileCommands::kWriteId)->isEnabled());
+    EXPECT_FALSE(W().Action(LinkCommands::kPortCommand)->isEnabled());
     EXPECT_FALSE(W().findChild<QPushButton*>(QStringLiteral("passwordButton"))->isEnabled());
     EXPECT_TRUE(W().Action(CTavik_SetupDlg::kOpenCommand)->isEnabled());
 
     // A click queued as the window system queues it, then the line lets the transaction go on.
-    const QPoint air = bar->tabRect(CTavik_SetupDlg::kAirTab).center();
+    const QPoint air = bar->tabRect(int(WindowHost::Tab::Air)).center();
     QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonPress, air, bar->mapToGlobal(air),
                                                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
     QCoreApplication::postEvent(bar, new QMouseEvent(QEvent::MouseButtonRelease, air, bar->mapToGlobal(air),
                                                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
     h.device.Release();
     ASSERT_TRUE(h.Idle());
-    EXPECT_EQ(W().Tabs()->currentIndex(), CTavik_SetupDlg::kAirTab);
+    EXPECT_EQ(W().Tabs()->currentIndex(), int(WindowHost::Tab::Air));
 
     // The silence is told once; the pages keep what they showed; the window takes commands again.
     ASSERT_EQ(h.person.shown.size(), 1u);
     EXPECT_EQ(h.person.shown[0].text, "Радиомодем не отвечает.");
     EXPECT_EQ(W().CurrentProfile(), shown);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_TRUE(Control(CTavik_SetupDlg::kReadId)->isEnabled());
-    EXPECT_TRUE(W().Action(CTavik_SetupDlg::kPortCommand)->isEnabled());
+    EXPECT_TRUE(Control(ProfileCommands::kReadId)->isEnabled());
+    EXPECT_TRUE(W().Action(LinkCommands::kPortCommand)->isEnabled());
     EXPECT_TRUE(W().MonitorRunning());
 }
 
@@ -313,10 +313,10 @@ TEST_F(RunningWindowTest, EscapeNeverClosesTheWindowButExitDoes) {
 }
 
 TEST_F(RunningWindowTest, IdentificationTabHidesTheProfileButtons) {
-    W().Tabs()->setCurrentIndex(CTavik_SetupDlg::kIdentificationTab);
-    EXPECT_FALSE(Control(CTavik_SetupDlg::kReadId)->isVisible());
-    W().Tabs()->setCurrentIndex(CTavik_SetupDlg::kPortTab);
-    EXPECT_TRUE(Control(CTavik_SetupDlg::kReadId)->isVisible());
+    W().Tabs()->setCurrentIndex(int(WindowHost::Tab::Identification));
+    EXPECT_FALSE(Control(ProfileCommands::kReadId)->isVisible());
+    W().Tabs()->setCurrentIndex(int(WindowHost::Tab::Port));
+    EXPECT_TRUE(Control(ProfileCommands::kReadId)->isVisible());
     QStringList captions;
     for (int i = 0; i < W().Tabs()->count(); ++i)
         captions << W().Tabs()->tabText(i);
@@ -470,7 +470,7 @@ TEST_F(RunningWindowTest, OpeningAPathThatIsNoFileSaysWhatItIs) {
 TEST_F(RunningWindowTest, NewPasswordIsSentAndOpensTheModemFromThenOn) {
     QString state;
     QObject::connect(&W(), &CTavik_SetupDlg::passwordStateChanged, [&](const QString& p) { state = p; });
-    ASSERT_TRUE(W().Profiles().RequestPasswordChange(QStringLiteral("Ключ")));
+    ASSERT_TRUE(Room<ProfileCommands>(W()).RequestPasswordChange(QStringLiteral("Ключ")));
     ASSERT_TRUE(h.Idle());
     EXPECT_EQ(h.trace.Answers("SetKey"), 1);
     EXPECT_EQ(state, QStringLiteral("Ключ"));
@@ -510,7 +510,7 @@ void ExpectPadlock(CTavik_SetupDlg& window, bool shut, bool buttonEnabled) {
 TEST_F(RunningWindowTest, PasswordChangeWithoutAnAnswerLeavesThePadlockAsItWas) {
     ExpectPadlock(W(), false, true);
     h.device.off = true;
-    ASSERT_TRUE(W().Profiles().RequestPasswordChange(QStringLiteral("Ключ")));
+    ASSERT_TRUE(Room<ProfileCommands>(W()).RequestPasswordChange(QStringLiteral("Ключ")));
     ASSERT_TRUE(h.Idle());
     EXPECT_FALSE(h.person.shown.empty()) << "the operator is told the modem did not answer";
     EXPECT_TRUE(W().PasswordText().isEmpty());
@@ -536,11 +536,12 @@ TEST(PasswordStateTest, CancelledLoginShowsTheModemLockedUntilALoginOpensIt) {
 
     // While the password is asked for, the link part says so.
     QString linkWhileAsked;
-    h.person.whenAsked = [&] { linkWhileAsked = h.window->StatusText(StatusBar::kLink); };
+    h.person.whenAsked = [&] { linkWhileAsked = h.window->StatusText(WindowHost::Status::Link); };
     h.person.passwords.push_back(std::string("1234"));
     ASSERT_TRUE(h.ReadProfile());
     EXPECT_EQ(linkWhileAsked, QStringLiteral("Радиомодем ждёт пароль"));
-    EXPECT_TRUE(h.window->StatusText(StatusBar::kLink).startsWith(QStringLiteral("\"Тавик-Л2\". Версия ПО:")));
+    EXPECT_TRUE(h.window->StatusText(WindowHost::Status::Link)
+                    .startsWith(QStringLiteral("\"Тавик-Л2\". Версия ПО:")));
     ExpectPadlock(*h.window, true, true);
     EXPECT_EQ(h.window->PasswordText(), QStringLiteral("1234"));
 }
@@ -562,13 +563,13 @@ TEST(StatusBarStateTest, PortStateStaysReadableAtTheDefaultWindowSize) {
 
         // The port's number and its device, and a state that says only what the port does; the link part
         // tells why there is no modem.
-        const QString portText = window.StatusText(StatusBar::kPort);
+        const QString portText = window.StatusText(WindowHost::Status::Port);
         EXPECT_TRUE(portText.startsWith(QStringLiteral("COM"))) << portText.toStdString();
         EXPECT_TRUE(portText.endsWith(opens ? QStringLiteral(": открыт") : QStringLiteral(": не открыт")))
             << portText.toStdString();
-        EXPECT_EQ(window.StatusText(StatusBar::kLink),
+        EXPECT_EQ(window.StatusText(WindowHost::Status::Link),
                   opens ? QStringLiteral("Нет связи с контроллером") : QStringLiteral("COM-порт не открыт"));
-        EXPECT_EQ(window.StatusText(StatusBar::kProfile), QStringLiteral("Профиль по умолчанию"));
+        EXPECT_EQ(window.StatusText(WindowHost::Status::Profile), QStringLiteral("Профиль по умолчанию"));
         for (int part = 0; part < StatusBar::kParts; ++part) {
             auto* label = window.findChild<QLabel*>(QStringLiteral("statusPart%1").arg(part));
             ASSERT_NE(label, nullptr);
@@ -576,7 +577,7 @@ TEST(StatusBarStateTest, PortStateStaysReadableAtTheDefaultWindowSize) {
             EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width())
                 << part << " " << shown.toStdString();
             EXPECT_GE(label->contentsRect().height(), label->fontMetrics().height()) << part;
-            EXPECT_EQ(label->toolTip(), window.StatusText(part)) << part;
+            EXPECT_EQ(label->toolTip(), window.StatusText(WindowHost::Status(part))) << part;
         }
         auto* port = window.findChild<QLabel*>(QStringLiteral("statusPart3"));
         EXPECT_TRUE(port->text().endsWith(opens ? QStringLiteral(": открыт") : QStringLiteral(": не открыт")))
@@ -616,7 +617,8 @@ TEST(StatusBarStateTest, EveryPartIsWholeInBothLanguagesAndInServiceMode) {
             auto* label = window.findChild<QLabel*>(QStringLiteral("statusPart%1").arg(part));
             ASSERT_NE(label, nullptr);
             EXPECT_FALSE(label->text().isEmpty()) << part;
-            EXPECT_EQ(label->text(), window.StatusText(part)) << part << " at width " << window.width();
+            EXPECT_EQ(label->text(), window.StatusText(WindowHost::Status(part)))
+                << part << " at width " << window.width();
         }
         window.close();
         if (english)
@@ -634,7 +636,7 @@ namespace {
 TEST(StatusBarTest, PartsShareTheWidthWithoutGrowingTheWindow) {
     QWidget window;
     auto* bar = new StatusBar(&window);
-    bar->SetPart(StatusBar::kLink, QString(200, QLatin1Char('x')));
+    bar->SetPart(WindowHost::Status::Link, QString(200, QLatin1Char('x')));
     window.resize(700, 40);
     bar->setGeometry(0, 0, 700, 20);
     window.show();

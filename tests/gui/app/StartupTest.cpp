@@ -91,12 +91,12 @@ TEST(StartupTest, ModemAnswersProfileAndStatusAreShown) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Tavik-Setup"));
     EXPECT_EQ(ShownBaud(window), QStringLiteral("38400"));
     EXPECT_EQ(window.CurrentProfile().MYID, 0x0042);
-    EXPECT_EQ(window.StatusText(StatusBar::kLink),
+    EXPECT_EQ(window.StatusText(WindowHost::Status::Link),
               QStringLiteral("\"Тавик-Л2\". Версия ПО: mcv01.06 prf01.00"));
-    EXPECT_EQ(window.StatusText(StatusBar::kVersion), QStringLiteral("v.1.0.1.7"));
-    EXPECT_EQ(window.StatusText(StatusBar::kPort), QStringLiteral("COM1 (ttyS0): открыт"));
+    EXPECT_EQ(window.StatusText(WindowHost::Status::Version), QStringLiteral("v.1.0.1.7"));
+    EXPECT_EQ(window.StatusText(WindowHost::Status::Port), QStringLiteral("COM1 (ttyS0): открыт"));
     EXPECT_TRUE(window.MonitorRunning());
-    EXPECT_TRUE(FindControl(&window, CTavik_SetupDlg::kReadId)->isEnabled());
+    EXPECT_TRUE(FindControl(&window, ProfileCommands::kReadId)->isEnabled());
     EXPECT_TRUE(h.person.shown.empty());
 
     // The first successful poll does not read the profile a second time.
@@ -192,7 +192,7 @@ TEST(StartupTest, PasswordDialogAnsweredWrongThenRight) {
     EXPECT_TRUE(answers.isEmpty());
     EXPECT_EQ(ShownBaud(window), QStringLiteral("19200"));
     EXPECT_EQ(window.PasswordText(), QStringLiteral("пароль"));
-    EXPECT_TRUE(window.StatusText(StatusBar::kLink).startsWith(QStringLiteral("\"Тавик-Л2\"")));
+    EXPECT_TRUE(window.StatusText(WindowHost::Status::Link).startsWith(QStringLiteral("\"Тавик-Л2\"")));
 }
 
 TEST(StartupTest, PortThatCannotBeOpenedIsShownAndTheStartDialogSearches) {
@@ -203,8 +203,12 @@ TEST(StartupTest, PortThatCannotBeOpenedIsShownAndTheStartDialogSearches) {
     QObject::connect(&window, &CTavik_SetupDlg::startDialogOpened, [&](CStartDialog* d) { dialog = d; });
     window.Initialise();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window.StatusText(StatusBar::kPort) == QStringLiteral("COM1 (ttyS0): не открыт"); }, 5000));
-    EXPECT_EQ(window.StatusText(StatusBar::kLink), QStringLiteral("COM-порт не открыт")) << "not the controller's fault";
+        [&] {
+            return window.StatusText(WindowHost::Status::Port) == QStringLiteral("COM1 (ttyS0): не открыт");
+        },
+        5000));
+    EXPECT_EQ(window.StatusText(WindowHost::Status::Link), QStringLiteral("COM-порт не открыт"))
+        << "not the controller's fault";
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialog != nullptr; }, 5000));
 
     // The operator picks COM12 in the list: the search opens it and finds the modem there.
@@ -213,10 +217,13 @@ TEST(StartupTest, PortThatCannotBeOpenedIsShownAndTheStartDialogSearches) {
     QObject::connect(&window, &CTavik_SetupDlg::startupFinished, [&] { finished = true; });
     PickEntry(FindControlAs<QComboBox>(dialog, CStartDialog::kPortListId), 11);
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 5000));
-    EXPECT_EQ(window.Link().CurrentPort(), 12);
+    EXPECT_EQ(Room<LinkCommands>(window).CurrentPort(), 12);
     EXPECT_EQ(h.simDevice.Name(), "/dev/ttyS11");
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window.StatusText(StatusBar::kPort) == QStringLiteral("COM12 (ttyS11): открыт"); }, 5000));
+        [&] {
+            return window.StatusText(WindowHost::Status::Port) == QStringLiteral("COM12 (ttyS11): открыт");
+        },
+        5000));
 }
 
 // A modem that answers but whose login the operator cancels is found; what it sent is no profile, so the
@@ -268,10 +275,11 @@ TEST(StartupTest, PortChosenLastIsOpenedAndKeptWhenALastProfileFileExists) {
         h.simDevice.RefuseOpen(!portWorks);
         CTavik_SetupDlg& window = h.Create();
         window.Initialise();
-        EXPECT_EQ(window.Link().CurrentPort(), 5);
+        EXPECT_EQ(Room<LinkCommands>(window).CurrentPort(), 5);
         const QString portState = portWorks ? QStringLiteral("COM5 (ttyUSB3): открыт") : QStringLiteral("COM5 (ttyUSB3): не открыт");
-        EXPECT_TRUE(QTest::qWaitFor([&] { return window.StatusText(StatusBar::kPort) == portState; }, 5000))
-            << window.StatusText(StatusBar::kPort).toStdString();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return window.StatusText(WindowHost::Status::Port) == portState; }, 5000))
+            << window.StatusText(WindowHost::Status::Port).toStdString();
         const Settings saved = SavedSettings(h);
         EXPECT_EQ(saved.comPort, 5);
         EXPECT_EQ(saved.ports, (PortMap{{5, "/dev/ttyUSB3"}}));
@@ -341,14 +349,17 @@ TEST(StartupTest, StartDialogReopensOnlyWhenAnotherPortIsPicked) {
     const int opens = h.device.opens.load();
     ASSERT_TRUE(QTest::qWaitFor([&] { return h.device.opens.load() >= opens + 3; }, 5000));
     EXPECT_EQ(boxes(), 0);
-    EXPECT_EQ(window.StatusText(StatusBar::kPort), QStringLiteral("COM1 (ttyS0): не открыт"));
+    EXPECT_EQ(window.StatusText(WindowHost::Status::Port), QStringLiteral("COM1 (ttyS0): не открыт"));
 
     PickEntry(list, 2);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return window.StatusText(StatusBar::kPort) == QStringLiteral("COM3 (ttyS2): не открыт"); }, 5000));
+        [&] {
+            return window.StatusText(WindowHost::Status::Port) == QStringLiteral("COM3 (ttyS2): не открыт");
+        },
+        5000));
     // The box follows the port state.
     EXPECT_TRUE(QTest::qWaitFor([&] { return boxes() == 1; }, 5000));
-    EXPECT_EQ(window.Link().CurrentPort(), 3);
+    EXPECT_EQ(Room<LinkCommands>(window).CurrentPort(), 3);
     h.simDevice.RefuseOpen(false);
     QTest::mouseClick(FindControlAs<QPushButton>(dialog, CStartDialog::kContinueId), Qt::LeftButton);
     ASSERT_TRUE(h.WaitForStartup());
@@ -379,7 +390,7 @@ class CommandLinePortTest : public ::testing::Test {
             preselected = list->currentText();
             answer(*dialog);
         });
-        h.window->Action(CTavik_SetupDlg::kPortCommand)->trigger();
+        h.window->Action(LinkCommands::kPortCommand)->trigger();
         EXPECT_TRUE(h.Idle());
         return {entries, preselected};
     }
@@ -395,7 +406,7 @@ TEST_F(CommandLinePortTest, PortDialogShowsTheDeviceInUseAndOkWithoutAChangeKeep
     window.Initialise();
     ASSERT_TRUE(h.WaitForStartup());
     EXPECT_EQ(h.simDevice.Name(), kDevice);
-    EXPECT_EQ(window.StatusText(StatusBar::kPort), QStringLiteral("COM3 (pts/7): открыт"));
+    EXPECT_EQ(window.StatusText(WindowHost::Status::Port), QStringLiteral("COM3 (pts/7): открыт"));
 
     const auto [entries, preselected] = RunPortDialog(PressOk);
     ASSERT_EQ(entries.size(), PortNames::kMaxPort);
@@ -403,7 +414,7 @@ TEST_F(CommandLinePortTest, PortDialogShowsTheDeviceInUseAndOkWithoutAChangeKeep
     EXPECT_EQ(entries[2], QStringLiteral("COM3 (/dev/pts/7)"));
     EXPECT_EQ(preselected, QStringLiteral("COM3 (/dev/pts/7)"));
     EXPECT_EQ(h.simDevice.Name(), kDevice);
-    EXPECT_EQ(window.StatusText(StatusBar::kPort), QStringLiteral("COM3 (pts/7): открыт"));
+    EXPECT_EQ(window.StatusText(WindowHost::Status::Port), QStringLiteral("COM3 (pts/7): открыт"));
     EXPECT_EQ(SavedSettings(h).comPort, 5);
     EXPECT_EQ(SavedSettings(h).ports, (PortMap{{2, "/dev/ttyUSB0"}}));
     EXPECT_TRUE(window.MonitorRunning());
@@ -420,7 +431,7 @@ TEST_F(CommandLinePortTest, PortDialogShowsTheDeviceInUseAndOkWithoutAChangeKeep
         PressOk(dialog);
     });
     EXPECT_EQ(h.simDevice.Name(), kDevice);
-    EXPECT_EQ(window.StatusText(StatusBar::kPort), QStringLiteral("COM3 (pts/7): открыт"));
+    EXPECT_EQ(window.StatusText(WindowHost::Status::Port), QStringLiteral("COM3 (pts/7): открыт"));
     EXPECT_EQ(SavedSettings(h).comPort, 1);
     EXPECT_EQ(SavedSettings(h).ports, (PortMap{{2, "/dev/ttyUSB0"}}));
 }
@@ -476,7 +487,7 @@ TEST(StartupTest, APortThatCannotBeOpenedSaysWhyInTheStartDialogAndWhenChosen) {
 
     h.simDevice.RefuseOpen(true, OpenFailure{OpenFailure::Kind::Busy, EBUSY, "", false, "tavik-setup (PID 77)"});
     h.person.shown.clear();
-    window.Link().ChoosePort(2);
+    Room<LinkCommands>(window).ChoosePort(2);
     ASSERT_TRUE(h.Idle());
     ASSERT_EQ(h.person.shown.size(), 1u);
     const std::string& text = h.person.shown[0].text;
@@ -486,7 +497,7 @@ TEST(StartupTest, APortThatCannotBeOpenedSaysWhyInTheStartDialogAndWhenChosen) {
     // A port that opens says nothing more.
     h.simDevice.RefuseOpen(false);
     h.person.shown.clear();
-    window.Link().ChoosePort(1);
+    Room<LinkCommands>(window).ChoosePort(1);
     ASSERT_TRUE(h.Idle());
     EXPECT_TRUE(h.person.shown.empty());
 }

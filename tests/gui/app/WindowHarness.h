@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@
 
 namespace tavik::gui::test {
 
+// A room of the window: the window keeps its rooms as its children and names none of them.
+template <class R>
+R& Room(CTavik_SetupDlg& window) {
+    R* room = window.findChild<R*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!room)
+        throw std::logic_error("the window has no such room");
+    return *room;
+}
 
 class WindowHarness {
   public:
@@ -80,14 +89,16 @@ class WindowHarness {
     // "Считать профиль" to its end: true when the modem's profile arrived.
     bool ReadProfile() {
         std::optional<bool> arrived;
-        if (!window->Profiles().Read([&](const ProfileRead& read) { arrived = read.profile.has_value(); }))
+        if (!Room<ProfileCommands>(*window).Read(
+                [&](const ProfileRead& read) { arrived = read.profile.has_value(); }))
             return false;
         return QTest::qWaitFor([&] { return arrived.has_value(); }, 5000) && *arrived && Idle();
     }
     // "Записать профиль" to its end: how it went.
     std::optional<ProfileWrite::Outcome> WriteProfile() {
         std::optional<ProfileWrite::Outcome> outcome;
-        if (!window->Profiles().Write([&](const ProfileWrite& write) { outcome = write.outcome; }))
+        if (!Room<ProfileCommands>(*window).Write(
+                [&](const ProfileWrite& write) { outcome = write.outcome; }))
             return std::nullopt;
         if (!QTest::qWaitFor([&] { return outcome.has_value(); }, 5000) || !Idle())
             return std::nullopt;

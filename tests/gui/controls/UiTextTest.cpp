@@ -34,18 +34,22 @@ class English : public ::testing::Test {
     void TearDown() override { UnloadLanguage(); }
 };
 
-TEST_F(English, CatalogueTextsAndTextsTheCoreFilledInAreTranslated) {
+TEST_F(English, CatalogueTextsAndTheCoresValuesAreTranslated) {
+    // The core hands over a format and its values; the window fills the translated format.
+    const OperatingTime operating = OperatingTimeOf(2 * 60 * 25 + 2 * 7);
+    EXPECT_EQ(TFormat(kOperatingTimeFormat, operating.hours, operating.minutes), QStringLiteral("25h 7m"));
+    EXPECT_EQ(TFill(settings_text::kReadOnlyFormat, {"/home/a b/tavik-setup.ini", "Is a directory"}),
+              QStringLiteral("Could not read the settings file /home/a b/tavik-setup.ini (Is a directory). The "
+                             "settings of this session will not be written to it."));
+    // A value that looks like a conversion is put in as it is, not filled in again.
+    EXPECT_EQ(TFill(settings_text::kReadOnlyFormat, {"%s.ini", "x"}),
+              QStringLiteral("Could not read the settings file %s.ini (x). The settings of this session will not "
+                             "be written to it."));
     const struct {
         std::string shown;
         const char* english;
     } cases[] = {
         {serial_text::kNoAnswer, "The radio modem is not responding."},
-        // Filled in by the core: the values stay as they were put in.
-        {OperatingTimeText(2 * 60 * 25 + 2 * 7), "25h 7m"},
-        {"Файл настроек /home/a b/tavik-setup.ini не удалось прочитать (Is a directory). Настройки этого "
-         "сеанса не будут в него записаны.",
-         "Could not read the settings file /home/a b/tavik-setup.ini (Is a directory). The settings of this "
-         "session will not be written to it."},
         // Lines of the catalogue joined by the transport.
         {std::string(serial_text::kNoAnswer) + "\n" + serial_text::kNoFurtherWork,
          "The radio modem is not responding.\nThe radio modem cannot be used any further!"},

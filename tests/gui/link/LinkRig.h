@@ -71,12 +71,8 @@ class LinkRig {
     // The port is opened as the window opens it: by a job.
     bool OpenPort() {
         std::optional<bool> opened;
-        worker->Post(
-            [](ModemSession& session) {
-                session.Port().SetDevicePath("sim");
-                return session.Port().OpenDefault();
-            },
-            [&](bool ok) { opened = ok; });
+        worker->Post([](ModemSession& session) { return session.OpenDevice("sim").opened; },
+                     [&](bool ok) { opened = ok; });
         return QTest::qWaitFor([&] { return opened.has_value(); }, kWaitMs) && *opened;
     }
     bool WaitForArrivals(int n) {

@@ -44,20 +44,21 @@ QString Text(std::string_view t) {
 
 struct ListOf {
     int control;
-    const char* field;
+    FieldId field;
 };
 
 void ExpectListsFollowTheTable(QWidget* page, std::initializer_list<ListOf> lists) {
     for (const ListOf& l : lists) {
         auto* box = FindControlAs<QComboBox>(page, l.control);
         ASSERT_NE(box, nullptr) << l.control;
-        EXPECT_EQ(Items(box), Texts(ListTexts(Field(l.field)))) << l.field << " in list " << l.control;
+        EXPECT_EQ(Items(box), Texts(ListTexts(Field(l.field))))
+            << FieldName(l.field) << " in list " << l.control;
     }
 }
 
 struct ButtonFor {
     int control;
-    const char* field;
+    FieldId field;
     uint32_t code;
 };
 
@@ -65,43 +66,44 @@ void ExpectButtonsCarryTheLabels(QWidget* page, std::initializer_list<ButtonFor>
     for (const ButtonFor& b : buttons) {
         auto* button = FindControlAs<QAbstractButton>(page, b.control);
         ASSERT_NE(button, nullptr) << b.control;
-        EXPECT_EQ(button->text(), Text(CodeLabel(Field(b.field), b.code))) << b.field << " " << b.code;
+        EXPECT_EQ(button->text(), Text(CodeLabel(Field(b.field), b.code)))
+            << FieldName(b.field) << " " << b.code;
     }
 }
 
 struct UnitOf {
     int control;
-    const char* field;
+    FieldId field;
 };
 
 TEST(FieldLists, ModemPage) {
     CTab1_Main page;
     using M = CTab1_Main;
-    ExpectListsFollowTheTable(&page, {{M::kMaxUnackedId, "MaxUnacked"},
-                                      {M::kBcastCopiesId, "BcastCopies"},
-                                      {M::kRelayNumId, "RelayNum"},
-                                      {M::kRelayFecId, "RelayFec"}});
-    ExpectButtonsCarryTheLabels(&page, {{M::kWithConnectionId, "Connectionless", 0},
-                                        {M::kWithoutConnectionId, "Connectionless", 1},
-                                        {M::kConcatDiscardId, "LinkBufferTOact", 0},
-                                        {M::kConcatToPortId, "LinkBufferTOact", 1}});
+    ExpectListsFollowTheTable(&page, {{M::kMaxUnackedId, FieldId::MaxUnacked},
+                                      {M::kBcastCopiesId, FieldId::BcastCopies},
+                                      {M::kRelayNumId, FieldId::RelayNum},
+                                      {M::kRelayFecId, FieldId::RelayFec}});
+    ExpectButtonsCarryTheLabels(&page, {{M::kWithConnectionId, FieldId::Connectionless, 0},
+                                        {M::kWithoutConnectionId, FieldId::Connectionless, 1},
+                                        {M::kConcatDiscardId, FieldId::LinkBufferTOact, 0},
+                                        {M::kConcatToPortId, FieldId::LinkBufferTOact, 1}});
     for (const UnitOf& u :
-         {UnitOf{M::kAckTimeoutUnitId, "AckTimeout"}, UnitOf{M::kAckDelayUnitId, "AckDelay"},
-          UnitOf{M::kBcastPauseUnitId, "BcastPause"}, UnitOf{M::kRelayHoldUnitId, "RelayHold"},
-          UnitOf{M::kConcatTimeUnitId, "LinkBufferTOsec"}}) {
+         {UnitOf{M::kAckTimeoutUnitId, FieldId::AckTimeout}, UnitOf{M::kAckDelayUnitId, FieldId::AckDelay},
+          UnitOf{M::kBcastPauseUnitId, FieldId::BcastPause}, UnitOf{M::kRelayHoldUnitId, FieldId::RelayHold},
+          UnitOf{M::kConcatTimeUnitId, FieldId::LinkBufferTOsec}}) {
         auto* label = FindControlAs<QLabel>(&page, u.control);
         ASSERT_NE(label, nullptr) << u.control;
-        EXPECT_EQ(label->text(), Text(Field(u.field).unit)) << u.field;
+        EXPECT_EQ(label->text(), Text(Field(u.field).unit)) << FieldName(u.field);
     }
 }
 
 TEST(FieldLists, AirPage) {
     CTab3_Air page;
     using A = CTab3_Air;
-    ExpectListsFollowTheTable(&page, {{A::kPowerId, "TxPower"},
-                                      {A::kSpeedId, "AirSpeed"},
-                                      {A::kRandomizeId, "Randomize"},
-                                      {A::kFecId, "Fec"}});
+    ExpectListsFollowTheTable(&page, {{A::kPowerId, FieldId::TxPower},
+                                      {A::kSpeedId, FieldId::AirSpeed},
+                                      {A::kRandomizeId, FieldId::Randomize},
+                                      {A::kFecId, FieldId::Fec}});
 }
 
 TEST(FieldLists, AirPageBandsAreTheTables) {
@@ -120,25 +122,25 @@ TEST(FieldLists, AirPageBandsAreTheTables) {
 TEST(FieldLists, PortPage) {
     CTab2_Com page;
     using P = CTab2_Com;
-    ExpectListsFollowTheTable(&page, {{P::kBaudId, "BaudCode"},
-                                      {P::kDataBitsId, "DataBits"},
-                                      {P::kStopBitsId, "StopBits2"},
-                                      {P::kFromModemId, "DtePacket"},
-                                      {P::kTxBufId, "TxBufCode"}});
+    ExpectListsFollowTheTable(&page, {{P::kBaudId, FieldId::BaudCode},
+                                      {P::kDataBitsId, FieldId::DataBits},
+                                      {P::kStopBitsId, FieldId::StopBits2},
+                                      {P::kFromModemId, FieldId::DtePacket},
+                                      {P::kTxBufId, FieldId::TxBufCode}});
     EXPECT_EQ(Items(FindControlAs<QComboBox>(&page, P::kParityId)), Texts(kParityListTexts));
     EXPECT_EQ(Items(FindControlAs<QComboBox>(&page, P::kToModemId)), Texts(kPortModeLabels));
-    ExpectButtonsCarryTheLabels(&page, {{P::kRs232Id, "Rs485", 0},
-                                        {P::kRs485Id, "Rs485", 1},
-                                        {P::kRtsCheckId, "NoRtsCheck", 0},
-                                        {P::kDcdAirId, "DcdMode", 0},
-                                        {P::kDcd232Id, "DcdMode", 1},
-                                        {P::kDcdInactiveId, "DcdMode", 2},
-                                        {P::kTurn100usId, "TurnTimeMs", 0},
-                                        {P::kTurn1msId, "TurnTimeMs", 1},
-                                        {P::kTxOn100usId, "TxOnDelayMs", 0},
-                                        {P::kTxOn1msId, "TxOnDelayMs", 1},
-                                        {P::kTxOff100usId, "TxOffDelayMs", 0},
-                                        {P::kTxOff1msId, "TxOffDelayMs", 1}});
+    ExpectButtonsCarryTheLabels(&page, {{P::kRs232Id, FieldId::Rs485, 0},
+                                        {P::kRs485Id, FieldId::Rs485, 1},
+                                        {P::kRtsCheckId, FieldId::NoRtsCheck, 0},
+                                        {P::kDcdAirId, FieldId::DcdMode, 0},
+                                        {P::kDcd232Id, FieldId::DcdMode, 1},
+                                        {P::kDcdInactiveId, FieldId::DcdMode, 2},
+                                        {P::kTurn100usId, FieldId::TurnTimeMs, 0},
+                                        {P::kTurn1msId, FieldId::TurnTimeMs, 1},
+                                        {P::kTxOn100usId, FieldId::TxOnDelayMs, 0},
+                                        {P::kTxOn1msId, FieldId::TxOnDelayMs, 1},
+                                        {P::kTxOff100usId, FieldId::TxOffDelayMs, 0},
+                                        {P::kTxOff1msId, FieldId::TxOffDelayMs, 1}});
 }
 
 TEST(FieldLists, FilterRows) {

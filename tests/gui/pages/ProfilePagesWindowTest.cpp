@@ -61,8 +61,8 @@ TEST(ProfilePagesWindowTest, OneChangeOnEachPageReachesTheModemAndNothingElseCha
     CTab3_Air* airPage = window.AirPage();
     ASSERT_NE(modemPage, nullptr);
     ASSERT_NE(airPage, nullptr);
-    EXPECT_EQ(window.Tabs()->widget(CTavik_SetupDlg::kModemTab), modemPage);
-    EXPECT_EQ(window.Tabs()->widget(CTavik_SetupDlg::kAirTab), airPage);
+    EXPECT_EQ(window.Tabs()->widget(int(WindowHost::Tab::Modem)), modemPage);
+    EXPECT_EQ(window.Tabs()->widget(int(WindowHost::Tab::Air)), airPage);
     ASSERT_TRUE(h.ReadProfile());
     const Profile read = h.ModemProfile();
     ASSERT_EQ(window.CurrentProfile(), read);

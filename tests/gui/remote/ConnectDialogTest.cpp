@@ -85,12 +85,13 @@ TEST_F(RemoteWindowTest, TypedIdAndPasswordConnectAndTheSettingsKeepAllButThePas
     // Enter in the password field presses "Подключить".
     const int before = ends_;
     QTest::keyClick(Get<QLineEdit>(d, D::kPasswordEditId), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ends_ > before || !W().Remote().ConnectDialog(); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return ends_ > before || !Room<RemoteCommands>(W()).ConnectDialog(); }, 10000));
     ASSERT_TRUE(h.Idle());
     ASSERT_TRUE(QTest::qWaitFor([&] { return W().RemoteMode(); }, 2000));
-    EXPECT_EQ(W().Remote().Target().id, kNear);
-    EXPECT_EQ(W().Remote().Target().password, kNearPassword);
-    EXPECT_EQ(W().Remote().Target().retries, 4u);
+    EXPECT_EQ(Room<RemoteCommands>(W()).Target().id, kNear);
+    EXPECT_EQ(Room<RemoteCommands>(W()).Target().password, kNearPassword);
+    EXPECT_EQ(Room<RemoteCommands>(W()).Target().retries, 4u);
     EXPECT_EQ(W().CurrentSettings().remoteId, kNear);
     EXPECT_EQ(W().CurrentSettings().txRetry, 4);
     QFile ini(h.dir.filePath(QStringLiteral("tavik-setup.ini")));
@@ -104,7 +105,7 @@ TEST_F(RemoteWindowTest, TypedIdAndPasswordConnectAndTheSettingsKeepAllButThePas
 TEST_F(RemoteWindowTest, ModemWithoutPasswordConnectsWithAbsentChecked) {
     Start();
     ASSERT_TRUE(Connect(kOpen, QString()));
-    EXPECT_EQ(W().Remote().Target().password, "");
+    EXPECT_EQ(Room<RemoteCommands>(W()).Target().password, "");
     EXPECT_EQ(W().CurrentProfile(), RemoteProfile(kOpen));
 }
 
@@ -119,12 +120,13 @@ TEST_F(RemoteWindowTest, FailedAttemptsLeaveTheDialogOpenWithTheStateShown) {
     Start();
     for (const Case& c : {Case{kNear, "wrong", "Ошибка пароля"}, Case{kAway, "", "Нет связи"}}) {
         SCOPED_TRACE(c.state);
-        D* d = W().Remote().ConnectDialog() ? W().Remote().ConnectDialog() : OpenDialog();
+        D* d = Room<RemoteCommands>(W()).ConnectDialog() ? Room<RemoteCommands>(W()).ConnectDialog()
+                                                         : OpenDialog();
         ASSERT_NE(d, nullptr);
         Type(d, QStringLiteral("%1").arg(c.id, 4, 16, QLatin1Char('0')), QString::fromUtf8(c.password));
         const int64_t started = h.clock.NowMs();
         ASSERT_TRUE(ClickConnect(d));
-        ASSERT_EQ(W().Remote().ConnectDialog(), d);
+        ASSERT_EQ(Room<RemoteCommands>(W()).ConnectDialog(), d);
         EXPECT_EQ(StateText(d), QString::fromUtf8(c.state));
         EXPECT_EQ(d->LastResult()->status, LinkStatus::RemoteFailed);
         EXPECT_LT(h.clock.NowMs() - started, 4000);
@@ -134,8 +136,9 @@ TEST_F(RemoteWindowTest, FailedAttemptsLeaveTheDialogOpenWithTheStateShown) {
         EXPECT_FALSE(W().RemoteMode());
     }
     // "Выход" closes it; the window stays local and its monitor polls again.
-    QTest::mouseClick(Get<QPushButton>(W().Remote().ConnectDialog(), D::kExitId), Qt::LeftButton);
-    EXPECT_EQ(W().Remote().ConnectDialog(), nullptr);
+    QTest::mouseClick(Get<QPushButton>(Room<RemoteCommands>(W()).ConnectDialog(), D::kExitId),
+                      Qt::LeftButton);
+    EXPECT_EQ(Room<RemoteCommands>(W()).ConnectDialog(), nullptr);
     EXPECT_TRUE(W().MonitorRunning());
 }
 
@@ -144,7 +147,7 @@ TEST_F(RemoteWindowTest, CommandLineIdOpensTheDialogAfterTheStartupRead) {
     h.environment.remoteId = kOpen;
     CRemoteConfigNewDlg* opened = nullptr;
     h.Create();
-    QObject::connect(&W().Remote(), &RemoteCommands::connectDialogOpened,
+    QObject::connect(&Room<RemoteCommands>(W()), &RemoteCommands::connectDialogOpened,
                      [&](CRemoteConfigNewDlg* d) { opened = d; });
     W().Initialise();
     // The monitor's first poll never comes: the dialog stops it first.
@@ -156,7 +159,7 @@ TEST_F(RemoteWindowTest, CommandLineIdOpensTheDialogAfterTheStartupRead) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !W().Busy(); }, 5000));
     QTest::keyClick(Get<QLineEdit>(opened, D::kIdEditId), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return W().RemoteMode(); }, 5000));
-    EXPECT_EQ(W().Remote().Target().id, kOpen);
+    EXPECT_EQ(Room<RemoteCommands>(W()).Target().id, kOpen);
 }
 
 TEST_F(RemoteWindowTest, SilentLocalModemClosesTheDialogAtOnce) {
@@ -208,7 +211,7 @@ TEST_F(RemoteWindowTest, ListNamesFillIdAndPasswordAndTypedIdsFindTheirName) {
     emit names->activated(0);
     ASSERT_TRUE(ClickConnect(d));
     ASSERT_TRUE(QTest::qWaitFor([&] { return W().RemoteMode(); }, 2000));
-    EXPECT_EQ(W().Remote().Target().id, kNear);
+    EXPECT_EQ(Room<RemoteCommands>(W()).Target().id, kNear);
     EXPECT_TRUE(person.questions.empty());
 }
 
@@ -261,8 +264,8 @@ TEST_F(RemoteWindowTest, ProtectedListIsUnlockedBeforeTheDialogOrLeftOut) {
 TEST_F(RemoteWindowTest, ControllerListCommandUnlocksAProtectedList) {
     WriteList({{"Мачта", kNearPassword, kNear}}, "список");
     Start();
-    ControllerCommands& command = W().Controllers();
-    QAction* item = W().Action(CTavik_SetupDlg::kControllersCommand);
+    ControllerCommands& command = Room<ControllerCommands>(W());
+    QAction* item = W().Action(ControllerCommands::kControllersCommand);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(), QStringLiteral("Список контроллеров..."));
 
@@ -298,10 +301,10 @@ TEST_F(RemoteWindowTest, ADamagedListIsSaidSoInsteadOfAskingItsPassword) {
     testing::WriteText(ListPath(), damaged);
     Start();
     person.passwords = {std::string("список")};
-    QAction* item = W().Action(CTavik_SetupDlg::kControllersCommand);
+    QAction* item = W().Action(ControllerCommands::kControllersCommand);
     ASSERT_NE(item, nullptr);
     item->trigger();
-    EXPECT_EQ(W().Controllers().ListDialog(), nullptr);
+    EXPECT_EQ(Room<ControllerCommands>(W()).ListDialog(), nullptr);
     ASSERT_EQ(person.shown.size(), 1u);
     EXPECT_EQ(person.shown[0].text, "Файл списка контроллеров " + ListPath() +
                                         " поврежден, и открыть его нельзя. Файл оставлен без изменений.");
@@ -319,8 +322,8 @@ TEST_F(RemoteWindowTest, ADamagedListIsSaidSoInsteadOfAskingItsPassword) {
     std::remove(ListPath().c_str());
     WriteList({{"Мачта", kNearPassword, kNear}});
     item->trigger();
-    ASSERT_NE(W().Controllers().ListDialog(), nullptr);
-    EXPECT_EQ(W().Controllers().ListDialog()->List()->rowCount(), 1);
+    ASSERT_NE(Room<ControllerCommands>(W()).ListDialog(), nullptr);
+    EXPECT_EQ(Room<ControllerCommands>(W()).ListDialog()->List()->rowCount(), 1);
 }
 
 // Escape or "Выход" while connecting gives the attempt up; the dialog goes once the job has ended.
@@ -347,9 +350,9 @@ TEST_F(RemoteWindowTest, EscapeWhileConnectingCancelsAndCloses) {
     } else {
         QTest::keyClick(d, Qt::Key_Escape);
     }
-    EXPECT_EQ(W().Remote().ConnectDialog(), d);  // still there while the job runs
+    EXPECT_EQ(Room<RemoteCommands>(W()).ConnectDialog(), d);  // still there while the job runs
     h.device.Release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !W().Remote().ConnectDialog(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Room<RemoteCommands>(W()).ConnectDialog(); }, 5000));
     ASSERT_TRUE(h.Idle());
     EXPECT_FALSE(W().RemoteMode());
     EXPECT_TRUE(W().MonitorRunning());

@@ -69,9 +69,9 @@ TEST(LinkCutCheckTest, TheTableMarksTheAirPageAndTheFilters) {
         if (f.page == "Порт")
             EXPECT_FALSE(f.radioLink) << f.name;
     }
-    EXPECT_TRUE(Field("MYID").radioLink);
-    EXPECT_FALSE(Field("BcastPause").radioLink);
-    EXPECT_FALSE(Field("TXID").radioLink);
+    EXPECT_TRUE(Field(FieldId::MYID).radioLink);
+    EXPECT_FALSE(Field(FieldId::BcastPause).radioLink);
+    EXPECT_FALSE(Field(FieldId::TXID).radioLink);
 }
 
 }  // namespace

@@ -102,15 +102,15 @@ class RemoteWindowTest : public ::testing::Test {
     // "Удаленное конфигурирование..." up to the dialog showing the last session; null when it closed.
     CRemoteConfigNewDlg* OpenDialog() {
         ends_ = 0;
-        if (!W().Remote().OpenConnection())
+        if (!Room<RemoteCommands>(W()).OpenConnection())
             return nullptr;
-        CRemoteConfigNewDlg* d = W().Remote().ConnectDialog();
+        CRemoteConfigNewDlg* d = Room<RemoteCommands>(W()).ConnectDialog();
         if (!d)
             return nullptr;
         QObject::connect(d, &CRemoteConfigNewDlg::jobEnded, [this] { ++ends_; });
-        if (!QTest::qWaitFor([&] { return ends_ >= 1 || !W().Remote().ConnectDialog(); }, 5000))
+        if (!QTest::qWaitFor([&] { return ends_ >= 1 || !Room<RemoteCommands>(W()).ConnectDialog(); }, 5000))
             return nullptr;
-        return W().Remote().ConnectDialog();
+        return Room<RemoteCommands>(W()).ConnectDialog();
     }
     template <class W>
     W* Get(QWidget* root, int id) {
@@ -133,7 +133,8 @@ class RemoteWindowTest : public ::testing::Test {
     bool ClickConnect(CRemoteConfigNewDlg* d) {
         const int before = ends_;
         QTest::mouseClick(Get<QPushButton>(d, CRemoteConfigNewDlg::kConnectId), Qt::LeftButton);
-        return QTest::qWaitFor([&] { return ends_ > before || !W().Remote().ConnectDialog(); }, 10000) &&
+        return QTest::qWaitFor([&] { return ends_ > before || !Room<RemoteCommands>(W()).ConnectDialog(); },
+                               10000) &&
                h.Idle();
     }
     // A whole connection to a remote modem: true when the window is in remote mode.

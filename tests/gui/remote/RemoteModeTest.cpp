@@ -8,8 +8,8 @@
 #include <QLineEdit>
 
 #include "core/profile/ProfileUnits.h"
-#include "core/protocol/TestImage.h"
 #include "core/protocol/Cp1251.h"
+#include "core/protocol/TestImage.h"
 #include "core/session/StringCache.h"
 #include "gui/app/LinkCommands.h"
 #include "gui/app/StatusBar.h"
@@ -19,7 +19,7 @@
 #include "gui/remote/RemoteFixture.h"
 #include "gui/service/CTab5_Adv.h"
 #include "gui/service/CTab7_Ident.h"
-#include "gui/service/CUpdatePORemoteDlg.h"
+#include "gui/service/CUpdatePODlg.h"
 #include "gui/service/CalibrationCommands.h"
 #include "gui/service/ServiceCommands.h"
 
@@ -40,7 +40,8 @@ class RemoteModeTest : public RemoteWindowTest {
     // "Записать профиль" to the end of its read-back: whether the read-back matched (nullopt: none ran).
     std::optional<bool> WriteAndCheck() {
         std::optional<bool> matched;
-        auto c = QObject::connect(&W().Remote(), &RemoteCommands::writeChecked, [&](bool m) { matched = m; });
+        auto c = QObject::connect(&Room<RemoteCommands>(W()), &RemoteCommands::writeChecked,
+                                  [&](bool m) { matched = m; });
         const auto outcome = h.WriteProfile();
         QObject::disconnect(c);
         lastWrite = outcome;
@@ -54,7 +55,8 @@ TEST_F(RemoteModeTest, WindowShowsTheRemoteModemAndDoesNotPollTheLocalOne) {
     for (const char* name : {"disconnectButton", "rebootButton", "remoteLabel"})
         EXPECT_TRUE(Control(name)->isVisible()) << name;
     EXPECT_EQ(W().CurrentProfile(), RemoteProfile(kNear));
-    EXPECT_EQ(W().StatusText(StatusBar::kLink), QStringLiteral("\"Тавик-Л2\". Версия ПО: mcv02.07 prf01.00"));
+    EXPECT_EQ(W().StatusText(WindowHost::Status::Link),
+              QStringLiteral("\"Тавик-Л2\". Версия ПО: mcv02.07 prf01.00"));
     EXPECT_EQ(W().PasswordText(), QString::fromLatin1(kNearPassword));
     // The monitor rests: no poll reaches the local modem.
     const int polls = h.trace.Requests("GetHwInfo");
@@ -125,7 +127,7 @@ TEST_F(RemoteModeTest, WriteThatMayCutTheLinkAsksAndFollowsTheNewId) {
     person.answers = {true};
     EXPECT_EQ(WriteAndCheck(), true);
     EXPECT_EQ(h.line.Locked([](sim::AirNetwork& air) { return air.Remote(0x0205) != nullptr; }), true);
-    EXPECT_EQ(W().Remote().Target().id, 0x0205);
+    EXPECT_EQ(Room<RemoteCommands>(W()).Target().id, 0x0205);
     EXPECT_EQ(W().CurrentSettings().remoteId, 0x0205);
     // And the next read reaches it.
     ASSERT_TRUE(h.ReadProfile());
@@ -142,7 +144,7 @@ TEST_F(RemoteModeTest, WriteWithAnInvalidPageSendsNothingAndSaysSo) {
             return false;
         }
     };
-    W().InstallPage(CTavik_SetupDlg::kModemTab, new InvalidPage);
+    W().AddPage(WindowHost::Tab::Modem, new InvalidPage);
     const Profile before = RemoteProfile(kNear);
     EXPECT_EQ(WriteAndCheck(), std::nullopt);
     EXPECT_EQ(lastWrite, ProfileWrite::Outcome::Invalid);
@@ -184,11 +186,11 @@ TEST_F(RemoteWindowTest, PasswordChangeReachesTheRemoteModemAndTheList) {
     Start();
     ASSERT_TRUE(Connect(kNear, QString::fromLatin1(kNearPassword)));
     const QString typed = QStringLiteral("ключ#");
-    ASSERT_TRUE(W().Profiles().RequestPasswordChange(typed));
+    ASSERT_TRUE(Room<ProfileCommands>(W()).RequestPasswordChange(typed));
     ASSERT_TRUE(h.Idle());
     EXPECT_EQ(Remote(kNear).session.PasswordKey(), sim::PasswordKey(*Utf8ToCp1251("ключ#")));
     EXPECT_EQ(W().PasswordText(), typed);
-    EXPECT_EQ(W().Remote().Target().password, typed.toStdString());
+    EXPECT_EQ(Room<RemoteCommands>(W()).Target().password, typed.toStdString());
     ControllerList saved(ListPath());
     ASSERT_EQ(saved.Load(), ControllerList::LoadResult::Opened);
     EXPECT_EQ(saved.Password(0), *Utf8ToCp1251("ключ#"));
@@ -210,7 +212,7 @@ TEST_F(RemoteModeTest, RemotePasswordOutlivesASettingsSave) {
 
 TEST_F(RemoteModeTest, RebootWarnsOnlyWhenTheModemTookIt) {
     std::optional<bool> taken;
-    ASSERT_TRUE(W().Remote().Reboot([&](bool t) { taken = t; }));
+    ASSERT_TRUE(Room<RemoteCommands>(W()).Reboot([&](bool t) { taken = t; }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return taken.has_value(); }, 5000));
     EXPECT_TRUE(*taken);
     ASSERT_EQ(person.shown.size(), 1u);
@@ -223,7 +225,7 @@ TEST_F(RemoteModeTest, RebootWarnsOnlyWhenTheModemTookIt) {
     person.shown.clear();
     taken.reset();
     h.device.off = true;
-    ASSERT_TRUE(W().Remote().Reboot([&](bool t) { taken = t; }));
+    ASSERT_TRUE(Room<RemoteCommands>(W()).Reboot([&](bool t) { taken = t; }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return taken.has_value(); }, 5000));
     EXPECT_FALSE(*taken);
     ASSERT_EQ(person.shown.size(), 1u);
@@ -244,7 +246,8 @@ TEST_F(RemoteModeTest, DisconnectReturnsToTheLocalModemAndReadsIt) {
     EXPECT_EQ(h.trace.Answers("GetProfile"), reads + 1);
     EXPECT_EQ(W().CurrentProfile(), h.ModemProfile());
     EXPECT_EQ(W().PasswordText(), QString());
-    EXPECT_EQ(W().StatusText(StatusBar::kLink), QStringLiteral("\"Тавик-Л2\". Версия ПО: mcv01.06 prf01.00"));
+    EXPECT_EQ(W().StatusText(WindowHost::Status::Link),
+              QStringLiteral("\"Тавик-Л2\". Версия ПО: mcv01.06 prf01.00"));
     // The monitor polls the local modem again.
     const int polls = h.trace.Requests("GetHwInfo");
     ASSERT_TRUE(h.NextPoll());
@@ -272,14 +275,16 @@ TEST_F(RemoteModeTest, IdentificationOfTheRemoteModemComesWithTheProgressWindowA
             air.Remote(kNear)->SetString(uint8_t(b),
                                          reinterpret_cast<const uint8_t*>(container.data()) + b * 128);
     });
-    auto* serial = FindControlAs<QLineEdit>(W().Service().IdentificationPage(), CTab7_Ident::kSerialId);
+    auto* serial =
+        FindControlAs<QLineEdit>(Room<ServiceCommands>(W()).IdentificationPage(), CTab7_Ident::kSerialId);
     ASSERT_NE(serial, nullptr);
     bool progressShown = false, shown = false;
     auto c = QObject::connect(&h.window->Worker(), &LinkWorker::remoteProgress, [&] {
         progressShown = progressShown || (ProgressWindow() != nullptr && ProgressWindow()->isVisible());
     });
-    QObject::connect(&W().Service(), &ServiceCommands::identificationShown, [&] { shown = true; });
-    ASSERT_TRUE(W().Service().ReadIdentification());
+    QObject::connect(&Room<ServiceCommands>(W()), &ServiceCommands::identificationShown,
+                     [&] { shown = true; });
+    ASSERT_TRUE(Room<ServiceCommands>(W()).ReadIdentification());
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown && !W().Busy(); }, 5000));
     QObject::disconnect(c);
     EXPECT_TRUE(progressShown);
@@ -305,14 +310,14 @@ void StoreString(sim::Modem& m, int group, const std::string& text) {
 }
 
 QString CalibrationText(CTavik_SetupDlg& w, int id) {
-    QWidget* c = FindControl(&w.Calibration().Page(), id);
+    QWidget* c = FindControl(&Room<CalibrationCommands>(w).Page(), id);
     if (auto* line = qobject_cast<QLineEdit*>(c))
         return line->text();
     return static_cast<QPlainTextEdit*>(c)->toPlainText();
 }
 
 QString IdentificationText(CTavik_SetupDlg& w, int id) {
-    QWidget* c = FindControl(w.Service().IdentificationPage(), id);
+    QWidget* c = FindControl(Room<ServiceCommands>(w).IdentificationPage(), id);
     if (auto* line = qobject_cast<QLineEdit*>(c))
         return line->text();
     return static_cast<QPlainTextEdit*>(c)->toPlainText();
@@ -342,7 +347,7 @@ TEST_F(RemoteModeTest, RemoteStringReadingsKeepTheProgressWindowAndRefreshBothPa
         done = false;
         okReports = 0;
         closedEarly = false;
-        auto c = QObject::connect(&W().Service(), signal, [&] { done = true; });
+        auto c = QObject::connect(&Room<ServiceCommands>(W()), signal, [&] { done = true; });
         read();
         ASSERT_TRUE(QTest::qWaitFor([&] { return done && !W().Busy(); }, 10000)) << what;
         QObject::disconnect(c);
@@ -351,9 +356,11 @@ TEST_F(RemoteModeTest, RemoteStringReadingsKeepTheProgressWindowAndRefreshBothPa
         EXPECT_TRUE(QTest::qWaitFor([&] { return ProgressWindow() == nullptr; }, 2000)) << what;
     };
     // The Calibration page's "Считать" of the identification, the Identification page's of the notes.
-    auto* identRead = FindControlAs<QPushButton>(&W().Calibration().Page(), CTab5_Adv::kIdentReadId);
+    auto* identRead =
+        FindControlAs<QPushButton>(&Room<CalibrationCommands>(W()).Page(), CTab5_Adv::kIdentReadId);
     run("identification", [&] { identRead->click(); }, &ServiceCommands::identificationShown);
-    run("notes", [&] { ASSERT_TRUE(W().Service().ReadNotes()); }, &ServiceCommands::notesShown);
+    run(
+        "notes", [&] { ASSERT_TRUE(Room<ServiceCommands>(W()).ReadNotes()); }, &ServiceCommands::notesShown);
     QObject::disconnect(watch);
 
     EXPECT_EQ(CalibrationText(W(), CTab5_Adv::kSerialId), "MAST-7");
@@ -361,7 +368,7 @@ TEST_F(RemoteModeTest, RemoteStringReadingsKeepTheProgressWindowAndRefreshBothPa
     EXPECT_EQ(IdentificationText(W(), CTab7_Ident::kSerialId), "MAST-7");
     EXPECT_EQ(CalibrationText(W(), CTab5_Adv::kNoteTextId), "far note 1");
     EXPECT_EQ(IdentificationText(W(), CTab7_Ident::kNoteTextId), "far note 1");
-    EXPECT_FALSE(FindControl(&W().Calibration().Page(), CTab5_Adv::kSerialId)->isEnabled())
+    EXPECT_FALSE(FindControl(&Room<CalibrationCommands>(W()).Page(), CTab5_Adv::kSerialId)->isEnabled())
         << "a remote modem's identification is not edited";
 
     QTest::mouseClick(static_cast<QPushButton*>(Control("disconnectButton")), Qt::LeftButton);
@@ -378,7 +385,7 @@ TEST_F(RemoteModeTest, PortChosenAgainReadsTheRemoteModemAndKeepsItsPassword) {
     auto c = QObject::connect(&W().Worker(), &LinkWorker::remoteProgress, [&] {
         progressShown = progressShown || (ProgressWindow() && ProgressWindow()->isVisible());
     });
-    W().Link().ChoosePort(W().Link().CurrentPort());
+    Room<LinkCommands>(W()).ChoosePort(Room<LinkCommands>(W()).CurrentPort());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return W().CurrentProfile().PacLen == 77 && !W().Busy() && ProgressWindow() == nullptr; }, 10000));
     QObject::disconnect(c);
@@ -397,15 +404,17 @@ TEST_F(RemoteModeTest, RemoteUpdateShowsTheNewVersionInTheStatusBar) {
         f.write(reinterpret_cast<const char*>(image.data()), qint64(image.size()));
     }
     W().WindowSettings().updateFile = path.toStdString();
-    W().Service().OpenUpdate();
-    CUpdatePORemoteDlg* dialog = W().Service().RemoteUpdateDialog();
+    Room<ServiceCommands>(W()).OpenUpdate();
+    CUpdatePODlg* dialog = Room<ServiceCommands>(W()).UpdateDialog();
     ASSERT_NE(dialog, nullptr);
-    auto* update = FindControlAs<QPushButton>(dialog, CUpdatePORemoteDlg::kUpdateId);
+    EXPECT_EQ(dialog->SendingWay(), CUpdatePODlg::Way::Remote);
+    auto* update = FindControlAs<QPushButton>(dialog, CUpdatePODlg::kUpdateId);
     ASSERT_TRUE(QTest::qWaitFor([&] { return update->isEnabled(); }, 5000));
     QTest::mouseClick(update, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return W().Service().RemoteUpdateDialog() == nullptr; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Room<ServiceCommands>(W()).UpdateDialog() == nullptr; }, 20000));
     ASSERT_EQ(h.line.Locked([](sim::AirNetwork& air) { return air.Remote(kNear)->version[1]; }), 8);
-    EXPECT_EQ(W().StatusText(StatusBar::kLink), QStringLiteral("\"Тавик-Л2\". Версия ПО: mcv02.08 prf01.00"));
+    EXPECT_EQ(W().StatusText(WindowHost::Status::Link),
+              QStringLiteral("\"Тавик-Л2\". Версия ПО: mcv02.08 prf01.00"));
 }
 
 // In local mode too the two pages show one cache: a note written on the Calibration page is the
@@ -414,19 +423,21 @@ TEST_F(RemoteWindowTest, OneStringCacheForBothPages) {
     h.line.Locked([](sim::AirNetwork& air) { StoreString(air.Local(), 0, "LOCAL-1|9|01.01.2020|"); });
     Start();
     bool shown = false;
-    QObject::connect(&W().Service(), &ServiceCommands::identificationShown, [&] { shown = true; });
-    ASSERT_TRUE(W().Service().ReadIdentification());
+    QObject::connect(&Room<ServiceCommands>(W()), &ServiceCommands::identificationShown,
+                     [&] { shown = true; });
+    ASSERT_TRUE(Room<ServiceCommands>(W()).ReadIdentification());
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown && !W().Busy(); }, 5000));
     EXPECT_EQ(CalibrationText(W(), CTab5_Adv::kSerialId), "LOCAL-1");
 
     bool notes = false;
-    QObject::connect(&W().Service(), &ServiceCommands::notesShown, [&] { notes = true; });
-    FindControlAs<QPushButton>(&W().Calibration().Page(), CTab5_Adv::kNoteReadId)->click();
+    QObject::connect(&Room<ServiceCommands>(W()), &ServiceCommands::notesShown, [&] { notes = true; });
+    FindControlAs<QPushButton>(&Room<CalibrationCommands>(W()).Page(), CTab5_Adv::kNoteReadId)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return notes && !W().Busy(); }, 5000));
-    auto* noteText = FindControlAs<QPlainTextEdit>(&W().Calibration().Page(), CTab5_Adv::kNoteTextId);
+    auto* noteText =
+        FindControlAs<QPlainTextEdit>(&Room<CalibrationCommands>(W()).Page(), CTab5_Adv::kNoteTextId);
     ASSERT_TRUE(noteText->isEnabled()) << "local notes are edited";
     noteText->setPlainText(QStringLiteral("замена антенны"));
-    FindControlAs<QPushButton>(&W().Calibration().Page(), CTab5_Adv::kNoteWriteId)->click();
+    FindControlAs<QPushButton>(&Room<CalibrationCommands>(W()).Page(), CTab5_Adv::kNoteWriteId)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return IdentificationText(W(), CTab7_Ident::kNoteTextId) != ""; }, 5000));
     EXPECT_EQ(IdentificationText(W(), CTab7_Ident::kNoteTextId), QStringLiteral("замена антенны"));
     const std::string held = h.line.Locked([](sim::AirNetwork& air) {

@@ -43,8 +43,8 @@ TEST(RemoteOnPty, WindowReadsARemoteModemThroughTheSimulatorAndComesBack) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return started; }, 10000));
     ASSERT_EQ(window.CurrentProfile().MYID, 0x0011);
 
-    ASSERT_TRUE(window.Remote().OpenConnection(0x0203));
-    CRemoteConfigNewDlg* d = window.Remote().ConnectDialog();
+    ASSERT_TRUE(Room<RemoteCommands>(window).OpenConnection(0x0203));
+    CRemoteConfigNewDlg* d = Room<RemoteCommands>(window).ConnectDialog();
     ASSERT_NE(d, nullptr);
     int ends = 0;
     QObject::connect(d, &CRemoteConfigNewDlg::jobEnded, [&] { ++ends; });
@@ -57,13 +57,13 @@ TEST(RemoteOnPty, WindowReadsARemoteModemThroughTheSimulatorAndComesBack) {
     EXPECT_EQ(window.CurrentProfile().MYID, 0x0203);
 
     std::optional<ProfileRead> read;
-    ASSERT_TRUE(window.Profiles().Read([&](const ProfileRead& r) { read = r; }));
+    ASSERT_TRUE(Room<ProfileCommands>(window).Read([&](const ProfileRead& r) { read = r; }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return read.has_value(); }, 20000));
     ASSERT_TRUE(read->profile.has_value()) << LinkStatusName(read->result.status);
     EXPECT_EQ(read->profile->MYID, 0x0203);
     EXPECT_TRUE(person.shown.empty());
 
-    window.Remote().Disconnect();
+    Room<RemoteCommands>(window).Disconnect();
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return !window.Busy() && window.CurrentProfile().MYID == 0x0011; }, 10000));
     EXPECT_FALSE(window.RemoteMode());

@@ -33,7 +33,7 @@ class JournalWindow : public ServiceWindow {
     explicit JournalWindow(const sim::ModemSetup& setup = sim::ModemSetup{}) : ServiceWindow(setup) {}
 
     CHistoryDlg* Open() {
-        W().Action(CTavik_SetupDlg::kJournalCommand)->trigger();
+        W().Action(ServiceCommands::kJournalCommand)->trigger();
         CHistoryDlg* dialog = S().JournalDialog();
         EXPECT_NE(dialog, nullptr);
         return dialog;

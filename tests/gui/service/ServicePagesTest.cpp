@@ -117,7 +117,7 @@ class ServicePages : public ServiceWindow {
 };
 
 TEST_F(ServicePages, StatisticsFollowTheLinkMonitorsPolls) {
-    EXPECT_EQ(W().Tabs()->widget(CTavik_SetupDlg::kStatisticsTab), S().StatisticsPage());
+    EXPECT_EQ(W().Tabs()->widget(int(WindowHost::Tab::Statistics)), S().StatisticsPage());
     OnModem([](sim::Modem& m) { return m.authErrorCount = 7; });
     ASSERT_TRUE(h.NextPoll());
     auto* page = S().StatisticsPage();
@@ -216,7 +216,7 @@ TEST_F(ServicePages, ClearIdentificationEmptiesTheCacheAndThePage) {
     ASSERT_TRUE(I(CTab7_Ident::kNoteChoiceId)->isEnabled());
     I<QComboBox>(CTab7_Ident::kNoteChoiceId)->setCurrentIndex(3);
 
-    W().ClearIdentification();
+    Room<ServiceCommands>(W()).ClearIdentification();
     EXPECT_FALSE(I(CTab7_Ident::kNoteChoiceId)->isEnabled());
     EXPECT_EQ(I<QComboBox>(CTab7_Ident::kNoteChoiceId)->currentText(), "1");
     EXPECT_TRUE(I<QLineEdit>(CTab7_Ident::kDateTextId)->text().isEmpty());

@@ -1,17 +1,22 @@
 // The service room built alone on a fake host: it puts its pages in the host's tabs, reads the
 // identification and the notes onto its page, and runs them in remote mode through the host's remote-job
-// runner, owned by the host's window.
+// runner, owned by the host's window. With the calibration room built on it, the two rooms' pages show
+// one identification, without the window wiring them.
 #include <gtest/gtest.h>
 
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 #include "core/protocol/Cp1251.h"
 #include "core/session/StringCache.h"
 #include "gui/controls/ControlTag.h"
 #include "gui/link/FakeWindowHost.h"
+#include "gui/service/CTab5_Adv.h"
 #include "gui/service/CTab6_Stat.h"
 #include "gui/service/CTab7_Ident.h"
+#include "gui/service/CalibrationCommands.h"
 #include "gui/service/ServiceCommands.h"
 
 namespace tavik::gui::test {
@@ -71,6 +76,49 @@ TEST_F(ServiceRoom, RemoteReadingsRunThroughTheHostsRunner) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
     ASSERT_EQ(host.remoteOwners.size(), 1u);
     EXPECT_EQ(host.remoteOwners[0], host.Window());
+}
+
+TEST_F(ServiceRoom, RemoteModeClearsWhatWasRead) {
+    bool cleared = false;
+    QObject::connect(&room, &ServiceCommands::identificationCleared, [&] { cleared = true; });
+    host.SetRemoteMode(true);
+    EXPECT_TRUE(cleared) << "one modem's identification never shows as another's";
+}
+
+class ServiceAndCalibrationRooms : public ServiceRoom {
+  protected:
+    template <class T = QWidget>
+    T* Adv(int id) {
+        return FindControlAs<T>(&calibration.Page(), id);
+    }
+
+    CalibrationCommands calibration{host, room, nullptr};
+};
+
+// The Calibration and Identification pages show one identification: typed on the first, it appears on
+// the second; read on the Identification page, it appears on the Calibration page, editable there.
+TEST_F(ServiceAndCalibrationRooms, CalibrationAndIdentificationPagesShowOneIdentification) {
+    EXPECT_EQ(host.pages[WindowHost::Tab::Calibration], static_cast<QWidget*>(&calibration.Page()));
+    CTab7_Ident* ident = room.IdentificationPage();
+    Adv<QPushButton>(CTab5_Adv::kIdentReadId)->click();
+    ASSERT_TRUE(host.rig.Settle());
+    Adv<QLineEdit>(CTab5_Adv::kSerialId)->setText(QStringLiteral("Т-0417"));
+    Adv<QLineEdit>(CTab5_Adv::kTunerCodeId)->setText(QStringLiteral("12"));
+    Adv<QDateEdit>(CTab5_Adv::kDateId)->setDate(QDate(2025, 3, 7));
+    EXPECT_EQ(FindControlAs<QLineEdit>(ident, CTab7_Ident::kSerialId)->text(), QStringLiteral("Т-0417"));
+    EXPECT_EQ(FindControlAs<QLineEdit>(ident, CTab7_Ident::kTunerCodeId)->text(), "12");
+    EXPECT_EQ(FindControlAs<QDateEdit>(ident, CTab7_Ident::kDateId)->date(), QDate(2025, 3, 7));
+    Adv<QPushButton>(CTab5_Adv::kIdentWriteId)->click();
+    ASSERT_TRUE(host.rig.Settle());
+
+    room.ClearIdentification();
+    ASSERT_TRUE(host.rig.Settle());
+    EXPECT_FALSE(Adv<QPushButton>(CTab5_Adv::kIdentWriteId)->isEnabled());
+    Adv<QLineEdit>(CTab5_Adv::kSerialId)->clear();
+    ASSERT_TRUE(room.ReadIdentification());
+    ASSERT_TRUE(host.rig.Settle());
+    EXPECT_EQ(Adv<QLineEdit>(CTab5_Adv::kSerialId)->text(), QStringLiteral("Т-0417"));
+    EXPECT_TRUE(Adv<QPushButton>(CTab5_Adv::kIdentWriteId)->isEnabled()) << "a local reading allows editing";
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ class ServiceWindow : public ::testing::Test {
     }
 
     CTavik_SetupDlg& W() { return *h.window; }
-    ServiceCommands& S() { return W().Service(); }
+    ServiceCommands& S() { return Room<ServiceCommands>(W()); }
     template <class F>
     auto OnModem(F f) {
         return h.line.Locked([&](sim::AirNetwork& air) { return f(air.Local()); });

@@ -48,7 +48,7 @@ class ServiceWindow : public ::testing::Test {
         QCoreApplication::processEvents();
     }
     CTavik_SetupDlg& W() { return *h.window; }
-    CTab5_Adv& Page() { return W().Calibration().Page(); }
+    CTab5_Adv& Page() { return Room<CalibrationCommands>(W()).Page(); }
     template <class T = QWidget>
     T* PageControl(int id) {
         return FindControlAs<T>(&Page(), id);
@@ -72,8 +72,8 @@ class ServiceWindow : public ::testing::Test {
     }
     // Opens the test mode dialog and waits for its presence check.
     CTestModeDlg* OpenTestMode() {
-        W().Action(CTavik_SetupDlg::kTestModeCommand)->trigger();
-        CTestModeDlg* dialog = W().Calibration().TestModeDialog();
+        W().Action(CalibrationCommands::kTestModeCommand)->trigger();
+        CTestModeDlg* dialog = Room<CalibrationCommands>(W()).TestModeDialog();
         if (!dialog || !QTest::qWaitFor([&] { return !dialog->Checking(); }, 5000) || !h.Idle())
             return nullptr;
         return dialog;
@@ -107,12 +107,12 @@ TEST_F(ServiceWindow, ServiceModeIsOffByDefaultAndShiftF11TogglesIt) {
     EXPECT_EQ(W().Tabs()->tabText(5), QStringLiteral("Регулировка"));
     EXPECT_EQ(W().windowTitle(), QStringLiteral("Tavik-Setup — Сервисный режим"));
     // The Identification tab keeps its profile buttons in service mode.
-    W().Tabs()->setCurrentIndex(CTavik_SetupDlg::kIdentificationTab);
-    EXPECT_TRUE(W().Profiles().ReadButton()->isVisible());
+    W().Tabs()->setCurrentIndex(int(WindowHost::Tab::Identification));
+    EXPECT_TRUE(Room<ProfileCommands>(W()).ReadButton()->isVisible());
     QTest::keyClick(W().Tabs()->tabBar(), Qt::Key_F11, Qt::ShiftModifier);
     EXPECT_FALSE(W().ServiceMode());
     EXPECT_FALSE(HasCalibrationTab());
-    EXPECT_FALSE(W().Profiles().ReadButton()->isVisible());
+    EXPECT_FALSE(Room<ProfileCommands>(W()).ReadButton()->isVisible());
 }
 
 TEST_F(ServiceWindow, HiddenPageStillFollowsTheModemAndTheAirPage) {
@@ -134,7 +134,7 @@ TEST_F(ServiceWindow, HiddenPageStillFollowsTheModemAndTheAirPage) {
 TEST_F(ServiceWindow, CalibrationValuesAreWrittenOnlyWhileTheirTabIsSelected) {
     Start();
     PageControl<QLineEdit>(Adv::kPhaseId)->setText(QStringLiteral("7"));
-    W().Tabs()->setCurrentIndex(CTavik_SetupDlg::kAirTab);
+    W().Tabs()->setCurrentIndex(int(WindowHost::Tab::Air));
     ASSERT_EQ(h.WriteProfile(), ProfileWrite::Outcome::Written);
     EXPECT_EQ(h.ModemProfile().Phase, 0x1B) << "the modem keeps its own";
     W().Tabs()->setCurrentWidget(&Page());
@@ -275,33 +275,6 @@ TEST_F(ServiceWindow, IdentificationAndNotesAreWrittenAfterALocalReading) {
     EXPECT_EQ(h.person.shown.size(), shown + 1);
 }
 
-// The Calibration and Identification pages show one identification: typed on the first, it appears on
-// the second; read on the Identification page, it appears on the Calibration page, editable there.
-TEST_F(ServiceWindow, CalibrationAndIdentificationPagesShowOneIdentification) {
-    Start();
-    CTab7_Ident* ident = W().Service().IdentificationPage();
-    W().Tabs()->setCurrentWidget(&Page());
-    PageControl<QPushButton>(Adv::kIdentReadId)->click();
-    ASSERT_TRUE(h.Idle());
-    PageControl<QLineEdit>(Adv::kSerialId)->setText(QStringLiteral("Т-0417"));
-    PageControl<QLineEdit>(Adv::kTunerCodeId)->setText(QStringLiteral("12"));
-    PageControl<QDateEdit>(Adv::kDateId)->setDate(QDate(2025, 3, 7));
-    EXPECT_EQ(FindControlAs<QLineEdit>(ident, CTab7_Ident::kSerialId)->text(), QStringLiteral("Т-0417"));
-    EXPECT_EQ(FindControlAs<QLineEdit>(ident, CTab7_Ident::kTunerCodeId)->text(), "12");
-    EXPECT_EQ(FindControlAs<QDateEdit>(ident, CTab7_Ident::kDateId)->date(), QDate(2025, 3, 7));
-    PageControl<QPushButton>(Adv::kIdentWriteId)->click();
-    ASSERT_TRUE(h.Idle());
-
-    W().ClearIdentification();
-    ASSERT_TRUE(h.Idle());
-    EXPECT_FALSE(PageControl<QPushButton>(Adv::kIdentWriteId)->isEnabled());
-    PageControl<QLineEdit>(Adv::kSerialId)->clear();
-    ASSERT_TRUE(W().Service().ReadIdentification());
-    ASSERT_TRUE(h.Idle());
-    EXPECT_EQ(PageControl<QLineEdit>(Adv::kSerialId)->text(), QStringLiteral("Т-0417"));
-    EXPECT_TRUE(PageControl<QPushButton>(Adv::kIdentWriteId)->isEnabled()) << "a local reading allows editing";
-}
-
 TEST_F(ServiceWindow, TransmitterIsSwitchedOffWhenServiceModeEnds) {
     Start();
     Click(PageControl<QAbstractButton>(Adv::kTransmitterId));
@@ -376,7 +349,8 @@ TEST_F(ServiceWindow, TestModeCountsDownAndEndsWithTheModemsOwnLimit) {
     EXPECT_EQ(Last().duration, 1);
     EXPECT_FALSE(Transmitting());
     QTest::keyClick(dialog, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return W().Calibration().TestModeDialog() == nullptr; }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Room<CalibrationCommands>(W()).TestModeDialog() == nullptr; }, 2000));
     EXPECT_TRUE(W().MonitorRunning());
 }
 
@@ -453,16 +427,17 @@ TEST_F(ServiceWindow, TestModeSwitchOffOvertakesAQueuedSwitchOn) {
 TEST_F(ServiceWindow, TestModeRefusedInRemoteModeAndWithoutAModem) {
     Start(false);
     W().SetRemoteMode(true);
-    W().Action(CTavik_SetupDlg::kTestModeCommand)->trigger();
+    W().Action(CalibrationCommands::kTestModeCommand)->trigger();
     EXPECT_TRUE(Shown("В данный момент невозможно использовать тестовый режим ."));
-    EXPECT_EQ(W().Calibration().TestModeDialog(), nullptr);
+    EXPECT_EQ(Room<CalibrationCommands>(W()).TestModeDialog(), nullptr);
     W().SetRemoteMode(false);
 
     h.device.off = true;
-    W().Action(CTavik_SetupDlg::kTestModeCommand)->trigger();
+    W().Action(CalibrationCommands::kTestModeCommand)->trigger();
     ASSERT_TRUE(h.Idle());
     EXPECT_TRUE(Shown("Модем не обнаружен"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return W().Calibration().TestModeDialog() == nullptr; }, 2000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Room<CalibrationCommands>(W()).TestModeDialog() == nullptr; }, 2000));
     EXPECT_EQ(Requests(), 0u);
 }
 

@@ -1,5 +1,5 @@
-// The firmware update dialogs in the window, against the simulated modem: the file check, the local
-// update to its end and closed at each stage, and the remote update that fails and is tried again.
+// The firmware update dialog in the window, against the simulated modem: the file check, and the local
+// update to its end and closed at each stage. The remote way has its own suite, on a fake host.
 
 #include <QDir>
 #include <QLabel>
@@ -29,12 +29,13 @@ class UpdateDialog : public ServiceWindow {
   protected:
     CUpdatePODlg* Open(const std::string& path) {
         W().WindowSettings().updateFile = path;
-        W().Action(CTavik_SetupDlg::kUpdateCommand)->trigger();
+        W().Action(ServiceCommands::kUpdateCommand)->trigger();
         CUpdatePODlg* dialog = S().UpdateDialog();
         if (!dialog) {
             ADD_FAILURE() << "no update dialog";
             return nullptr;
         }
+        EXPECT_EQ(dialog->SendingWay(), CUpdatePODlg::Way::Local);
         // The file is loaded and the first poll answered when no job of the dialog is in flight.
         EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->Polls() >= 1 && !dialog->JobInFlight(); }, kWaitMs));
         return dialog;
@@ -42,8 +43,7 @@ class UpdateDialog : public ServiceWindow {
     static QString Text(QWidget* dialog, int id) { return FindControlAs<QLabel>(dialog, id)->text(); }
     static QPushButton* Button(QWidget* dialog, int id) { return FindControlAs<QPushButton>(dialog, id); }
     bool Closed() {
-        return QTest::qWaitFor(
-            [&] { return S().UpdateDialog() == nullptr && S().RemoteUpdateDialog() == nullptr; }, kWaitMs);
+        return QTest::qWaitFor([&] { return S().UpdateDialog() == nullptr; }, kWaitMs);
     }
     std::array<uint8_t, 4> ModemVersion() {
         return OnModem([](sim::Modem& m) { return m.version; });
@@ -272,127 +272,6 @@ TEST_F(UpdateDialog, IdlePollsFollowTheirPeriod) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return laterTimer; }, kWaitMs));
     OnSession([](ModemSession&) { return 0; });
     EXPECT_EQ(h.trace.Requests("GetUpdCtx"), polls) << "no poll after the dialog closed";
-}
-
-// --- Remote ---
-
-class RemoteUpdateDialog : public UpdateDialog {
-  protected:
-    RemoteUpdateDialog() {
-        sim::ModemSetup far;
-        far.id = 0x0456;
-        far.password = "far";
-        far.version = {1, 5, 1, 0};
-        far.inRange = false;
-        h.line.Locked([&](sim::AirNetwork& air) {
-            air.AddRemote(far);
-            return 0;
-        });
-        W().Worker().StopMonitor();
-        OnSession([](ModemSession& s) {
-            s.SetTarget(RemoteTarget{0x0456, "far", 3, 10});
-            return 0;
-        });
-    }
-    void SetInRange(bool in) {
-        h.line.Locked([&](sim::AirNetwork& air) { return air.Remote(0x0456)->inRange = in; });
-    }
-};
-
-TEST_F(RemoteUpdateDialog, OutOfRangeOffersRetryThenSucceedsInRange) {
-    const std::string path = WriteFile("far.prg", MakeImage(9, {2, 1, 1, 0}));
-    auto* dialog = new CUpdatePORemoteDlg(W().Worker(), h.person, QString::fromStdString(path), &W());
-    bool shown = false;
-    QObject::connect(dialog, &CUpdatePORemoteDlg::imageShown, [&] { shown = true; });
-    dialog->show();
-    dialog->Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
-    QPushButton* update = Button(dialog, CUpdatePORemoteDlg::kUpdateId);
-    for (int id : {CUpdatePORemoteDlg::kIdCaptionId, CUpdatePORemoteDlg::kStateValueId})
-        EXPECT_FALSE(FindControl(dialog, id)->isEnabled()) << id;
-    EXPECT_FALSE(FindControl(dialog, CUpdatePORemoteDlg::kUpdatingId)->isVisible());
-
-    bool statusOnWhileSending = false;
-    QObject::connect(&W().Worker(), &LinkWorker::remoteProgress, [&] {
-        statusOnWhileSending =
-            statusOnWhileSending || FindControl(dialog, CUpdatePORemoteDlg::kStateValueId)->isEnabled();
-    });
-    QTest::mouseClick(update, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->CurrentState() == CUpdatePORemoteDlg::State::Failed; },
-                                kWaitMs));
-    EXPECT_TRUE(statusOnWhileSending);
-    EXPECT_EQ(update->text(), QString::fromUtf8("Повторить"));
-    EXPECT_TRUE(update->isEnabled());
-    EXPECT_EQ(Text(dialog, CUpdatePORemoteDlg::kStateValueId), QString::fromUtf8("Нет связи"));
-    EXPECT_EQ(Text(dialog, CUpdatePORemoteDlg::kIdValueId), "0456");
-    EXPECT_FALSE(FindControl(dialog, CUpdatePORemoteDlg::kStateValueId)->isEnabled());
-
-    SetInRange(true);
-    // The operator retries a little later, when the local modem has given up the failed session.
-    h.clock.Advance(5000);
-    const int contexts = h.trace.Requests("GetUpdCtx");
-    bool closed = false;
-    QObject::connect(dialog, &QDialog::finished, [&] { closed = true; });
-    QTest::mouseClick(update, Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, kWaitMs)) << testing::PrintToString(Shown());
-    EXPECT_TRUE(WasShown(kDone));
-    EXPECT_GT(h.trace.Requests("GetUpdCtx"), contexts) << "the retry starts with the update context";
-    EXPECT_EQ(Text(dialog, CUpdatePORemoteDlg::kPercentId), "100 %");
-    EXPECT_EQ(h.line.Locked([](sim::AirNetwork& air) { return air.Remote(0x0456)->version[0]; }), 2);
-    delete dialog;
-}
-
-// A remote modem that reports the whole image held but never restarts is not called updated, though no
-// block had to be sent.
-TEST_F(RemoteUpdateDialog, WholeImageHeldWithoutARestartIsNotConfirmed) {
-    const auto img = MakeImage(9, {2, 1, 1, 0});
-    SetInRange(true);
-    h.line.Locked([&](sim::AirNetwork& air) {
-        std::array<uint8_t, 4> untouched{};
-        for (uint32_t first = 0; first < 10; first += 8)
-            air.Remote(0x0456)->store.Write(uint8_t((first == 0 ? 0x80 : 0) | 7), first,
-                                            img.data() + first * 64, img.size() - first * 64, 8, untouched);
-        return 0;
-    });
-    const std::string path = WriteFile("far.prg", img);
-    auto* dialog = new CUpdatePORemoteDlg(W().Worker(), h.person, QString::fromStdString(path), &W());
-    bool shown = false;
-    QObject::connect(dialog, &CUpdatePORemoteDlg::imageShown, [&] { shown = true; });
-    dialog->show();
-    dialog->Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
-    QTest::mouseClick(Button(dialog, CUpdatePORemoteDlg::kUpdateId), Qt::LeftButton);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return dialog->CurrentState() == CUpdatePORemoteDlg::State::Failed; }, kWaitMs))
-        << testing::PrintToString(Shown());
-    EXPECT_FALSE(WasShown(kDone));
-    EXPECT_TRUE(WasShown(kNotConfirmed));
-    EXPECT_EQ(h.trace.Requests("SetUpdBlk"), 0);
-    delete dialog;
-}
-
-TEST_F(RemoteUpdateDialog, CloseGivesUpTheRemoteExchange) {
-    SetInRange(true);
-    const std::string path = WriteFile("far.prg", MakeImage(200, {2, 1, 1, 0}));
-    auto* dialog = new CUpdatePORemoteDlg(W().Worker(), h.person, QString::fromStdString(path), &W());
-    bool shown = false, closed = false;
-    QObject::connect(dialog, &CUpdatePORemoteDlg::imageShown, [&] { shown = true; });
-    QObject::connect(dialog, &QDialog::finished, [&] { closed = true; });
-    dialog->show();
-    dialog->Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown; }, kWaitMs));
-    // The first remote request waits in the line while the operator closes the dialog.
-    h.device.Hold(true);
-    QTest::mouseClick(Button(dialog, CUpdatePORemoteDlg::kUpdateId), Qt::LeftButton);
-    ASSERT_TRUE(h.device.WaitUntilHeld());
-    QTest::mouseClick(Button(dialog, CUpdatePORemoteDlg::kCloseId), Qt::LeftButton);
-    EXPECT_FALSE(closed);
-    h.device.Release();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, kWaitMs));
-    EXPECT_FALSE(WasShown(kDone));
-    EXPECT_EQ(h.trace.Requests("SetUpdBlk"), 0) << "given up in the update context's exchange";
-    EXPECT_EQ(h.line.Locked([](sim::AirNetwork& air) { return air.Remote(0x0456)->version[0]; }), 1);
-    delete dialog;
 }
 
 }  // namespace
