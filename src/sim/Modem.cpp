@@ -188,7 +188,8 @@ void Modem::Journal(AirJournal::Direction direction, uint8_t type, uint16_t peer
     const bool sent = direction != AirJournal::Received;
     std::uniform_int_distribution<int> random(-100, -60);
     const auto level = [&](std::mt19937& r) { return heard ? int(*heard) : random(r); };
-    journal.Add(AirJournal::Make(JournalStamp(nowMs), sent ? Id() : peer, sent ? peer : Id(), direction, type,
+    // The first address word is where the frame went, the second where it came from.
+    journal.Add(AirJournal::Make(JournalStamp(nowMs), sent ? peer : Id(), sent ? Id() : peer, direction, type,
                                  length, uint8_t(sequence_++ * 0x11), uint8_t(rng()),
                                  sent ? 0 : int8_t(level(rng)), uint8_t(rng() & 0x9F), uint8_t(rng() & 0xF1),
                                  sent || rng() % 4 ? 0xFF : uint8_t(rng() & 0x7F)));

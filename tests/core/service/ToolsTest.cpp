@@ -108,6 +108,33 @@ TEST_F(JournalOnModem, RemoteJournal) {
     EXPECT_GE(seen.size(), 60u) << "the remote session adds records of its own";
 }
 
+TEST_F(JournalOnModem, FullRemoteRingMovingUnderTheReader) {
+    // Each remote job adds two records to the remote ring, overwriting its two oldest when the ring is
+    // full: the reader must not chase its own records from slot to slot, nor hand over a record twice.
+    sim::ModemSetup remote;
+    remote.id = 0x0321;
+    sim.line.Locked([&](sim::AirNetwork& net) { net.AddRemote(remote); });
+    Fill(255, 300, 0x0321);
+    int nextBefore = 0;
+    sim.Remote(0x0321, [&](sim::Modem& m) { return nextBefore = m.journal.Next(); });
+    sim.Target(0x0321, "");
+    EXPECT_EQ(ReadWholeJournal(sim.session, sink), JournalReadOutcome::Done);
+    int nextAfter = 0;
+    sim.Remote(0x0321, [&](sim::Modem& m) { return nextAfter = m.journal.Next(); });
+    const int jobs = ((nextAfter - nextBefore + 255) % 255) / 2;
+    EXPECT_LE(jobs, 8) << "a ring of 254 records takes the state and six answers of up to 50, and a retry";
+    // The oldest records go while the reading starts; the rest come once each, in ring order, and none
+    // of the records the reading itself causes.
+    ASSERT_GE(seen.size(), 246u);
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_GE(seen[i], 46u) << i;
+        EXPECT_LT(seen[i], 300u) << i;
+        if (i > 0)
+            EXPECT_EQ(seen[i], seen[i - 1] + 1) << i;
+    }
+    EXPECT_EQ(seen.back(), 299u);
+}
+
 TEST_F(JournalOnModem, FollowingStopsOnTheWakeEvent) {
     Fill(255, 5);
     WakeEvent wake;
