@@ -18,7 +18,7 @@ bool SameRecord(const tavik::Profile& a, const tavik::Profile& b) {
 
 void RoundTrip(const tavik::Profile& p) {
     tavik::Profile back{};
-    std::string error;
+    tavik::ProfileError error;
     if (!tavik::cli::ParseProfileText(tavik::cli::ProfileExportText(p), nullptr, back, error) ||
         !SameRecord(p, back))
         __builtin_trap();
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             RoundTrip(any);
     }
     Profile out{};
-    std::string error;
+    tavik::ProfileError error;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (cli::ParseProfileText(text, &base, out, error))
         RoundTrip(out);

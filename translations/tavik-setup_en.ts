@@ -647,6 +647,76 @@ After writing, the radio link to the radio modem may be cut. Write the profile?<
         <translation>The profile from the backup has been written to the radio modem.</translation>
     </message>
     <message>
+        <extracomment>src/gui/app/ProfileErrorText.cpp</extracomment>
+        <source>от %s до %s</source>
+        <translation>%s to %s</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/ProfileErrorText.cpp</extracomment>
+        <source>от %s до %s или подпись</source>
+        <translation>%s to %s or a label</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/ProfileErrorText.cpp</extracomment>
+        <source>шестнадцатеричное число из %s цифр</source>
+        <translation>%s hexadecimal digits</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/ProfileErrorText.cpp</extracomment>
+        <source>%s или %s</source>
+        <translation>%s or %s</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/ProfileErrorText.cpp</extracomment>
+        <source>ожидается «Имя = значение»</source>
+        <translation>expected &quot;Name = value&quot;</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/ProfileErrorText.cpp</extracomment>
+        <source>«%s» — не ИМЯ=ЗНАЧЕНИЕ</source>
+        <translation>&quot;%s&quot; is not NAME=VALUE</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/ProfileErrorText.cpp</extracomment>
+        <source>неизвестное поле «%s»</source>
+        <translation>unknown field &quot;%s&quot;</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/ProfileErrorText.cpp</extracomment>
+        <source>%s задано дважды (впервые в строке %s)</source>
+        <translation>%s is given twice (first on line %s)</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/ProfileErrorText.cpp</extracomment>
+        <source>нет поля %s</source>
+        <translation>the field %s is missing</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/ProfileErrorText.cpp</extracomment>
+        <source>%s: «%s» — не код от 0 до %s</source>
+        <translation>%s: &quot;%s&quot; is not a raw code 0 to %s</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/ProfileErrorText.cpp</extracomment>
+        <source>%s: «%s» вне допустимых значений (ожидается %s)</source>
+        <translation>%s: &quot;%s&quot; is out of range (expected %s)</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/ProfileErrorText.cpp</extracomment>
+        <source>%s: %s кГц не входит ни в один диапазон (%s)</source>
+        <translation>%s: %s kHz lies in no band (%s)</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/ProfileErrorText.cpp</extracomment>
+        <source>%s: %s — широковещательный адрес</source>
+        <translation>%s: %s is a broadcast address</translation>
+    </message>
+    <message>
+        <extracomment>src/gui/app/ProfileErrorText.cpp</extracomment>
+        <source>строка %s: %s</source>
+        <translation>line %s: %s</translation>
+    </message>
+    <message>
         <extracomment>src/gui/link/WriteCheckTexts.h</extracomment>
         <source>Профиль не записан: поля ниже не принимаются. Исправьте их и запишите снова.
 

@@ -95,18 +95,18 @@ int RunApply(CommandContext& c, const std::string& desiredFile, const PlanOption
     // The file is judged before the modem is asked anything: every line must make sense on any record.
     {
         Profile any, parsed;
-        std::string error;
+        ProfileError error;
         if (!ParseProfileText(text, &any, parsed, error))
-            return Failure(c, exit_code::Usage, desiredFile + ": " + error);
+            return Failure(c, exit_code::Usage, desiredFile + ": " + ProfileErrorSaid(error));
     }
     CommandSession session(c.env, c.options);
     Profile current;
     if (const int r = StartAndRead(session, current); r != exit_code::Done)
         return r;
     Profile desired;
-    std::string error;
+    ProfileError error;
     if (!ParseProfileText(text, &current, desired, error))
-        return Failure(c, exit_code::Usage, desiredFile + ": " + error);
+        return Failure(c, exit_code::Usage, desiredFile + ": " + ProfileErrorSaid(error));
     return CarryOut(c, session, current, desired, o);
 }
 

@@ -98,6 +98,10 @@ std::string SayMessage(const OperatorMessage& message) {
     return SayMessage(message, current);
 }
 
+std::string ImageLoadSaid(ImageLoad status) {
+    return Say(status == ImageLoad::NotFound ? Text("File not found") : Text("File error"));
+}
+
 std::string RemoteStateSaid(RemoteState state) {
     switch (state) {
         case RemoteState::Connecting:

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/data/AtomicFile.h"
+#include "core/service/FirmwareUpdate.h"
 #include "core/transport/OperatorMessage.h"
 #include "core/transport/TransactResult.h"
 
@@ -75,6 +76,8 @@ std::string SayMessage(const OperatorMessage& message, Language language);
 std::string SayMessage(const OperatorMessage& message);
 // The remote session's state (rc_state) as the connection window names it.
 std::string RemoteStateSaid(RemoteState state);
+// Why a firmware image could not be loaded, as the update window says it.
+std::string ImageLoadSaid(ImageLoad status);
 // A caption of the core's in the run's language.
 std::string SayCaption(MessageId id);
 // The system's word for an error number (errno) in the run's language.

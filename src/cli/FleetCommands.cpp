@@ -267,9 +267,9 @@ int RunFleetApply(CommandContext& c, const std::string& desiredFile, const Fleet
     {
         Profile a, b, parsedA, parsedB;
         b.MYID = 0x1234;
-        std::string error;
+        ProfileError error;
         if (!ParseProfileText(text, &a, parsedA, error))
-            return Failure(c, exit_code::Usage, desiredFile + ": " + error);
+            return Failure(c, exit_code::Usage, desiredFile + ": " + ProfileErrorSaid(error));
         (void)ParseProfileText(text, &b, parsedB, error);
         // One address for every modem of a network would leave all of them but one unreachable.
         if (parsedA.MYID == parsedB.MYID)
@@ -288,9 +288,9 @@ int RunFleetApply(CommandContext& c, const std::string& desiredFile, const Fleet
         if (!Reach(session, row) || ReadModemProfile(session, current) != exit_code::Done)
             return;
         Profile desired;
-        std::string error;
+        ProfileError error;
         if (!ParseProfileText(text, &current, desired, error)) {
-            session.Fail(exit_code::Usage, error);
+            session.Fail(exit_code::Usage, desiredFile + ": " + ProfileErrorSaid(error));
             return;
         }
         const ProfilePlan plan = MakePlan(current, desired, true);
@@ -335,10 +335,7 @@ int RunFleetFirmwareUpdate(CommandContext& c, const std::string& image, const Fl
     const auto load = [&](CommandSession& session) {
         const ImageFile f = LoadImageFile(image, session.Core().Update());
         if (f.status != ImageLoad::Ok)
-            return Failure(
-                c, exit_code::Usage,
-                image + ": " +
-                    Say(f.status == ImageLoad::NotFound ? Text("File not found") : Text("File error")));
+            return Failure(c, exit_code::Usage, image + ": " + ImageLoadSaid(f.status));
         imageVersion = f.version;
         return int(exit_code::Done);
     };

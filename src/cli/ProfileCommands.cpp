@@ -292,10 +292,10 @@ int RunProfileImport(CommandContext& c, const std::string& textFile, const std::
     if (!baseFile.empty() && LoadFile(c, baseFile, base) != exit_code::Done)
         return exit_code::Usage;
     Profile profile;
-    std::string error;
+    ProfileError error;
     if (!ParseProfileText(std::string(bytes.begin(), bytes.end()), baseFile.empty() ? nullptr : &base,
                           profile, error))
-        return Failure(c, exit_code::Usage, textFile + ": " + error);
+        return Failure(c, exit_code::Usage, textFile + ": " + ProfileErrorSaid(error));
     return SaveTo(c, outputFile, profile);
 }
 
@@ -304,9 +304,9 @@ int RunProfileSet(CommandContext& c, const std::vector<std::string>& assignments
     // MYID. Only the unit of RssiThr needs the modem's record (its air speed), and its range does not.
     {
         Profile any;
-        std::string error;
+        ProfileError error;
         if (!ApplyAssignments(assignments, any, error))
-            return Failure(c, exit_code::Usage, error);
+            return Failure(c, exit_code::Usage, ProfileErrorSaid(error));
     }
     CommandSession session(c.env, c.options);
     int r = session.Start();
@@ -318,9 +318,9 @@ int RunProfileSet(CommandContext& c, const std::vector<std::string>& assignments
         return r;
     }
     Profile changed = profile;
-    std::string error;
+    ProfileError error;
     if (!ApplyAssignments(assignments, changed, error))
-        return Failure(c, exit_code::Usage, error);
+        return Failure(c, exit_code::Usage, ProfileErrorSaid(error));
     // Only the modem knows the band it works in.
     if (const auto band = WorkBandChange(profile, changed); band && !force) {
         c.env.err << "tavikctl: " << BandChangeSaid(*band) << "\n";

@@ -32,23 +32,108 @@ bool FieldCutsLink(std::string_view name) {
     return field && field->radioLink;
 }
 
+namespace {
+
+std::string BandsSaid() {
+    std::string bands;
+    for (const FrequencyBand& b : kFrequencyBands)
+        bands += (bands.empty() ? "" : ", ") + std::to_string(b.minimumKhz) + "-" + std::to_string(b.maximumKhz);
+    return bands;
+}
+
+// A typed value is quoted as typed; a value of a record is shown as the pages show it.
+std::string OutOfRangeSaid(const std::string& field, const std::string& value, bool typed) {
+    const ProfileField* f = FindProfileField(field);
+    if (!f)
+        return Say("%s: %s is out of range", {field, value});
+    return typed ? Say("%s: \"%s\" is out of range (expected %s)", {field, value, ExpectedSaid(*f)})
+                 : Say("%s: %s is out of range (expected %s)", {field, value, ExpectedSaid(*f)});
+}
+
+}  // namespace
+
+std::string ExpectedSaid(const ProfileField& field) {
+    using Form = ExpectedValues::Form;
+    const ExpectedValues e = ExpectedOf(field);
+    std::string said;
+    switch (e.form) {
+        case Form::Range:
+            said = Say("%s to %s", {e.minimum, e.maximum});
+            break;
+        case Form::RangeOrLabel:
+            said = Say("%s to %s or a label", {e.minimum, e.maximum});
+            break;
+        case Form::HexDigits:
+            said = Say("%s hexadecimal digits",
+                       {e.minimum == e.maximum ? e.minimum : Say("%s or %s", {e.minimum, e.maximum})});
+            break;
+        case Form::List:
+            for (const std::string& v : e.values)
+                said += (said.empty() ? "" : ", ") + v;
+            break;
+    }
+    if (!e.unit.empty())
+        said += ", " + e.unit;
+    return said;
+}
+
+std::string ProfileErrorSaid(const ProfileError& error) {
+    std::string said;
+    switch (error.kind) {
+        case ProfileErrorKind::None:
+            return {};
+        case ProfileErrorKind::NotAssignment:
+            said = Say("expected \"Name = value\"");
+            break;
+        case ProfileErrorKind::NotNameValue:
+            said = Say("\"%s\" is not NAME=VALUE", {error.value});
+            break;
+        case ProfileErrorKind::UnknownField:
+            said = Say("unknown field \"%s\"", {error.field});
+            break;
+        case ProfileErrorKind::GivenTwice:
+            said = Say("%s is given twice (first on line %s)", {error.field, std::to_string(error.firstLine)});
+            break;
+        case ProfileErrorKind::Missing:
+            said = Say("the field %s is missing", {error.field});
+            break;
+        case ProfileErrorKind::NotRawCode: {
+            const ProfileField* f = FindProfileField(error.field);
+            said = Say("%s: \"%s\" is not a raw code 0 to %s",
+                       {error.field, error.value, std::to_string(f ? f->MaxCode() : 0)});
+            break;
+        }
+        case ProfileErrorKind::OutOfRange:
+            said = OutOfRangeSaid(error.field, error.value, true);
+            break;
+        case ProfileErrorKind::NoBand:
+            said = Say("%s: %s kHz lies in no band (%s)", {error.field, error.value, BandsSaid()});
+            break;
+        case ProfileErrorKind::Broadcast:
+            said = Say("%s: %s is a broadcast address", {error.field, error.value});
+            break;
+    }
+    if (error.line > 0)
+        said = Say("line %s: %s", {std::to_string(error.line), said});
+    return said;
+}
+
 std::vector<std::string> ProblemsSaid(const Profile& before, const Profile& after) {
-    if (CurrentLanguage() == Language::English)
-        return CheckChangedFields(before, after);
     std::vector<std::string> lines;
     for (const FieldProblem& p : ChangedFieldProblems(before, after)) {
         switch (p.kind) {
             case FieldProblemKind::OutOfRange:
-                lines.push_back(Say("%s: %s is out of range", {p.field, p.value}));
+                lines.push_back(OutOfRangeSaid(p.field, p.value, false));
                 break;
             case FieldProblemKind::NoBand:
-                lines.push_back(Say("%s: %s lies in no band", {p.field, p.value}));
+                lines.push_back(ProfileErrorSaid({ProfileErrorKind::NoBand, p.field, p.value}));
                 break;
             case FieldProblemKind::Broadcast:
                 lines.push_back(Say("%s: %s is a broadcast address", {p.field, p.value}));
                 break;
             case FieldProblemKind::TxNotFollowing:
-                lines.push_back(Say("TxFreq: %s kHz does not follow WorkFreq %s kHz",
+                lines.push_back(Say("TxFreq: %s kHz does not follow WorkFreq %s kHz (the Air page writes one frequency "
+                                    "into both)",
                                     {p.value, std::to_string(FreqCodeToKhz(after.WorkFreq))}));
                 break;
         }

@@ -28,9 +28,14 @@ ProfilePlan MakePlan(const Profile& current, const Profile& desired, bool remote
 // listens to. Changing one of them over the air may leave the modem out of reach.
 bool FieldCutsLink(std::string_view name);
 
-// What the pages would refuse in the changed fields, one line each, and a change of band: in the run's
-// language (in English as the core words them).
+// What the pages would refuse in the changed fields, one line each, and a change of band, in the run's
+// language.
 std::vector<std::string> ProblemsSaid(const Profile& before, const Profile& after);
+// A bad value or profile text in the run's language: "line 3: PacLen: \"300\" is out of range (expected 1 to
+// 256, байт)".
+std::string ProfileErrorSaid(const ProfileError& error);
+// What a field takes: "1 to 256, байт".
+std::string ExpectedSaid(const ProfileField& field);
 std::string BandChangeSaid(const BandChange& change);
 
 // One line per field: "PacLen: 256 байт -> 100 байт", with "  [may cut the link]" for a remote modem.

@@ -21,9 +21,7 @@
 namespace tavik::cli {
 namespace {
 
-// The window's texts.
-constexpr Text kFileNotFound = "File not found";
-constexpr Text kFileError = "File error";
+// The update and journal windows' messages, in tavikctl's table.
 constexpr Text kUpdateDone = "Firmware update completed successfully.";
 constexpr Text kUpdating = "Firmware update in progress. Do not switch off the radio modem's power.";
 constexpr Text kNotConfirmed =
@@ -160,7 +158,7 @@ int RunFirmwareCheck(CommandContext& c, const std::string& image) {
     const ImageFile f = LoadImageFile(image, u);
     if (f.status != ImageLoad::Ok)
         return Failure(c, exit_code::Usage,
-                       image + ": " + Say(f.status == ImageLoad::NotFound ? kFileNotFound : kFileError));
+                       image + ": " + ImageLoadSaid(f.status));
     if (c.options.json) {
         JsonWriter j;
         j.BeginObject().Field("file", image).FieldBool("valid", true).Field("version", f.version);
@@ -182,7 +180,7 @@ int RunFirmwareUpdate(CommandContext& c, const std::string& image) {
     const ImageFile f = LoadImageFile(image, core.Update());
     if (f.status != ImageLoad::Ok)
         return Failure(c, exit_code::Usage,
-                       image + ": " + Say(f.status == ImageLoad::NotFound ? kFileNotFound : kFileError));
+                       image + ": " + ImageLoadSaid(f.status));
     r = session.OpenPort();
     if (r == exit_code::Done)
         r = session.Local(flag::GetHwInfo);

@@ -4,11 +4,22 @@
 #include <array>
 #include <random>
 
+#include "cli/CliTexts.h"
+#include "cli/ProfilePlan.h"
 #include "cli/ProfileText.h"
 #include "core/profile/ProfileUnits.h"
 
 namespace tavik::cli {
 namespace {
+
+// An error as a run in the given language says it.
+std::string Said(const ProfileError& error, Language language = Language::English) {
+    const Language was = CurrentLanguage();
+    SetLanguage(language);
+    std::string said = ProfileErrorSaid(error);
+    SetLanguage(was);
+    return said;
+}
 
 std::array<uint8_t, kProfileHostSize> Bytes(const Profile& p) {
     std::array<uint8_t, kProfileHostSize> b{};
@@ -38,14 +49,15 @@ TEST_P(FieldParsing, TypedValueGivesTheCodeThePageStores) {
     const ParseCase& c = GetParam();
     const ProfileField* f = FindProfileField(c.field);
     ASSERT_NE(f, nullptr) << c.field;
-    std::string error;
+    ProfileError error;
     const auto code = ParseFieldValue(*f, c.text, c.airSpeed, error);
     EXPECT_EQ(code, c.code) << c.field << " = " << c.text;
     if (c.code) {
-        EXPECT_TRUE(error.empty());
+        EXPECT_FALSE(error);
     } else {
-        EXPECT_NE(error.find(c.field), std::string::npos) << "the error names the field: " << error;
-        EXPECT_NE(error.find(c.text), std::string::npos) << "the error quotes the value: " << error;
+        const std::string said = Said(error);
+        EXPECT_NE(said.find(c.field), std::string::npos) << "the error names the field: " << said;
+        EXPECT_NE(said.find(c.text), std::string::npos) << "the error quotes the value: " << said;
     }
 }
 
@@ -92,8 +104,8 @@ TEST(ProfileExport, ImportGivesBackEveryByte) {
         const Profile p = RandomProfile(rng);
         const std::string text = ProfileExportText(p);
         Profile back;
-        std::string error;
-        ASSERT_TRUE(ParseProfileText(text, nullptr, back, error)) << error << "\n" << text;
+        ProfileError error;
+        ASSERT_TRUE(ParseProfileText(text, nullptr, back, error)) << Said(error) << "\n" << text;
         ASSERT_EQ(Bytes(back), Bytes(p)) << text;
     }
 }
@@ -115,6 +127,7 @@ struct ImportErrorCase {
     const char* name;
     std::string text;
     const char* error;
+    const char* russian;  // the same in a Russian run
 };
 
 class ImportErrors : public ::testing::TestWithParam<ImportErrorCase> {};
@@ -125,32 +138,47 @@ TEST_P(ImportErrors, NameTheLine) {
     Profile out = base;
     out.MYID = 0x7777;
     const Profile before = out;
-    std::string error;
+    ProfileError error;
     EXPECT_FALSE(ParseProfileText(GetParam().text, &base, out, error));
-    EXPECT_EQ(error, GetParam().error);
+    EXPECT_EQ(Said(error), GetParam().error);
+    EXPECT_EQ(Said(error, Language::Russian), GetParam().russian);
     EXPECT_EQ(out, before) << "a failed import leaves the record alone";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Text, ImportErrors,
     ::testing::Values(
-        ImportErrorCase{"Unknown", "# c\nMYID = 0002\nPackLen = 12\n", "line 3: unknown field \"PackLen\""},
+        ImportErrorCase{"Unknown", "# c\nMYID = 0002\nPackLen = 12\n", "line 3: unknown field \"PackLen\"",
+                        "строка 3: неизвестное поле «PackLen»"},
         ImportErrorCase{"OutOfRange", "MYID = 0002\n\nPacLen = 300  # байт\n",
-                        "line 3: PacLen: \"300\" is out of range (expected 1 to 256, байт)"},
-        ImportErrorCase{"Twice", "TXID = 1\nTXID = 2\n", "line 2: TXID is given twice (first on line 1)"},
-        ImportErrorCase{"NoEquals", "MYID 0002\n", "line 1: expected \"Name = value\""},
-        ImportErrorCase{"BadRawCode", "Gain = code:256\n",
-                        "line 1: Gain: \"code:256\" is not a raw code 0 to 255"}),
+                        "line 3: PacLen: \"300\" is out of range (expected 1 to 256, байт)",
+                        "строка 3: PacLen: «300» вне допустимых значений (ожидается от 1 до 256, байт)"},
+        ImportErrorCase{"Twice", "TXID = 1\nTXID = 2\n", "line 2: TXID is given twice (first on line 1)",
+                        "строка 2: TXID задано дважды (впервые в строке 1)"},
+        ImportErrorCase{"NoEquals", "MYID 0002\n", "line 1: expected \"Name = value\"",
+                        "строка 1: ожидается «Имя = значение»"},
+        ImportErrorCase{"BadRawCode", "Gain = code:256\n", "line 1: Gain: \"code:256\" is not a raw code 0 to 255",
+                        "строка 1: Gain: «code:256» — не код от 0 до 255"},
+        ImportErrorCase{"NoBand", "WorkFreq = 430000\n",
+                        "line 1: WorkFreq: 430000 kHz lies in no band (402000-406000, 412000-427000, "
+                        "433000-447000, 450000-469000)",
+                        "строка 1: WorkFreq: 430000 кГц не входит ни в один диапазон (402000-406000, "
+                        "412000-427000, 433000-447000, 450000-469000)"},
+        ImportErrorCase{"HexDigits", "TXID = 12345\n",
+                        "line 1: TXID: \"12345\" is out of range (expected 4 hexadecimal digits)",
+                        "строка 1: TXID: «12345» вне допустимых значений (ожидается шестнадцатеричное число из 4 "
+                        "цифр)"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ProfileImport, MissingFieldsNeedABase) {
     Profile base;
     SetDefaultProfile(base, 1, 0, 0);
     Profile out;
-    std::string error;
+    ProfileError error;
     EXPECT_FALSE(ParseProfileText("PacLen = 12\n", nullptr, out, error));
-    EXPECT_EQ(error, "the field MYID is missing");
-    ASSERT_TRUE(ParseProfileText("PacLen = 12\r\nRssiThr = -100\n", &base, out, error)) << error;
+    EXPECT_EQ(Said(error), "the field MYID is missing");
+    EXPECT_EQ(Said(error, Language::Russian), "нет поля MYID");
+    ASSERT_TRUE(ParseProfileText("PacLen = 12\r\nRssiThr = -100\n", &base, out, error)) << Said(error);
     Profile expected = base;
     expected.PacLen = 12;
     expected.RssiThr = RssiDbmToRaw(-100, AirSpeed.Get(base.RadioCfg));
@@ -165,19 +193,19 @@ TEST(ProfileImport, RssiFollowsTheFilesOwnAirSpeed) {
     Profile base;
     SetDefaultProfile(base, 1, 0, 0);  // 9600 baud
     Profile out;
-    std::string error;
-    ASSERT_TRUE(ParseProfileText(ProfileExportText(p), &base, out, error)) << error;
+    ProfileError error;
+    ASSERT_TRUE(ParseProfileText(ProfileExportText(p), &base, out, error)) << Said(error);
     EXPECT_EQ(out.RssiThr, 30);
 }
 
 TEST(ProfileSet, AppliesThePagesRules) {
     Profile p;
     SetDefaultProfile(p, 1, 0, 0);  // AirSpeed 9600
-    std::string error;
+    ProfileError error;
     Profile q = p;
     ASSERT_TRUE(ApplyAssignments(
         {"WorkFreq=450000", "PacLen=128", "AirSpeed=4800", "RssiThr=-91", "Fec=RS (7.3)"}, q, error))
-        << error;
+        << Said(error);
     EXPECT_EQ(q.WorkFreq, KhzToFreqCode(450000));
     EXPECT_EQ(q.TxFreq, q.WorkFreq) << "the Air page stores one frequency into both";
     EXPECT_EQ(q.PacLen, 128);
@@ -186,7 +214,7 @@ TEST(ProfileSet, AppliesThePagesRules) {
     EXPECT_EQ(Fec.Get(q.RadioCfg), 1u);
 
     q = p;
-    ASSERT_TRUE(ApplyAssignments({"WorkFreq=450000", "TxFreq=450100"}, q, error)) << error;
+    ASSERT_TRUE(ApplyAssignments({"WorkFreq=450000", "TxFreq=450100"}, q, error)) << Said(error);
     EXPECT_EQ(q.TxFreq, KhzToFreqCode(450100));
 }
 
@@ -201,15 +229,17 @@ TEST(ProfileSet, RefusalsLeaveTheRecordUnchanged) {
          "WorkFreq: 430000 kHz lies in no band (402000-406000, 412000-427000, 433000-447000, 450000-469000)"},
         {{"PacLen=12", "Speed=9600"}, "unknown field \"Speed\""},
         {{"PacLen"}, "\"PacLen\" is not NAME=VALUE"},
+        {{"EndChar=123"}, "EndChar: \"123\" is out of range (expected 1 or 2 hexadecimal digits)"},
+        {{"Fec=RS (9.9)"}, "Fec: \"RS (9.9)\" is out of range (expected 0 to 7 or a label)"},
         {{"AckTimeout=30"}, "AckTimeout: \"30\" is out of range (expected 0.1 to 25.6, Сек.)"},
     };
     for (const Case& c : cases) {
         Profile p;
         SetDefaultProfile(p, 1, 0, 0);
         const Profile before = p;
-        std::string error;
+        ProfileError error;
         EXPECT_FALSE(ApplyAssignments(c.assignments, p, error));
-        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(Said(error), c.error);
         EXPECT_EQ(p, before);
     }
 }

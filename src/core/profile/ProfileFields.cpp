@@ -267,18 +267,6 @@ T FromCode(uint32_t code) {
     return T(std::make_unsigned_t<T>(code));
 }
 
-std::string NoBandText(std::string_view name, std::string_view value) {
-    std::string bands;
-    for (const FrequencyBand& b : kFrequencyBands)
-        bands +=
-            (bands.empty() ? "" : ", ") + std::to_string(b.minimumKhz) + "-" + std::to_string(b.maximumKhz);
-    return std::string(name) + ": " + std::string(value) + " kHz lies in no band (" + bands + ")";
-}
-
-std::string OutOfRangeText(const ProfileField& field) {
-    return "expected " + ExpectedText(field) + (field.unit.empty() ? "" : ", " + std::string(field.unit));
-}
-
 }  // namespace
 
 int FrequencyBandOf(int khz) {
@@ -462,34 +450,50 @@ std::optional<uint32_t> CodeFromText(const ProfileField& field, std::string_view
     return std::nullopt;
 }
 
-std::string ExpectedText(const ProfileField& field) {
-    const auto range = [&] { return std::to_string(field.minimum) + " to " + std::to_string(field.maximum); };
+ExpectedValues ExpectedOf(const ProfileField& field) {
+    using Form = ExpectedValues::Form;
+    ExpectedValues e;
+    e.unit = std::string(field.unit);
+    const auto range = [&](std::string minimum, std::string maximum) {
+        e.minimum = std::move(minimum);
+        e.maximum = std::move(maximum);
+    };
     switch (field.format) {
         case FieldFormat::Decimal:
-            return range() + (field.labels.empty() ? "" : " or a label");
+            e.form = field.labels.empty() ? Form::Range : Form::RangeOrLabel;
+            range(std::to_string(field.minimum), std::to_string(field.maximum));
+            break;
         case FieldFormat::SignedByte:
         case FieldFormat::Rssi:
-            return range();
+            range(std::to_string(field.minimum), std::to_string(field.maximum));
+            break;
         case FieldFormat::Hex:
-            return std::to_string(field.digits) + " hexadecimal digits";
+            e.form = Form::HexDigits;
+            range(std::to_string(field.digits), std::to_string(field.digits));
+            break;
         case FieldFormat::EndChar:
-            return "1 or 2 hexadecimal digits";
+            e.form = Form::HexDigits;
+            range("1", "2");
+            break;
         case FieldFormat::Count:
-            return "1 to 256";
+            range("1", "256");
+            break;
         case FieldFormat::DeciSeconds:
-            return "0.1 to 25.6";
+            range("0.1", "25.6");
+            break;
         case FieldFormat::HalfMs:
-            return "0.5 to 128.0";
+            range("0.5", "128.0");
+            break;
         case FieldFormat::Frequency:
-            return std::to_string(kMinFreqKhz) + " to " + std::to_string(kMaxFreqKhz);
-        case FieldFormat::ValueList: {
-            std::string expected;
+            range(std::to_string(kMinFreqKhz), std::to_string(kMaxFreqKhz));
+            break;
+        case FieldFormat::ValueList:
+            e.form = Form::List;
             for (std::string_view v : field.values)
-                expected += (expected.empty() ? "" : ", ") + std::string(v);
-            return expected;
-        }
+                e.values.emplace_back(v);
+            break;
     }
-    return {};
+    return e;
 }
 
 std::string_view CodeLabel(const ProfileField& field, uint32_t code) {
@@ -543,14 +547,13 @@ std::string FieldShownText(const ProfileField& field, const Profile& profile) {
 }
 
 std::optional<uint32_t> ParseFieldValue(const ProfileField& field, std::string_view text, unsigned airSpeed,
-                                        std::string& error) {
-    error.clear();
+                                        ProfileError& error) {
+    error = {};
     if (text.substr(0, 5) == "code:") {
         const auto v = ParseDecimal(text.substr(5));
         if (v && *v >= 0 && uint64_t(*v) <= field.MaxCode())
             return uint32_t(*v);
-        error = field.name + ": \"" + std::string(text) + "\" is not a raw code 0 to " +
-                std::to_string(field.MaxCode());
+        error = {ProfileErrorKind::NotRawCode, field.name, std::string(text)};
         return std::nullopt;
     }
     if (const auto v = CodeFromText(field, text, airSpeed))
@@ -559,21 +562,21 @@ std::optional<uint32_t> ParseFieldValue(const ProfileField& field, std::string_v
     for (std::size_t i = 0; i < field.labels.size(); ++i)
         if (field.labels[i] == text)
             return uint32_t(i);
-    error = field.name + ": \"" + std::string(text) + "\" is out of range (" + OutOfRangeText(field) + ")";
+    error = {ProfileErrorKind::OutOfRange, field.name, std::string(text)};
     return std::nullopt;
 }
 
-std::string FieldRuleProblem(const ProfileField& field, uint32_t code, std::string_view valueText) {
+ProfileError FieldRuleProblem(const ProfileField& field, uint32_t code, std::string_view valueText) {
     switch (field.rule) {
         case FieldRule::None:
             return {};
         case FieldRule::InBand:
             if (FrequencyBandOf(FreqCodeToKhz(FreqCode(code))) == 0)
-                return NoBandText(field.name, valueText);
+                return {ProfileErrorKind::NoBand, field.name, std::string(valueText)};
             return {};
         case FieldRule::NotBroadcast:
             if (IsBroadcastId(uint16_t(code)))
-                return field.name + ": " + std::string(valueText) + " is a broadcast address";
+                return {ProfileErrorKind::Broadcast, field.name, std::string(valueText)};
             return {};
     }
     return {};
@@ -585,20 +588,20 @@ void SetFieldValue(const ProfileField& field, Profile& profile, uint32_t code) {
         other->Set(profile, code);
 }
 
-bool ApplyFieldTexts(const std::vector<FieldText>& values, Profile& profile, std::string& error) {
+bool ApplyFieldTexts(const std::vector<FieldText>& values, Profile& profile, ProfileError& error) {
     Profile record = profile;
     const unsigned loadedSpeed = AirSpeedOf(profile);
     for (const FieldText& v : values) {
         const ProfileField* f = FindProfileField(v.name);
         if (!f) {
-            error = "unknown field \"" + v.name + "\"";
+            error = {ProfileErrorKind::UnknownField, v.name};
             return false;
         }
         const auto code = ParseFieldValue(*f, v.value, loadedSpeed, error);
         if (!code)
             return false;
         error = FieldRuleProblem(*f, *code, v.value);
-        if (!error.empty())
+        if (error)
             return false;
         SetFieldValue(*f, record, *code);
     }
@@ -616,7 +619,7 @@ std::vector<FieldProblem> ChangedFieldProblems(const Profile& before, const Prof
         const std::string value = FieldValueText(f, after);
         if (f.format == FieldFormat::Frequency)
             frequencyChanged = true;
-        if (!FieldRuleProblem(f, code, value).empty())
+        if (FieldRuleProblem(f, code, value))
             problems.push_back(
                 {f.name, f.rule == FieldRule::InBand ? FieldProblemKind::NoBand : FieldProblemKind::Broadcast,
                  value});
@@ -628,31 +631,6 @@ std::vector<FieldProblem> ChangedFieldProblems(const Profile& before, const Prof
         problems.push_back(
             {"TxFreq", FieldProblemKind::TxNotFollowing, std::to_string(FreqCodeToKhz(after.TxFreq))});
     return problems;
-}
-
-std::vector<std::string> CheckChangedFields(const Profile& before, const Profile& after) {
-    std::vector<std::string> lines;
-    for (const FieldProblem& p : ChangedFieldProblems(before, after)) {
-        const ProfileField* found = FindProfileField(p.field);
-        if (!found)
-            continue;
-        const ProfileField& f = *found;
-        switch (p.kind) {
-            case FieldProblemKind::OutOfRange:
-                lines.push_back(f.name + ": " + p.value + " is out of range (" + OutOfRangeText(f) + ")");
-                break;
-            case FieldProblemKind::NoBand:
-            case FieldProblemKind::Broadcast:
-                lines.push_back(FieldRuleProblem(f, f.Get(after), p.value));
-                break;
-            case FieldProblemKind::TxNotFollowing:
-                lines.push_back("TxFreq: " + p.value + " kHz does not follow WorkFreq " +
-                                std::to_string(FreqCodeToKhz(after.WorkFreq)) +
-                                " kHz (the Air page writes one frequency into both)");
-                break;
-        }
-    }
-    return lines;
 }
 
 std::optional<BandChange> WorkBandChange(const Profile& before, const Profile& after) {

@@ -246,8 +246,21 @@ unsigned AirSpeedOf(const Profile& profile);
 std::string CodeText(const ProfileField& field, uint32_t code, unsigned airSpeed);
 // The code of a text in the page's units; nothing when the text is no such value or lies out of range.
 std::optional<uint32_t> CodeFromText(const ProfileField& field, std::string_view text, unsigned airSpeed);
-// What a valid value looks like, for error messages ("1 to 256").
-std::string ExpectedText(const ProfileField& field);
+// What a valid value of a field looks like, for messages: "1 to 256", "4 hexadecimal digits", a list.
+struct ExpectedValues {
+    enum class Form : uint8_t {
+        Range,         // minimum to maximum, in the page's units
+        RangeOrLabel,  // the same, or one of the field's labels
+        HexDigits,     // minimum to maximum hexadecimal digits (the same number when exact)
+        List,          // one of values
+    };
+    Form form = Form::Range;
+    std::string minimum;
+    std::string maximum;
+    std::vector<std::string> values;
+    std::string unit;  // the page's unit, empty when it has none
+};
+ExpectedValues ExpectedOf(const ProfileField& field);
 // The label of a code, empty when it has none.
 std::string_view CodeLabel(const ProfileField& field, uint32_t code);
 // The texts of the page's list, codes 0 to listCodes - 1.
@@ -260,14 +273,36 @@ std::string FieldLabel(const ProfileField& field, const Profile& profile);
 // Value, unit, and the label in brackets when it says more than the value: "3.50 Вт", "6 (Отключено)".
 std::string FieldShownText(const ProfileField& field, const Profile& profile);
 
+// What a profile value or a profile text got wrong, for each front end to say in its own words.
+enum class ProfileErrorKind : uint8_t {
+    None,
+    NotAssignment,  // a line of a profile text that is not "Name = value"
+    NotNameValue,   // an assignment without "="; value: the assignment as given
+    UnknownField,   // field: the name as given
+    GivenTwice,     // field; firstLine: the line that gave it first
+    Missing,        // field: left out of a complete profile text
+    NotRawCode,     // field, value: "code:N" past the field's largest code (MaxCode)
+    OutOfRange,     // field, value: none of the values the field takes (ExpectedOf)
+    NoBand,         // field, value: a frequency in kHz in none of kFrequencyBands
+    Broadcast,      // field, value: a broadcast address where the field refuses one
+};
+struct ProfileError {
+    ProfileErrorKind kind = ProfileErrorKind::None;
+    std::string field;
+    std::string value;
+    int line = 0;       // the line of the profile text it stands on; 0 when it comes from no text
+    int firstLine = 0;  // GivenTwice
+    explicit operator bool() const { return kind != ProfileErrorKind::None; }
+};
+
 // Parses a typed value: the unit text, a label (one that several codes share means the first of them, which
 // is what the page stores for it), or "code:N". airSpeed is the speed code RssiThr converts with. Nothing,
 // with the field's name and the text in error, when it is none of them.
 std::optional<uint32_t> ParseFieldValue(const ProfileField& field, std::string_view text, unsigned airSpeed,
-                                        std::string& error);
-// What the field's rule refuses in a code ("MYID: 12FF is a broadcast address"), valueText quoted as the
-// value; empty when the rule holds.
-std::string FieldRuleProblem(const ProfileField& field, uint32_t code, std::string_view valueText);
+                                        ProfileError& error);
+// What the field's rule refuses in a code (a broadcast MYID, a frequency in no band), with valueText as the
+// value; no error when the rule holds.
+ProfileError FieldRuleProblem(const ProfileField& field, uint32_t code, std::string_view valueText);
 // Stores a code in the field and in the field it also sets.
 void SetFieldValue(const ProfileField& field, Profile& profile, uint32_t code);
 
@@ -279,7 +314,7 @@ struct FieldText {
 // Typed values applied in order, as the pages would store them: each must parse (RssiThr with the air speed
 // the record had before), hold its field's rule, and WorkFreq sets TxFreq too (a later TxFreq still
 // counts). False with error on the first bad value; the record is then unchanged.
-bool ApplyFieldTexts(const std::vector<FieldText>& values, Profile& profile, std::string& error);
+bool ApplyFieldTexts(const std::vector<FieldText>& values, Profile& profile, ProfileError& error);
 
 // One field the pages would refuse, for each front end to say in its own words.
 enum class FieldProblemKind : uint8_t {
@@ -298,8 +333,6 @@ struct FieldProblem {
 // working one. Fields that after leaves as before are not judged: they are the modem's own. One per field,
 // in table order. Every front end checks a write with this, so a value is refused alike everywhere.
 std::vector<FieldProblem> ChangedFieldProblems(const Profile& before, const Profile& after);
-// The same as lines for tavikctl ("MYID: 12FF is a broadcast address").
-std::vector<std::string> CheckChangedFields(const Profile& before, const Profile& after);
 
 // A working frequency moved into another band than the one the modem works in: the antenna, the filters
 // and every other modem of the net are tuned to a band, so this is asked for, never just done. Nothing

@@ -27,7 +27,7 @@ std::string ProfileExportText(const Profile& profile) {
         std::string note(f.unit);
         // A value the pages refuse goes out as its raw code, which import takes as it stands; the
         // readable value stays in the comment.
-        if (!FieldRuleProblem(f, f.Get(profile), value).empty()) {
+        if (FieldRuleProblem(f, f.Get(profile), value)) {
             note = value + (f.unit.empty() ? "" : " " + std::string(f.unit));
             value = "code:" + std::to_string(f.Get(profile));
         }
@@ -42,10 +42,11 @@ std::string ProfileExportText(const Profile& profile) {
     return out;
 }
 
-bool ParseProfileText(std::string_view text, const Profile* base, Profile& out, std::string& error) {
+bool ParseProfileText(std::string_view text, const Profile* base, Profile& out, ProfileError& error) {
     // Editors on some systems start a UTF-8 file with a byte-order mark.
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
+    error = {};
     Profile record = base ? *base : Profile{};
     std::map<std::string, std::pair<std::string, int>> values;  // name: value text, line number
     std::vector<std::string_view> lines;
@@ -65,20 +66,19 @@ bool ParseProfileText(std::string_view text, const Profile* base, Profile& out, 
         if (content.empty())
             continue;
         const auto equals = content.find('=');
-        const std::string prefix = "line " + std::to_string(lineNumber) + ": ";
         if (equals == std::string::npos) {
-            error = prefix + "expected \"Name = value\"";
+            error = {ProfileErrorKind::NotAssignment};
+            error.line = lineNumber;
             return false;
         }
         const std::string name = Trim(std::string_view(content).substr(0, equals));
         const std::string value = Trim(std::string_view(content).substr(equals + 1));
         if (!FindProfileField(name)) {
-            error = prefix + "unknown field \"" + name + "\"";
+            error = {ProfileErrorKind::UnknownField, name, {}, lineNumber};
             return false;
         }
         if (values.count(name)) {
-            error =
-                prefix + name + " is given twice (first on line " + std::to_string(values[name].second) + ")";
+            error = {ProfileErrorKind::GivenTwice, name, {}, lineNumber, values[name].second};
             return false;
         }
         values[name] = {value, lineNumber};
@@ -96,22 +96,20 @@ bool ParseProfileText(std::string_view text, const Profile* base, Profile& out, 
         if (it == values.end()) {
             if (base)
                 continue;
-            error = "the field " + f->name + " is missing";
+            error = {ProfileErrorKind::Missing, f->name};
             return false;
         }
-        std::string why;
         const std::string& value = it->second.first;
-        auto code = ParseFieldValue(*f, value, AirSpeedOf(record), why);
-        const std::string prefix = "line " + std::to_string(it->second.second) + ": ";
+        auto code = ParseFieldValue(*f, value, AirSpeedOf(record), error);
         if (!code) {
-            error = prefix + why;
+            error.line = it->second.second;
             return false;
         }
         // A raw code is taken as it stands: export writes what the pages refuse that way.
         if (value.rfind("code:", 0) != 0) {
-            const std::string problem = FieldRuleProblem(*f, *code, value);
-            if (!problem.empty()) {
-                error = prefix + problem;
+            error = FieldRuleProblem(*f, *code, value);
+            if (error) {
+                error.line = it->second.second;
                 return false;
             }
         }
@@ -122,7 +120,7 @@ bool ParseProfileText(std::string_view text, const Profile* base, Profile& out, 
     return true;
 }
 
-bool ApplyAssignments(const std::vector<std::string>& assignments, Profile& profile, std::string& error) {
+bool ApplyAssignments(const std::vector<std::string>& assignments, Profile& profile, ProfileError& error) {
     std::vector<FieldText> values;
     for (const std::string& a : assignments) {
         const auto equals = a.find('=');
@@ -130,7 +128,7 @@ bool ApplyAssignments(const std::vector<std::string>& assignments, Profile& prof
             // The assignments before it are judged first, as they come first.
             Profile judged = profile;
             if (ApplyFieldTexts(values, judged, error))
-                error = "\"" + a + "\" is not NAME=VALUE";
+                error = {ProfileErrorKind::NotNameValue, {}, a};
             return false;
         }
         values.push_back(

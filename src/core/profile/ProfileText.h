@@ -20,14 +20,14 @@ namespace tavik {
 std::string ProfileExportText(const Profile& profile);
 
 // Reads the export form. Every field must be named once unless base is given (then missing fields keep
-// the base's values). Unknown names, repeated names and invalid values fail with "line N: ..." in error.
+// the base's values). Unknown names, repeated names and invalid values fail, the error naming the line.
 // The rules of profile set hold: a frequency must lie in a band, MYID must not be a broadcast address,
 // and a WorkFreq without a TxFreq of its own moves TxFreq too. A UTF-8 byte-order mark is skipped.
-bool ParseProfileText(std::string_view text, const Profile* base, Profile& out, std::string& error);
+bool ParseProfileText(std::string_view text, const Profile* base, Profile& out, ProfileError& error);
 
 // "Name=Value" assignments of profile set, applied to profile in order as ApplyFieldTexts does. False with
 // error on the first bad assignment; profile is then unchanged.
-bool ApplyAssignments(const std::vector<std::string>& assignments, Profile& profile, std::string& error);
+bool ApplyAssignments(const std::vector<std::string>& assignments, Profile& profile, ProfileError& error);
 
 // Whether the start of a file is the export form rather than a record: text only, with at least one
 // "Name = value" line of a field of the table. A record's bytes are never mistaken for it (its zero and

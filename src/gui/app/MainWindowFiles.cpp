@@ -8,6 +8,7 @@
 #include "core/profile/ProfileText.h"
 #include "gui/app/AppTexts.h"
 #include "gui/app/CTavik_SetupDlg.h"
+#include "gui/app/ProfileErrorText.h"
 #include "gui/app/StatusBar.h"
 #include "gui/controls/UiText.h"
 #include "gui/pages/ProfilePage.h"
@@ -147,11 +148,11 @@ void CTavik_SetupDlg::ImportProfileText(const QString& path) {
     for (ProfilePage* page : ProfilePages())
         (void)page->StoreProfile(base);
     Profile imported;
-    std::string error;
+    ProfileError error;
     if (read && !ParseProfileText(std::string(bytes.begin(), bytes.end()), &base, imported, error))
         read = FileResult::Failure(EINVAL);
     if (!read) {
-        const QString why = error.empty() ? Reason(read) : QString::fromStdString(error);
+        const QString why = error ? ProfileErrorText(error) : Reason(read);
         person_->ShowMessage(
             (T(t::kProfileImportFailed) + QStringLiteral("\n") + path + QStringLiteral("\n") + why)
                 .toStdString(),

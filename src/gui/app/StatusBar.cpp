@@ -57,13 +57,17 @@ void StatusPart::ShowFitting() {
         setText(metrics.elidedText(full_, Qt::ElideRight, room));
         return;
     }
-    // "COM3 (device): state": the port's name and the state stay, the device loses its front.
+    // "COM3 (device): state": the port's name and the state stay; the device loses its folder first
+    // ("/dev/serial/by-id/" tells nothing), then its front: the end of a device name is what tells
+    // adapters apart.
     const int open = full_.indexOf(QStringLiteral(" ("));
     const bool device = open > 0 && open < separator && full_.at(separator - 1) == QLatin1Char(')');
     const QString name = device ? full_.left(open + 2) : QString();
     const QString state = full_.mid(device ? separator - 1 : separator);
-    const QString middle = device ? full_.mid(open + 2, separator - 1 - (open + 2)) : full_.left(separator);
+    QString middle = device ? full_.mid(open + 2, separator - 1 - (open + 2)) : full_.left(separator);
     const int headRoom = room - metrics.horizontalAdvance(name) - metrics.horizontalAdvance(state);
+    if (device && metrics.horizontalAdvance(middle) > headRoom && middle.lastIndexOf(QLatin1Char('/')) >= 0)
+        middle = middle.mid(middle.lastIndexOf(QLatin1Char('/')) + 1);
     setText(name + metrics.elidedText(middle, Qt::ElideLeft, std::max(0, headRoom)) + state);
 }
 

@@ -82,13 +82,13 @@ TEST(ProfileFieldTable, EveryValueSurvivesTextAndBack) {
                     // Only lists shorter than the place, and thresholds that have no exact dBm, lack a text.
                     EXPECT_TRUE(f.format == FieldFormat::ValueList || f.format == FieldFormat::Rssi)
                         << f.name << " code " << code << " has no text";
-                    std::string error;
+                    ProfileError error;
                     EXPECT_EQ(ParseFieldValue(f, text, speed, error), code) << f.name << " " << text;
                     continue;
                 }
-                std::string error;
+                ProfileError error;
                 const auto back = ParseFieldValue(f, text, speed, error);
-                ASSERT_EQ(back, code) << f.name << " \"" << text << "\": " << error;
+                ASSERT_EQ(back, code) << f.name << " \"" << text << "\": " << int(error.kind);
                 EXPECT_EQ(CodeText(f, *back, speed), text) << f.name;
             }
         }
@@ -110,10 +110,11 @@ TEST_P(OutOfRange, IsRefusedWithTheFieldsName) {
     for (const char* text : {c.below, c.above}) {
         if (!*text)
             continue;
-        std::string error;
+        ProfileError error;
         EXPECT_EQ(ParseFieldValue(f, text, 1, error), std::nullopt) << c.field << " = " << text;
-        EXPECT_EQ(error.rfind(f.name + ": \"" + text + "\"", 0), 0u) << error;
-        EXPECT_NE(error.find(ExpectedText(f)), std::string::npos) << "says what is expected: " << error;
+        EXPECT_EQ(error.kind, ProfileErrorKind::OutOfRange) << text;
+        EXPECT_EQ(error.field, f.name);
+        EXPECT_EQ(error.value, text);
     }
 }
 
@@ -148,18 +149,16 @@ TEST(ProfileFieldRules, FrequenciesMustLieInABand) {
         for (const char* name : {"WorkFreq", "TxFreq"}) {
             for (int khz : {b.minimumKhz, b.maximumKhz}) {
                 Profile p;
-                std::string error;
-                EXPECT_TRUE(ApplyFieldTexts({{name, std::to_string(khz)}}, p, error)) << error;
+                ProfileError error;
+                EXPECT_TRUE(ApplyFieldTexts({{name, std::to_string(khz)}}, p, error)) << error.value;
             }
             Profile p;
             const Profile before = p;
-            std::string error;
+            ProfileError error;
             EXPECT_FALSE(ApplyFieldTexts({{name, std::to_string(b.maximumKhz + 5)}}, p, error));
-            EXPECT_EQ(
-                error.rfind(
-                    std::string(name) + ": " + std::to_string(b.maximumKhz + 5) + " kHz lies in no band", 0),
-                0u)
-                << error;
+            EXPECT_EQ(error.kind, ProfileErrorKind::NoBand);
+            EXPECT_EQ(error.field, name);
+            EXPECT_EQ(error.value, std::to_string(b.maximumKhz + 5));
             EXPECT_EQ(p, before);
         }
     }
@@ -168,13 +167,15 @@ TEST(ProfileFieldRules, FrequenciesMustLieInABand) {
 TEST(ProfileFieldRules, MyIdIsNoBroadcastAddress) {
     for (const char* id : {"12FF", "FF12", "FFFF"}) {
         Profile p;
-        std::string error;
+        ProfileError error;
         EXPECT_FALSE(ApplyFieldTexts({{"MYID", id}}, p, error)) << id;
-        EXPECT_EQ(error, std::string("MYID: ") + id + " is a broadcast address");
+        EXPECT_EQ(error.kind, ProfileErrorKind::Broadcast);
+        EXPECT_EQ(error.field, "MYID");
+        EXPECT_EQ(error.value, id);
     }
     Profile p;
-    std::string error;
-    EXPECT_TRUE(ApplyFieldTexts({{"MYID", "FEFE"}, {"TXID", "FFFF"}}, p, error)) << error;
+    ProfileError error;
+    EXPECT_TRUE(ApplyFieldTexts({{"MYID", "FEFE"}, {"TXID", "FFFF"}}, p, error)) << error.value;
     EXPECT_EQ(p.MYID, 0xFEFE);
     EXPECT_EQ(p.TXID, 0xFFFF) << "the receiving address may be a broadcast one";
 }
@@ -182,27 +183,27 @@ TEST(ProfileFieldRules, MyIdIsNoBroadcastAddress) {
 TEST(ProfileFieldRules, TxFreqFollowsWorkFreq) {
     Profile p;
     SetDefaultProfile(p, 1, KhzToFreqCode(403000), KhzToFreqCode(403000));
-    std::string error;
+    ProfileError error;
     Profile q = p;
-    ASSERT_TRUE(ApplyFieldTexts({{"WorkFreq", "450000"}}, q, error)) << error;
+    ASSERT_TRUE(ApplyFieldTexts({{"WorkFreq", "450000"}}, q, error)) << error.value;
     EXPECT_EQ(q.WorkFreq, KhzToFreqCode(450000));
     EXPECT_EQ(q.TxFreq, q.WorkFreq);
-    EXPECT_TRUE(CheckChangedFields(p, q).empty());
+    EXPECT_TRUE(ChangedFieldProblems(p, q).empty());
 
     q = p;
-    ASSERT_TRUE(ApplyFieldTexts({{"WorkFreq", "450000"}, {"TxFreq", "450100"}}, q, error)) << error;
+    ASSERT_TRUE(ApplyFieldTexts({{"WorkFreq", "450000"}, {"TxFreq", "450100"}}, q, error)) << error.value;
     EXPECT_EQ(q.TxFreq, KhzToFreqCode(450100)) << "a TxFreq of its own still counts";
-    const auto problems = CheckChangedFields(p, q);
+    const auto problems = ChangedFieldProblems(p, q);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].rfind("TxFreq: 450100 kHz does not follow WorkFreq 450000 kHz", 0), 0u)
-        << problems[0];
+    EXPECT_EQ(problems[0].kind, FieldProblemKind::TxNotFollowing);
+    EXPECT_EQ(problems[0].value, "450100");
 
     // Two frequencies apart in the modem's own record, left as they are: not the operator's change.
     Profile apart = p;
     apart.TxFreq = KhzToFreqCode(404000);
     Profile edited = apart;
     edited.PacLen = 12;
-    EXPECT_TRUE(CheckChangedFields(apart, edited).empty());
+    EXPECT_TRUE(ChangedFieldProblems(apart, edited).empty());
 }
 
 TEST(ProfileFieldRules, CheckJudgesOnlyChangedFieldsTheOperatorSees) {
@@ -211,15 +212,18 @@ TEST(ProfileFieldRules, CheckJudgesOnlyChangedFieldsTheOperatorSees) {
     before.RssiThr = 255;  // beyond the slider, but the modem's own
     Profile after = before;
     after.RadioCfg |= 0x80000000u;  // a spare bit: no page edits it
-    EXPECT_TRUE(CheckChangedFields(before, after).empty());
+    EXPECT_TRUE(ChangedFieldProblems(before, after).empty());
     after.ProtoCfg = MaxUnacked.Set(after.ProtoCfg, 3);
     after.MYID = 0x12FF;
     after.RssiThr = 254;
-    const auto problems = CheckChangedFields(before, after);
-    ASSERT_EQ(problems.size(), 2u) << ::testing::PrintToString(problems);
-    EXPECT_EQ(problems[0], "MYID: 12FF is a broadcast address");
-    EXPECT_EQ(problems[1].rfind("RssiThr: code:254 is out of range (expected -107 to -45, dBm)", 0), 0u)
-        << problems[1];
+    const auto problems = ChangedFieldProblems(before, after);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0].field, "MYID");
+    EXPECT_EQ(problems[0].kind, FieldProblemKind::Broadcast);
+    EXPECT_EQ(problems[0].value, "12FF");
+    EXPECT_EQ(problems[1].field, "RssiThr");
+    EXPECT_EQ(problems[1].kind, FieldProblemKind::OutOfRange);
+    EXPECT_EQ(problems[1].value, "code:254");
 }
 
 // The texts the operators know, as the pages show them.
@@ -271,7 +275,7 @@ TEST(ProfileFieldTexts, UnitsAsThePagesShowThem) {
 }
 
 TEST(ProfileFieldTexts, ALabelTypedMeansTheFirstCodeThatCarriesIt) {
-    std::string error;
+    ProfileError error;
     EXPECT_EQ(ParseFieldValue(Field(FieldId::Fec), "HAM (12.8)", 0, error), 4u);
     EXPECT_EQ(ParseFieldValue(Field(FieldId::Fec), "Отключено", 0, error), 6u);
     EXPECT_EQ(ParseFieldValue(Field(FieldId::RelayNum), "Не активен", 0, error), 8u);

@@ -1,6 +1,9 @@
 // The air journal reading, the phase and gain search, the test transmission fields and statistics texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <cmath>
 
 #include "ServiceFixture.h"
@@ -123,16 +126,16 @@ TEST_F(JournalOnModem, FullRemoteRingMovingUnderTheReader) {
     sim.Remote(0x0321, [&](sim::Modem& m) { return nextAfter = m.journal.Next(); });
     const int jobs = ((nextAfter - nextBefore + 255) % 255) / 2;
     EXPECT_LE(jobs, 8) << "a ring of 254 records takes the state and six answers of up to 50, and a retry";
-    // The oldest records go while the reading starts; the rest come once each, in ring order, and none
-    // of the records the reading itself causes.
-    ASSERT_GE(seen.size(), 246u);
-    for (std::size_t i = 0; i < seen.size(); ++i) {
-        EXPECT_GE(seen[i], 46u) << i;
-        EXPECT_LT(seen[i], 300u) << i;
-        if (i > 0)
-            EXPECT_EQ(seen[i], seen[i - 1] + 1) << i;
-    }
-    EXPECT_EQ(seen.back(), 299u);
+    // The oldest records go while the reading starts; the rest come once each, in ring order. Of the
+    // records the reading itself causes, only the first request's arrival was in the ring when it began.
+    std::vector<uint16_t> filled;
+    std::copy_if(seen.begin(), seen.end(), std::back_inserter(filled), [](uint16_t a) { return a < 300; });
+    ASSERT_GE(filled.size(), 246u);
+    EXPECT_LE(seen.size() - filled.size(), 1u);
+    EXPECT_TRUE(std::equal(filled.begin(), filled.end(), seen.begin())) << "the ring's own records come first";
+    for (std::size_t i = 1; i < filled.size(); ++i)
+        EXPECT_EQ(filled[i], filled[i - 1] + 1) << i;
+    EXPECT_EQ(filled.back(), 299u);
 }
 
 TEST_F(JournalOnModem, FollowingStopsOnTheWakeEvent) {

@@ -546,6 +546,32 @@ TEST(PasswordStateTest, CancelledLoginShowsTheModemLockedUntilALoginOpensIt) {
     EXPECT_EQ(h.window->PasswordText(), QStringLiteral("1234"));
 }
 
+// A device path too long for the port part loses its folder before any of its name, and then the front of
+// its name; the port's number and the state always stay.
+TEST(StatusBarStateTest, DevicePathLosesItsFolderFirst) {
+    const QString name = QStringLiteral("usb-Radio_Modem_Adapter_0123456789-if00-port0");
+    const QString full = QStringLiteral("COM3 (/dev/serial/by-id/") + name + QStringLiteral("): открыт");
+    const QString byName = QStringLiteral("COM3 (") + name + QStringLiteral("): открыт");
+    QWidget holder;
+    auto* part = new StatusPart(true, false, &holder);
+    part->SetFullText(full);
+    holder.resize(1200, 40);
+    holder.show();
+    const auto shownAt = [&](const QString& fitting, int less = 0) {
+        const QFontMetrics m = part->fontMetrics();
+        const int indent = m.horizontalAdvance(QLatin1Char('x')) / 2;
+        part->setGeometry(0, 0, m.horizontalAdvance(fitting) + 2 * part->frameWidth() + indent + 2 - less, 30);
+        QCoreApplication::processEvents();
+        return part->text();
+    };
+    EXPECT_EQ(shownAt(full), full) << "what fits is shown whole";
+    EXPECT_EQ(shownAt(byName), byName);
+    const QString shown = shownAt(byName, part->fontMetrics().horizontalAdvance(QStringLiteral("usb-Radio_")));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("COM3 (") + QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("-if00-port0): открыт"))) << shown.toStdString();
+    EXPECT_EQ(part->toolTip(), full);
+}
+
 // At the size the window opens with, every status part shows its state readably: a long device path is
 // shortened but the state word never, the whole text is in the tooltip, and the bar is not cut off.
 TEST(StatusBarStateTest, PortStateStaysReadableAtTheDefaultWindowSize) {
