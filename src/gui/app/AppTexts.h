@@ -93,6 +93,22 @@ inline constexpr char kProfileTextFormQuestion[] =
     "Файл %s содержит профиль в текстовом виде (строки «Имя = значение»), а не запись профиля. Импортировать "
     "значения из него?";
 inline constexpr char kProfileImportFailed[] = "Не удалось импортировать текст профиля!";
+
+// A profile text or typed value that cannot be taken (import of tavikctl's text form); each %s is a value.
+inline constexpr char kRangeFormat[] = "от %s до %s";
+inline constexpr char kRangeOrLabelFormat[] = "от %s до %s или подпись";
+inline constexpr char kHexDigitsFormat[] = "шестнадцатеричное число из %s цифр";
+inline constexpr char kEitherFormat[] = "%s или %s";
+inline constexpr char kNotAssignment[] = "ожидается «Имя = значение»";
+inline constexpr char kNotNameValueFormat[] = "«%s» — не ИМЯ=ЗНАЧЕНИЕ";
+inline constexpr char kUnknownFieldFormat[] = "неизвестное поле «%s»";
+inline constexpr char kGivenTwiceFormat[] = "%s задано дважды (впервые в строке %s)";
+inline constexpr char kMissingFieldFormat[] = "нет поля %s";
+inline constexpr char kNotRawCodeFormat[] = "%s: «%s» — не код от 0 до %s";
+inline constexpr char kOutOfRangeFormat[] = "%s: «%s» вне допустимых значений (ожидается %s)";
+inline constexpr char kNoBandFormat[] = "%s: %s кГц не входит ни в один диапазон (%s)";
+inline constexpr char kBroadcastFormat[] = "%s: %s — широковещательный адрес";
+inline constexpr char kLineFormat[] = "строка %s: %s";
 inline constexpr char kProfileShortFile[] =
     "Файл %s содержит %d из 104 байт: он заменяет только свои байты, остальные значения остаются прежними.";
 inline constexpr char kProfileLongFile[] =

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/app/AppTexts.h"
 #include "gui/controls/UiText.h"
 
 namespace tavik::gui {
@@ -18,14 +19,14 @@ std::string ExpectedFor(const ProfileField& field) {
     std::string said;
     switch (e.form) {
         case Form::Range:
-            said = Fill("от %s до %s", {e.minimum, e.maximum});
+            said = Fill(app_text::kRangeFormat, {e.minimum, e.maximum});
             break;
         case Form::RangeOrLabel:
-            said = Fill("от %s до %s или подпись", {e.minimum, e.maximum});
+            said = Fill(app_text::kRangeOrLabelFormat, {e.minimum, e.maximum});
             break;
         case Form::HexDigits:
-            said = Fill("шестнадцатеричное число из %s цифр",
-                        {e.minimum == e.maximum ? e.minimum : Fill("%s или %s", {e.minimum, e.maximum})});
+            said = Fill(app_text::kHexDigitsFormat,
+                        {e.minimum == e.maximum ? e.minimum : Fill(app_text::kEitherFormat, {e.minimum, e.maximum})});
             break;
         case Form::List:
             for (const std::string& v : e.values)
@@ -52,41 +53,41 @@ QString ProfileErrorText(const ProfileError& error) {
         case ProfileErrorKind::None:
             return {};
         case ProfileErrorKind::NotAssignment:
-            said = Fill("ожидается «Имя = значение»", {});
+            said = Fill(app_text::kNotAssignment, {});
             break;
         case ProfileErrorKind::NotNameValue:
-            said = Fill("«%s» — не ИМЯ=ЗНАЧЕНИЕ", {error.value});
+            said = Fill(app_text::kNotNameValueFormat, {error.value});
             break;
         case ProfileErrorKind::UnknownField:
-            said = Fill("неизвестное поле «%s»", {error.field});
+            said = Fill(app_text::kUnknownFieldFormat, {error.field});
             break;
         case ProfileErrorKind::GivenTwice:
-            said = Fill("%s задано дважды (впервые в строке %s)", {error.field, std::to_string(error.firstLine)});
+            said = Fill(app_text::kGivenTwiceFormat, {error.field, std::to_string(error.firstLine)});
             break;
         case ProfileErrorKind::Missing:
-            said = Fill("нет поля %s", {error.field});
+            said = Fill(app_text::kMissingFieldFormat, {error.field});
             break;
         case ProfileErrorKind::NotRawCode: {
             const ProfileField* f = FindProfileField(error.field);
-            said = Fill("%s: «%s» — не код от 0 до %s",
+            said = Fill(app_text::kNotRawCodeFormat,
                         {error.field, error.value, std::to_string(f ? f->MaxCode() : 0)});
             break;
         }
         case ProfileErrorKind::OutOfRange: {
             const ProfileField* f = FindProfileField(error.field);
-            said = Fill("%s: «%s» вне допустимых значений (ожидается %s)",
+            said = Fill(app_text::kOutOfRangeFormat,
                         {error.field, error.value, f ? ExpectedFor(*f) : std::string("?")});
             break;
         }
         case ProfileErrorKind::NoBand:
-            said = Fill("%s: %s кГц не входит ни в один диапазон (%s)", {error.field, error.value, Bands()});
+            said = Fill(app_text::kNoBandFormat, {error.field, error.value, Bands()});
             break;
         case ProfileErrorKind::Broadcast:
-            said = Fill("%s: %s — широковещательный адрес", {error.field, error.value});
+            said = Fill(app_text::kBroadcastFormat, {error.field, error.value});
             break;
     }
     if (error.line > 0)
-        said = Fill("строка %s: %s", {std::to_string(error.line), said});
+        said = Fill(app_text::kLineFormat, {std::to_string(error.line), said});
     return U(said);
 }
 
