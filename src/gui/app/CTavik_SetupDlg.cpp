@@ -113,6 +113,8 @@ void CTavik_SetupDlg::BuildWindow() {
 
     statusBar_ = new StatusBar(this);
     statusBar_->SetPart(Status::Version, T(t::kVersionShort));
+    statusBar_->Reserve(Status::Link, T(t::kVersionFormat).arg(QStringLiteral("00"), QStringLiteral("00"),
+                                                               QStringLiteral("00"), QStringLiteral("00")));
     // The technician's switch, wherever the focus is in the program.
     auto* toggle = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F11), this);
     toggle->setObjectName(QStringLiteral("serviceModeShortcut"));

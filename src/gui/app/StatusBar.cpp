@@ -86,6 +86,32 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent) {
     }
 }
 
+void StatusBar::Reserve(Part part, const QString& sample) {
+    reserved_.at(std::size_t(part)) = sample;
+    updateGeometry();
+}
+
+QSize StatusBar::sizeHint() const {
+    QSize hint = QStatusBar::sizeHint();
+    int total = 0;
+    int spacing = 0;
+    for (int i = 0; i < kParts; ++i) {
+        const QString& sample = reserved_[std::size_t(i)];
+        const StatusPart* part = parts_[std::size_t(i)];
+        spacing += 2 * part->frameWidth() + 2 * part->margin() + part->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+        if (sample.isEmpty() || kShare[std::size_t(i)] == 0)
+            continue;
+        // The part gets its share of what the bar has; a few pixels spare for the way a screen's fonts
+        // round their widths.
+        const int needed = part->fontMetrics().horizontalAdvance(sample) + 2 * part->frameWidth() +
+                           2 * part->margin() + part->fontMetrics().horizontalAdvance(QLatin1Char('x')) + 8;
+        total = std::max(total, needed * 100 / kShare[std::size_t(i)]);
+    }
+    if (total > 0)
+        hint.setWidth(std::max(hint.width(), total + spacing));
+    return hint;
+}
+
 QSize StatusBar::minimumSizeHint() const {
     return QStatusBar::minimumSizeHint().expandedTo(QSize(0, std::max(kMinimumHeight, sizeHint().height())));
 }

@@ -51,9 +51,14 @@ class StatusBar : public QStatusBar {
     // Never lower than 18 pixels, nor than its parts need: a window too small for everything squeezes
     // the tabs, not the status bar.
     QSize minimumSizeHint() const override;
+    // A text the part will show later (the modem's version line): the window opens wide enough for it
+    // in its language, so that it is not cut at the default size.
+    void Reserve(Part part, const QString& sample);
+    QSize sizeHint() const override;
 
   private:
     std::array<StatusPart*, kParts> parts_{};
+    std::array<QString, kParts> reserved_{};
 };
 
 }  // namespace tavik::gui

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -546,6 +547,24 @@ TEST(PasswordStateTest, CancelledLoginShowsTheModemLockedUntilALoginOpensIt) {
     EXPECT_EQ(h.window->PasswordText(), QStringLiteral("1234"));
 }
 
+// A bar asked to keep room for a text is, at its preferred width, wide enough to show it whole in its part.
+TEST(StatusBarStateTest, ReservedTextFitsAtThePreferredWidth) {
+    const QString sample = QStringLiteral("\"Tavik-L2\" firmware mcv01.06 prf01.00 with some words more");
+    QWidget holder;
+    auto* layout = new QVBoxLayout(&holder);
+    auto* bar = new StatusBar(&holder);
+    layout->addWidget(bar);
+    const int before = bar->sizeHint().width();
+    bar->Reserve(WindowHost::Status::Link, sample);
+    EXPECT_GT(bar->sizeHint().width(), before);
+    holder.resize(holder.sizeHint());
+    holder.show();
+    bar->SetPart(WindowHost::Status::Link, sample);
+    QCoreApplication::processEvents();
+    auto* part = holder.findChild<QLabel*>(QStringLiteral("statusPart0"));
+    EXPECT_EQ(part->text(), sample) << "at width " << holder.width();
+}
+
 // A device path too long for the port part loses its folder before any of its name, and then the front of
 // its name; the port's number and the state always stay.
 TEST(StatusBarStateTest, DevicePathLosesItsFolderFirst) {
@@ -646,6 +665,7 @@ TEST(StatusBarStateTest, EveryPartIsWholeInBothLanguagesAndInServiceMode) {
             EXPECT_EQ(label->text(), window.StatusText(WindowHost::Status(part)))
                 << part << " at width " << window.width();
         }
+
         window.close();
         if (english)
             UnloadLanguage();
