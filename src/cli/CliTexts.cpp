@@ -67,7 +67,8 @@ const char* EnglishText(MessageId id) {
         case MessageId::Busy:
             return "The radio modem is busy. Please try again later.";
         case MessageId::BusyFor:
-            return "The radio modem is busy. Please try again later. It is in a session with radio modem %s; the "
+            return "The radio modem is busy. Please try again later. It is in a session with radio modem %s; "
+                   "the "
                    "session ends within %s s at the latest.";
         case MessageId::BroadcastTarget:
             return "The remote radio modem's ID cannot be a broadcast ID!";

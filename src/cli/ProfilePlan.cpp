@@ -34,13 +34,6 @@ bool FieldCutsLink(std::string_view name) {
 
 namespace {
 
-std::string BandsSaid() {
-    std::string bands;
-    for (const FrequencyBand& b : kFrequencyBands)
-        bands += (bands.empty() ? "" : ", ") + std::to_string(b.minimumKhz) + "-" + std::to_string(b.maximumKhz);
-    return bands;
-}
-
 // A typed value is quoted as typed; a value of a record is shown as the pages show it.
 std::string OutOfRangeSaid(const std::string& field, const std::string& value, bool typed) {
     const ProfileField* f = FindProfileField(field);
@@ -53,28 +46,8 @@ std::string OutOfRangeSaid(const std::string& field, const std::string& value, b
 }  // namespace
 
 std::string ExpectedSaid(const ProfileField& field) {
-    using Form = ExpectedValues::Form;
-    const ExpectedValues e = ExpectedOf(field);
-    std::string said;
-    switch (e.form) {
-        case Form::Range:
-            said = Say("%s to %s", {e.minimum, e.maximum});
-            break;
-        case Form::RangeOrLabel:
-            said = Say("%s to %s or a label", {e.minimum, e.maximum});
-            break;
-        case Form::HexDigits:
-            said = Say("%s hexadecimal digits",
-                       {e.minimum == e.maximum ? e.minimum : Say("%s or %s", {e.minimum, e.maximum})});
-            break;
-        case Form::List:
-            for (const std::string& v : e.values)
-                said += (said.empty() ? "" : ", ") + v;
-            break;
-    }
-    if (!e.unit.empty())
-        said += ", " + e.unit;
-    return said;
+    return ExpectedText(field, {Text("%s to %s").Format(), Text("%s to %s or a label").Format(),
+                                Text("%s hexadecimal digits").Format(), Text("%s or %s").Format()});
 }
 
 std::string ProfileErrorSaid(const ProfileError& error) {
@@ -92,7 +65,8 @@ std::string ProfileErrorSaid(const ProfileError& error) {
             said = Say("unknown field \"%s\"", {error.field});
             break;
         case ProfileErrorKind::GivenTwice:
-            said = Say("%s is given twice (first on line %s)", {error.field, std::to_string(error.firstLine)});
+            said =
+                Say("%s is given twice (first on line %s)", {error.field, std::to_string(error.firstLine)});
             break;
         case ProfileErrorKind::Missing:
             said = Say("the field %s is missing", {error.field});
@@ -107,7 +81,7 @@ std::string ProfileErrorSaid(const ProfileError& error) {
             said = OutOfRangeSaid(error.field, error.value, true);
             break;
         case ProfileErrorKind::NoBand:
-            said = Say("%s: %s kHz lies in no band (%s)", {error.field, error.value, BandsSaid()});
+            said = Say("%s: %s kHz lies in no band (%s)", {error.field, error.value, FrequencyBandsText()});
             break;
         case ProfileErrorKind::Broadcast:
             said = Say("%s: %s is a broadcast address", {error.field, error.value});
@@ -132,9 +106,10 @@ std::vector<std::string> ProblemsSaid(const Profile& before, const Profile& afte
                 lines.push_back(Say("%s: %s is a broadcast address", {p.field, p.value}));
                 break;
             case FieldProblemKind::TxNotFollowing:
-                lines.push_back(Say("TxFreq: %s kHz does not follow WorkFreq %s kHz (the Air page writes one frequency "
-                                    "into both)",
-                                    {p.value, std::to_string(FreqCodeToKhz(after.WorkFreq))}));
+                lines.push_back(
+                    Say("TxFreq: %s kHz does not follow WorkFreq %s kHz (the Air page writes one frequency "
+                        "into both)",
+                        {p.value, std::to_string(FreqCodeToKhz(after.WorkFreq))}));
                 break;
         }
     }

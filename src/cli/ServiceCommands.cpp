@@ -157,8 +157,7 @@ int RunFirmwareCheck(CommandContext& c, const std::string& image) {
     u.image = buffer.data();
     const ImageFile f = LoadImageFile(image, u);
     if (f.status != ImageLoad::Ok)
-        return Failure(c, exit_code::Usage,
-                       image + ": " + ImageLoadSaid(f.status));
+        return Failure(c, exit_code::Usage, image + ": " + ImageLoadSaid(f.status));
     if (c.options.json) {
         JsonWriter j;
         j.BeginObject().Field("file", image).FieldBool("valid", true).Field("version", f.version);
@@ -179,8 +178,7 @@ int RunFirmwareUpdate(CommandContext& c, const std::string& image) {
     ModemSession& core = session.Core();
     const ImageFile f = LoadImageFile(image, core.Update());
     if (f.status != ImageLoad::Ok)
-        return Failure(c, exit_code::Usage,
-                       image + ": " + ImageLoadSaid(f.status));
+        return Failure(c, exit_code::Usage, image + ": " + ImageLoadSaid(f.status));
     r = session.OpenPort();
     if (r == exit_code::Done)
         r = session.Local(flag::GetHwInfo);

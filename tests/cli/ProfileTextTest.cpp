@@ -157,17 +157,19 @@ INSTANTIATE_TEST_SUITE_P(
                         "строка 2: TXID задано дважды (впервые в строке 1)"},
         ImportErrorCase{"NoEquals", "MYID 0002\n", "line 1: expected \"Name = value\"",
                         "строка 1: ожидается «Имя = значение»"},
-        ImportErrorCase{"BadRawCode", "Gain = code:256\n", "line 1: Gain: \"code:256\" is not a raw code 0 to 255",
+        ImportErrorCase{"BadRawCode", "Gain = code:256\n",
+                        "line 1: Gain: \"code:256\" is not a raw code 0 to 255",
                         "строка 1: Gain: «code:256» — не код от 0 до 255"},
         ImportErrorCase{"NoBand", "WorkFreq = 430000\n",
                         "line 1: WorkFreq: 430000 kHz lies in no band (402000-406000, 412000-427000, "
                         "433000-447000, 450000-469000)",
                         "строка 1: WorkFreq: 430000 кГц не входит ни в один диапазон (402000-406000, "
                         "412000-427000, 433000-447000, 450000-469000)"},
-        ImportErrorCase{"HexDigits", "TXID = 12345\n",
-                        "line 1: TXID: \"12345\" is out of range (expected 4 hexadecimal digits)",
-                        "строка 1: TXID: «12345» вне допустимых значений (ожидается шестнадцатеричное число из 4 "
-                        "цифр)"}),
+        ImportErrorCase{
+            "HexDigits", "TXID = 12345\n",
+            "line 1: TXID: \"12345\" is out of range (expected 4 hexadecimal digits)",
+            "строка 1: TXID: «12345» вне допустимых значений (ожидается шестнадцатеричное число из 4 "
+            "цифр)"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(ProfileImport, MissingFieldsNeedABase) {

@@ -1,5 +1,7 @@
 #include "core/profile/ProfileFields.h"
 
+#include <initializer_list>
+
 #include <algorithm>
 
 #include <cstdio>
@@ -494,6 +496,59 @@ ExpectedValues ExpectedOf(const ProfileField& field) {
             break;
     }
     return e;
+}
+
+namespace {
+
+// format with each %s replaced by the next value.
+std::string Filled(const std::string& format, std::initializer_list<std::string> values) {
+    std::string out;
+    auto value = values.begin();
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's' && value != values.end()) {
+            out += *value++;
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string ExpectedText(const ProfileField& field, const ExpectedWords& words) {
+    using Form = ExpectedValues::Form;
+    const ExpectedValues e = ExpectedOf(field);
+    std::string said;
+    switch (e.form) {
+        case Form::Range:
+            said = Filled(words.range, {e.minimum, e.maximum});
+            break;
+        case Form::RangeOrLabel:
+            said = Filled(words.rangeOrLabel, {e.minimum, e.maximum});
+            break;
+        case Form::HexDigits:
+            said =
+                Filled(words.hexDigits,
+                       {e.minimum == e.maximum ? e.minimum : Filled(words.either, {e.minimum, e.maximum})});
+            break;
+        case Form::List:
+            for (const std::string& v : e.values)
+                said += (said.empty() ? "" : ", ") + v;
+            break;
+    }
+    if (!e.unit.empty())
+        said += ", " + e.unit;
+    return said;
+}
+
+std::string FrequencyBandsText() {
+    std::string bands;
+    for (const FrequencyBand& b : kFrequencyBands)
+        bands +=
+            (bands.empty() ? "" : ", ") + std::to_string(b.minimumKhz) + "-" + std::to_string(b.maximumKhz);
+    return bands;
 }
 
 std::string_view CodeLabel(const ProfileField& field, uint32_t code) {

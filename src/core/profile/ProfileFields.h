@@ -261,6 +261,17 @@ struct ExpectedValues {
     std::string unit;  // the page's unit, empty when it has none
 };
 ExpectedValues ExpectedOf(const ProfileField& field);
+// The formats a front end says a field's values with, in its language; each %s takes a bound.
+struct ExpectedWords {
+    std::string range;         // "%s to %s"
+    std::string rangeOrLabel;  // "%s to %s or a label"
+    std::string hexDigits;     // "%s hexadecimal digits"
+    std::string either;        // "%s or %s"
+};
+// What the field takes in those words, with the page's unit: "1 to 256, байт".
+std::string ExpectedText(const ProfileField& field, const ExpectedWords& words);
+// The frequency bands in kHz: "402000-406000, 412000-427000, ...".
+std::string FrequencyBandsText();
 // The label of a code, empty when it has none.
 std::string_view CodeLabel(const ProfileField& field, uint32_t code);
 // The texts of the page's list, codes 0 to listCodes - 1.

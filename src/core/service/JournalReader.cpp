@@ -48,7 +48,8 @@ namespace {
 // included) overwrites the oldest records, and their slots then hold the newest.
 class RingCount {
   public:
-    explicit RingCount(const JournalState& j) : size_(j.ring_size), next_(j.ring_next), written_(j.ring_used) {}
+    explicit RingCount(const JournalState& j)
+        : size_(j.ring_size), next_(j.ring_next), written_(j.ring_used) {}
 
     // The ring as a later answer reports it. More than a whole ring written between two answers cannot
     // be told from a few records; at the modem's pace over the air it does not happen.
@@ -63,7 +64,9 @@ class RingCount {
     // The count of the oldest record the ring still holds, and the count of the record a slot holds.
     unsigned long Oldest() const { return oldest_; }
     unsigned long HeldAt(unsigned slot) const { return written_ - (next_ + size_ - slot) % size_; }
-    unsigned SlotOf(unsigned long record) const { return unsigned((next_ + size_ - (written_ - record) % size_) % size_); }
+    unsigned SlotOf(unsigned long record) const {
+        return unsigned((next_ + size_ - (written_ - record) % size_) % size_);
+    }
     unsigned long Written() const { return written_; }
 
   private:

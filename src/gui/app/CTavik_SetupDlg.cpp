@@ -4,13 +4,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
-#include <QUrl>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/data/ProgramFolder.h"
@@ -113,8 +113,9 @@ void CTavik_SetupDlg::BuildWindow() {
 
     statusBar_ = new StatusBar(this);
     statusBar_->SetPart(Status::Version, T(t::kVersionShort));
-    statusBar_->Reserve(Status::Link, T(t::kVersionFormat).arg(QStringLiteral("00"), QStringLiteral("00"),
-                                                               QStringLiteral("00"), QStringLiteral("00")));
+    statusBar_->Reserve(Status::Link, T(t::kVersionFormat)
+                                          .arg(QStringLiteral("00"), QStringLiteral("00"),
+                                               QStringLiteral("00"), QStringLiteral("00")));
     // The technician's switch, wherever the focus is in the program.
     auto* toggle = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F11), this);
     toggle->setObjectName(QStringLiteral("serviceModeShortcut"));
@@ -445,9 +446,8 @@ void CTavik_SetupDlg::Initialise() {
     // Read before the worker's first change; the post below hands it over.
     if (backups_)
         backups_->SetKept(BackupsKept(settings_));
-    worker_->Post(
-        [resends = ResendCount(settings_)](ModemSession& session) { session.SetResends(resends); },
-        [] {});
+    worker_->Post([resends = ResendCount(settings_)](ModemSession& session) { session.SetResends(resends); },
+                  [] {});
     if (!OpenProfileFile(QString::fromStdString(settings_.lastProfile))) {
         // No message: a first start or a deleted file simply shows the default profile.
         Profile fresh = profile_;

@@ -14,35 +14,9 @@ std::string Fill(const char* format, const std::vector<std::string>& values) {
 }
 
 std::string ExpectedFor(const ProfileField& field) {
-    using Form = ExpectedValues::Form;
-    const ExpectedValues e = ExpectedOf(field);
-    std::string said;
-    switch (e.form) {
-        case Form::Range:
-            said = Fill(app_text::kRangeFormat, {e.minimum, e.maximum});
-            break;
-        case Form::RangeOrLabel:
-            said = Fill(app_text::kRangeOrLabelFormat, {e.minimum, e.maximum});
-            break;
-        case Form::HexDigits:
-            said = Fill(app_text::kHexDigitsFormat,
-                        {e.minimum == e.maximum ? e.minimum : Fill(app_text::kEitherFormat, {e.minimum, e.maximum})});
-            break;
-        case Form::List:
-            for (const std::string& v : e.values)
-                said += (said.empty() ? "" : ", ") + v;
-            break;
-    }
-    if (!e.unit.empty())
-        said += ", " + e.unit;
-    return said;
-}
-
-std::string Bands() {
-    std::string bands;
-    for (const FrequencyBand& b : kFrequencyBands)
-        bands += (bands.empty() ? "" : ", ") + std::to_string(b.minimumKhz) + "-" + std::to_string(b.maximumKhz);
-    return bands;
+    return ExpectedText(
+        field, {T(app_text::kRangeFormat).toStdString(), T(app_text::kRangeOrLabelFormat).toStdString(),
+                T(app_text::kHexDigitsFormat).toStdString(), T(app_text::kEitherFormat).toStdString()});
 }
 
 }  // namespace
@@ -80,7 +54,7 @@ QString ProfileErrorText(const ProfileError& error) {
             break;
         }
         case ProfileErrorKind::NoBand:
-            said = Fill(app_text::kNoBandFormat, {error.field, error.value, Bands()});
+            said = Fill(app_text::kNoBandFormat, {error.field, error.value, FrequencyBandsText()});
             break;
         case ProfileErrorKind::Broadcast:
             said = Fill(app_text::kBroadcastFormat, {error.field, error.value});

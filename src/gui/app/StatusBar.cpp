@@ -98,7 +98,8 @@ QSize StatusBar::sizeHint() const {
     for (int i = 0; i < kParts; ++i) {
         const QString& sample = reserved_[std::size_t(i)];
         const StatusPart* part = parts_[std::size_t(i)];
-        spacing += 2 * part->frameWidth() + 2 * part->margin() + part->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+        spacing += 2 * part->frameWidth() + 2 * part->margin() +
+                   part->fontMetrics().horizontalAdvance(QLatin1Char('x'));
         if (sample.isEmpty() || kShare[std::size_t(i)] == 0)
             continue;
         // The part gets its share of what the bar has; a few pixels spare for the way a screen's fonts

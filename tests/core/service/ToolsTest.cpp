@@ -132,7 +132,8 @@ TEST_F(JournalOnModem, FullRemoteRingMovingUnderTheReader) {
     std::copy_if(seen.begin(), seen.end(), std::back_inserter(filled), [](uint16_t a) { return a < 300; });
     ASSERT_GE(filled.size(), 246u);
     EXPECT_LE(seen.size() - filled.size(), 1u);
-    EXPECT_TRUE(std::equal(filled.begin(), filled.end(), seen.begin())) << "the ring's own records come first";
+    EXPECT_TRUE(std::equal(filled.begin(), filled.end(), seen.begin()))
+        << "the ring's own records come first";
     for (std::size_t i = 1; i < filled.size(); ++i)
         EXPECT_EQ(filled[i], filled[i - 1] + 1) << i;
     EXPECT_EQ(filled.back(), 299u);

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
-#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,6 +19,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include "core/data/NotAFile.h"
 #include "core/data/ProfileFile.h"
@@ -175,7 +175,8 @@ TEST(DefaultProfileTest, IsNeitherShownAsAModemsNorWritten) {
     ASSERT_TRUE(h.Idle());
     EXPECT_EQ(h.trace.Requests("SetProfile"), 0);
     ASSERT_EQ(h.person.shown.size(), 1u);
-    EXPECT_EQ(h.person.shown[0].text.rfind("На страницах профиль по умолчанию", 0), 0u) << h.person.shown[0].text;
+    EXPECT_EQ(h.person.shown[0].text.rfind("На страницах профиль по умолчанию", 0), 0u)
+        << h.person.shown[0].text;
 }
 
 TEST_F(RunningWindowTest, WriteWithAnInvalidPageSendsNothingAndSaysSo) {
@@ -579,13 +580,15 @@ TEST(StatusBarStateTest, DevicePathLosesItsFolderFirst) {
     const auto shownAt = [&](const QString& fitting, int less = 0) {
         const QFontMetrics m = part->fontMetrics();
         const int indent = m.horizontalAdvance(QLatin1Char('x')) / 2;
-        part->setGeometry(0, 0, m.horizontalAdvance(fitting) + 2 * part->frameWidth() + indent + 2 - less, 30);
+        part->setGeometry(0, 0, m.horizontalAdvance(fitting) + 2 * part->frameWidth() + indent + 2 - less,
+                          30);
         QCoreApplication::processEvents();
         return part->text();
     };
     EXPECT_EQ(shownAt(full), full) << "what fits is shown whole";
     EXPECT_EQ(shownAt(byName), byName);
-    const QString shown = shownAt(byName, part->fontMetrics().horizontalAdvance(QStringLiteral("usb-Radio_")));
+    const QString shown =
+        shownAt(byName, part->fontMetrics().horizontalAdvance(QStringLiteral("usb-Radio_")));
     EXPECT_TRUE(shown.startsWith(QStringLiteral("COM3 (") + QChar(0x2026))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QStringLiteral("-if00-port0): открыт"))) << shown.toStdString();
     EXPECT_EQ(part->toolTip(), full);

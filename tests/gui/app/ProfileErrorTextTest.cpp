@@ -16,13 +16,16 @@ struct Case {
 
 TEST(ProfileErrorText, SaysWhatTheTextGotWrongInTheWindowsLanguage) {
     const Case cases[] = {
-        {"MYID = 0002\nPacLen = 300\n", "строка 2: PacLen: «300» вне допустимых значений (ожидается от 1 до 256, байт)",
+        {"MYID = 0002\nPacLen = 300\n",
+         "строка 2: PacLen: «300» вне допустимых значений (ожидается от 1 до 256, байт)",
          "line 2: PacLen: \"300\" is out of range (expected 1 to 256, байт)"},
         {"MYID 0002\n", "строка 1: ожидается «Имя = значение»", "line 1: expected \"Name = value\""},
         {"TXID = 1\nTXID = 2\n", "строка 2: TXID задано дважды (впервые в строке 1)",
          "line 2: TXID is given twice (first on line 1)"},
-        {"MYID = 12FF\n", "строка 1: MYID: 12FF — широковещательный адрес", "line 1: MYID: 12FF is a broadcast address"},
-        {"TXID = 12345\n", "строка 1: TXID: «12345» вне допустимых значений (ожидается шестнадцатеричное число из 4 цифр)",
+        {"MYID = 12FF\n", "строка 1: MYID: 12FF — широковещательный адрес",
+         "line 1: MYID: 12FF is a broadcast address"},
+        {"TXID = 12345\n",
+         "строка 1: TXID: «12345» вне допустимых значений (ожидается шестнадцатеричное число из 4 цифр)",
          "line 1: TXID: \"12345\" is out of range (expected 4 hexadecimal digits)"},
     };
     Profile base;
