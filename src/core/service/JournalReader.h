@@ -24,8 +24,10 @@ enum class JournalReadOutcome { Done, Empty, Failed };
 using JournalSink = std::function<void(const JournalEntry&)>;
 
 // The whole journal of the modem the session talks to (local, or the remote target), in ring order, each
-// entry handed to the sink. An answer that returns no entries while entries remain ends the reading
-// (Failed) instead of looping.
+// entry handed to the sink once: the records the ring held when the reading began, less those the ring
+// overwrote meanwhile (in a full ring each job over the air, the reading's own included, overwrites its
+// oldest records). An answer that returns no entries while entries remain ends the reading (Failed)
+// instead of looping.
 JournalReadOutcome ReadWholeJournal(ModemSession& session, const JournalSink& sink);
 
 // Following the local modem's journal until the wake event is set or a transaction fails.
