@@ -63,6 +63,8 @@ Section "Uninstall"
   ; The settings beside the program belong to the operator: only what the installer put there goes.
   Delete "$INSTDIR\*.exe"
   Delete "$INSTDIR\*.dll"
+  Delete "$INSTDIR\qt.conf"
+  Delete "$INSTDIR\LICENSE"
   RMDir /r "$INSTDIR\platforms"
   RMDir /r "$INSTDIR\styles"
   RMDir /r "$INSTDIR\translations"

@@ -1,5 +1,4 @@
 // ports, scan and info.
-#include <sys/stat.h>
 #include <cstdio>
 #include <optional>
 
@@ -15,26 +14,15 @@
 #include "core/service/FirmwareUpdate.h"
 #include "core/service/StatisticsTexts.h"
 #include "core/transport/PortNames.h"
+#include "core/transport/SerialPortList.h"
 
 namespace tavik::cli {
 namespace {
 
-bool Exists(const CliEnvironment& env, const std::string& path) {
-    if (env.deviceExists)
-        return env.deviceExists(path);
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-// The port numbers with a device behind them, adapters numbered as the window numbers them at start.
-std::vector<int> PresentPorts(const CliEnvironment& env, PortNames& names) {
-    names.AssignAdapters(PortNames::FindAdapters(env.devDir),
-                         [&](const std::string& path) { return Exists(env, path); });
-    std::vector<int> ports;
-    for (int n = 1; n <= PortNames::kMaxPort; ++n)
-        if (Exists(env, names.LinuxPath(n)))
-            ports.push_back(n);
-    return ports;
+// The port numbers with a device behind them (on Linux adapters numbered as the window numbers them at
+// start; on Windows the system's own list).
+std::vector<PresentPort> PresentPorts(const CliEnvironment& env, PortNames& names) {
+    return PresentSerialPorts(names, env.devDir, env.deviceExists);
 }
 
 std::string Hex4(unsigned id) {
@@ -62,15 +50,15 @@ int RunPorts(CommandContext& c) {
     const auto ports = PresentPorts(c.env, names);
     JsonWriter j;
     j.BeginArray();
-    for (int n : ports) {
+    for (const PresentPort& port : ports) {
         if (c.options.json)
             j.BeginObject()
-                .Field("port", PortNames::SettingsKey(n))
-                .Field("number", n)
-                .Field("path", names.LinuxPath(n))
+                .Field("port", PortNames::SettingsKey(port.number))
+                .Field("number", port.number)
+                .Field("path", port.device)
                 .EndObject();
         else
-            c.env.out << names.DisplayName(n) << "\n";
+            c.env.out << port.shown << "\n";
     }
     j.EndArray();
     if (c.options.json)
@@ -89,8 +77,8 @@ int RunScan(CommandContext& c) {
     if (!c.options.port.empty()) {
         candidates.push_back({c.options.port, c.options.port});
     } else {
-        for (int n : PresentPorts(c.env, names))
-            candidates.push_back({names.DisplayName(n), names.LinuxPath(n)});
+        for (const PresentPort& port : PresentPorts(c.env, names))
+            candidates.push_back({port.shown, port.device});
     }
     JsonWriter j;
     j.BeginArray();

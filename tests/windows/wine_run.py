@@ -174,6 +174,19 @@ def run_cli(prefix, build, sim_path, work):
               "info over COM12", f"exit {r.returncode}: {out} {err}")
         check(os.path.isdir(data), "the program folder is made under its Cyrillic name")
 
+        # The port list is the system's serial map, where a driver enters its ports (as run_suites does):
+        # COM12 is there with the device name that opens it, COM29 (no device) is not.
+        prefix.run(["reg", "add", "HKLM\\HARDWARE\\DEVICEMAP\\SERIALCOMM", "/v", "\\Device\\TavikSim", "/d",
+                    "COM12", "/f"])
+        r = tavikctl("--json", "ports")
+        out, err = text(r)
+        try:
+            listed = {p["port"]: p["path"] for p in json.loads(out)}
+        except (ValueError, KeyError, TypeError):
+            listed = {}
+        check(r.returncode == 0 and listed.get("COM12") == "\\\\.\\COM12" and "COM29" not in listed,
+              "ports lists the system's COM ports", f"exit {r.returncode}: {out} {err}")
+
         r = tavikctl("info", port="COM29")
         out, err = text(r)
         check(r.returncode == 3 and "COM29 does not exist" in err, "a missing port says so (exit 3)",

@@ -64,6 +64,51 @@ std::string PortNames::DefaultLinuxPath(int port) {
     return "/dev/ttyS" + std::to_string(port - 1);
 }
 
+int PortNames::OwnPort(std::string_view device) {
+#ifdef _WIN32
+    return PortOfWindowsName(device);
+#else
+    return PortOfDefaultLinuxPath(device);
+#endif
+}
+
+namespace {
+
+// The number after prefix (compared without case when foldCase), when nothing else follows it.
+int NumberAfter(std::string_view text, std::string_view prefix, bool foldCase) {
+    if (text.size() <= prefix.size())
+        return 0;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const char c = foldCase && text[i] >= 'a' && text[i] <= 'z' ? char(text[i] - 'a' + 'A') : text[i];
+        if (c != prefix[i])
+            return 0;
+    }
+    if (text[prefix.size()] == '0')
+        return 0;
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data() + prefix.size(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size())
+        return 0;
+    return number;
+}
+
+}  // namespace
+
+int PortNames::PortOfWindowsName(std::string_view name) {
+    if (name.size() > 4 && name.substr(0, 4) == "\\\\.\\")
+        name.remove_prefix(4);
+    const int port = NumberAfter(name, "COM", true);
+    return port >= 1 && port <= kMaxPort ? port : 0;
+}
+
+int PortNames::PortOfDefaultLinuxPath(std::string_view path) {
+    // /dev/ttyS0 is port 1; "/dev/ttyS" alone and a leading zero ("/dev/ttyS01") are other names.
+    if (path == "/dev/ttyS0")
+        return 1;
+    const int n = NumberAfter(path, "/dev/ttyS", false);
+    return n >= 1 && n < kMaxPort ? n + 1 : 0;
+}
+
 std::string PortNames::DisplayName(int port) const {
 #ifdef _WIN32
     return SettingsKey(port);

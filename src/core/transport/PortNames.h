@@ -32,6 +32,11 @@ class PortNames {
     // The mapped path, else /dev/ttyS<n-1>.
     std::string LinuxPath(int port) const;
     static std::string DefaultLinuxPath(int port);
+    // The port whose own device a name given by the operator is (without a map entry): on Windows "COM5"
+    // or "\\.\COM12" (any case), on Linux /dev/ttyS<n-1>. 0 when it is none, or beyond kMaxPort.
+    static int OwnPort(std::string_view device);
+    static int PortOfWindowsName(std::string_view name);
+    static int PortOfDefaultLinuxPath(std::string_view path);
     // What the port lists show: "COM3 (/dev/ttyUSB0)" on Linux, "COM3" on Windows; a port remembered by
     // its stable name shows both, "COM3 (/dev/ttyUSB0, usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0)", or
     // the stable name alone while the adapter is unplugged. The number always follows the first three

@@ -94,4 +94,25 @@ std::vector<SystemSerialPort> ListSystemSerialPorts() {
     return ports;
 }
 
+std::vector<PresentPort> PresentSerialPorts(PortNames& names, const std::string&,
+                                            const std::function<bool(const std::string&)>&) {
+    std::vector<PresentPort> present;
+    for (const SystemSerialPort& port : ListSystemSerialPorts()) {
+        const int n = ComNumber(port.name);
+        if (n < 1)
+            continue;
+        std::string shown = PortNames::SettingsKey(n);
+        // "USB Serial Port (COM5)" is shown as "COM5 (USB Serial Port)": the number first, as in every list.
+        std::string description = port.description;
+        const std::string suffix = " (" + port.name + ")";
+        if (description.size() > suffix.size() &&
+            description.compare(description.size() - suffix.size(), suffix.size(), suffix) == 0)
+            description.resize(description.size() - suffix.size());
+        if (!description.empty())
+            shown += " (" + description + ")";
+        present.push_back({n, shown, names.DeviceName(n)});
+    }
+    return present;
+}
+
 }  // namespace tavik

@@ -7,10 +7,11 @@
 
 #include "core/access/ControllerList.h"
 #include "core/data/ProgramFolder.h"
-#include "core/transport/PosixSerialDevice.h"
+#include "core/transport/SystemSerialDevice.h"
 #include "gui/app/AppTexts.h"
 #include "gui/app/CTavik_SetupDlg.h"
 #include "gui/app/StderrTrace.h"
+#include "gui/app/WindowSystem.h"
 #include "TavikVersion.h"
 #include "gui/controls/UiText.h"
 
@@ -103,15 +104,15 @@ std::optional<CTavik_Setup::Options> CTavik_Setup::ParseOptions(const QStringLis
 }
 
 bool CTavik_Setup::DisplayAvailable() {
-    return !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    return WindowSystemReachable();
 }
 
 bool CTavik_Setup::InstallLanguage(UiLanguage language) {
-    // Installed, the program is <prefix>/bin/tavik-setup and its translations <prefix>/share/...
-    const QString installed =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/../share/tavik-setup/translations");
-    return LoadLanguage(language, {installed});
+    // Installed on Linux, the program is <prefix>/bin/tavik-setup and its translations <prefix>/share/...;
+    // on Windows (and in the portable zip) they lie beside the program.
+    const QString program = QCoreApplication::applicationDirPath();
+    return LoadLanguage(language, {program + QStringLiteral("/../share/tavik-setup/translations"),
+                                   program + QStringLiteral("/translations")});
 }
 
 int CTavik_Setup::Run(int argc, char** argv) {
@@ -120,7 +121,7 @@ int CTavik_Setup::Run(int argc, char** argv) {
         arguments << QString::fromLocal8Bit(argv[i]);
     QString message;
     bool failed = false;
-    const std::optional<Options> options = ParseOptions(arguments, &message, &failed);
+    std::optional<Options> options = ParseOptions(arguments, &message, &failed);
     if (!options) {
         std::fputs(message.toLocal8Bit().constData(), failed ? stderr : stdout);
         return failed ? 2 : 0;
@@ -135,6 +136,13 @@ int CTavik_Setup::Run(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    // The toolkit has the command line as the system keeps it (UTF-16 on Windows, where argv holds only
+    // what the ANSI code page can: a folder with Cyrillic letters would lose them).
+    options = ParseOptions(QCoreApplication::arguments(), &message, &failed);
+    if (!options) {
+        std::fputs(message.toLocal8Bit().constData(), stderr);
+        return 2;
+    }
     // The window's class on X11 is the application's name: the menu entry's StartupWMClass says the same,
     // so that a desktop puts the window under that entry. Wayland goes by the entry's own name.
     QApplication::setApplicationName(QStringLiteral("tavik-setup"));
@@ -157,7 +165,7 @@ int CTavik_Setup::Run(int argc, char** argv) {
     }
     settingsFile_ = folder->SettingsFile();
 
-    PosixSerialDevice device;
+    SystemSerialDevice device;
     StderrTrace trace;
     SetupEnvironment environment;
     environment.device = &device;

@@ -1,6 +1,5 @@
 #include "gui/app/CTavik_SetupDlg.h"
 
-#include <unistd.h>
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
@@ -13,6 +12,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "core/data/FileSystem.h"
 #include "core/data/ProgramFolder.h"
 #include "gui/app/AppTexts.h"
 #include "gui/app/BackupCommands.h"
@@ -487,7 +487,7 @@ PortNames CTavik_SetupDlg::LoadSettings() {
 bool CTavik_SetupDlg::DeviceExists(const std::string& path) const {
     if (env_.deviceExists)
         return env_.deviceExists(path);
-    return ::access(path.c_str(), F_OK) == 0;
+    return PathExists(path);
 }
 
 void CTavik_SetupDlg::SaveSettings() {

@@ -30,10 +30,9 @@ int PlaceDevice(PortNames& names, const std::string& path,
         if (mapped == path)
             return port;
     }
-    for (int port = 1; port <= PortNames::kMaxPort; ++port) {
-        if (names.Map().count(port) == 0 && PortNames::DefaultLinuxPath(port) == path)
-            return port;
-    }
+    // A numbered port's own device ("COM5" on Windows, /dev/ttyS4 on Linux) is that port.
+    if (const int own = PortNames::OwnPort(path); own > 0 && names.Map().count(own) == 0)
+        return own;
     *lent = true;
     PortMap map = names.Map();
     int chosen = 0;

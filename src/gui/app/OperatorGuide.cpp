@@ -9,8 +9,10 @@ namespace tavik::gui {
 QStringList GuideFolders() {
     QStringList folders;
     const QString program = QCoreApplication::applicationDirPath();
+    // Installed on Linux under <prefix>/share/doc; on Windows (and in the portable zip) beside the program.
     if (!program.isEmpty())
-        folders << QDir::cleanPath(program + QStringLiteral("/../share/doc/tavik-setup/guide"));
+        folders << QDir::cleanPath(program + QStringLiteral("/../share/doc/tavik-setup/guide"))
+                << QDir::cleanPath(program + QStringLiteral("/docs/guide"));
 #ifdef TAVIK_SOURCE_GUIDE_DIR
     folders << QStringLiteral(TAVIK_SOURCE_GUIDE_DIR);
 #endif

@@ -16,6 +16,25 @@ TEST(PortNamesTest, WindowsNamesSwitchToTheDeviceNamespaceFromTen) {
     EXPECT_EQ(PortNames::WindowsName(32), "\\\\.\\COM32");
 }
 
+// A device given on the command line that is a numbered port's own name opens as that port.
+TEST(PortNamesTest, OwnDeviceNamesGiveTheirPortNumber) {
+    struct Case {
+        const char* name;
+        int windows;
+        int linux;
+    };
+    const Case cases[] = {
+        {"COM5", 5, 0},           {"com3", 3, 0},         {"\\\\.\\COM12", 12, 0}, {"COM32", 32, 0},
+        {"COM33", 0, 0},          {"COM0", 0, 0},         {"COM05", 0, 0},         {"COM", 0, 0},
+        {"COM5x", 0, 0},          {"/dev/ttyS0", 0, 1},   {"/dev/ttyS4", 0, 5},    {"/dev/ttyS31", 0, 32},
+        {"/dev/ttyS32", 0, 0},    {"/dev/ttyS04", 0, 0},  {"/dev/ttyS", 0, 0},     {"/dev/ttyUSB0", 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PortNames::PortOfWindowsName(c.name), c.windows) << c.name;
+        EXPECT_EQ(PortNames::PortOfDefaultLinuxPath(c.name), c.linux) << c.name;
+    }
+}
+
 TEST(PortNamesTest, LinuxPathsComeFromTheMapOrTheSerialDefault) {
     const PortNames names(PortMap{{3, "/dev/ttyUSB0"}, {4, ""}});
     EXPECT_EQ(names.LinuxPath(1), "/dev/ttyS0");

@@ -1,0 +1,9 @@
+#include "gui/app/WindowSystem.h"
+
+namespace tavik::gui {
+
+bool WindowSystemReachable() {
+    return true;
+}
+
+}  // namespace tavik::gui
