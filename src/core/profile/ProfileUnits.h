@@ -14,6 +14,9 @@ namespace tavik {
 // --- Frequencies (TxFreq, WorkFreq): 5 kHz steps around 436000 kHz.
 inline constexpr int kFreqBaseKhz = 436000;
 inline constexpr int kFreqStepKhz = 5;
+// The frequencies a code can hold at all.
+inline constexpr int kMinFreqKhz = kFreqBaseKhz - 32768 * kFreqStepKhz;
+inline constexpr int kMaxFreqKhz = kFreqBaseKhz + 32767 * kFreqStepKhz;
 
 int FreqCodeToKhz(int16_t code);
 // Truncates toward zero and keeps 16 bits; range checks are the caller's (the Air page holds the kHz

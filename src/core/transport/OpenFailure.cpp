@@ -1,9 +1,31 @@
 #include "core/transport/OpenFailure.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 namespace tavik {
+
+OpenFailure::Kind OpenFailureKind(int error) {
+    switch (error) {
+        case 0:
+            return OpenFailure::Kind::None;
+        case ENOENT:
+        case ENODEV:
+        case ENXIO:
+            return OpenFailure::Kind::Missing;
+        case EACCES:
+        case EPERM:
+            return OpenFailure::Kind::Permission;
+        case EBUSY:
+        case EWOULDBLOCK:
+            return OpenFailure::Kind::Busy;
+        case ENOTTY:
+            return OpenFailure::Kind::NotSerial;
+        default:
+            return OpenFailure::Kind::Other;
+    }
+}
 
 bool JoiningTheGroupHelps(const OpenFailure& f) {
     // A mode not known is taken to let the group in, as a serial device's usually does.
@@ -34,8 +56,9 @@ std::string ExplainOpenFailure(const std::string& device, const OpenFailure& f) 
         case OpenFailure::Kind::None:
             return {};
         case OpenFailure::Kind::Missing:
-            return device + " does not exist: the adapter is not plugged in, or the system gave it another name "
-                            "(tavikctl scan lists the ports found).";
+            return device +
+                   " does not exist: the adapter is not plugged in, or the system gave it another name "
+                   "(tavikctl scan lists the ports found).";
         case OpenFailure::Kind::Permission: {
             if (f.group.empty() && f.owner.empty())
                 return "This user may not open " + device + ".";

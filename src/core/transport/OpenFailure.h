@@ -39,6 +39,8 @@ std::string ExplainOpenFailure(const std::string& device, const OpenFailure& fai
 
 // The failure an open of device that ended with errno error means; asks the system for the device's
 // group or its holder.
+// The kind of failure an errno of an open names, alike on every system.
+OpenFailure::Kind OpenFailureKind(int error);
 OpenFailure DescribeOpenFailure(const std::string& device, int error);
 
 // A process other than this one with device open, as "NAME (PID N)"; empty when none can be seen.

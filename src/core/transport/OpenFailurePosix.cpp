@@ -85,43 +85,22 @@ std::string FindDeviceHolder(const std::string& device) {
 OpenFailure DescribeOpenFailure(const std::string& device, int error) {
     OpenFailure f;
     f.error = error;
-    switch (error) {
-        case 0:
-            f.kind = OpenFailure::Kind::None;
-            break;
-        case ENOENT:
-        case ENODEV:
-        case ENXIO:
-            f.kind = OpenFailure::Kind::Missing;
-            break;
-        case EACCES:
-        case EPERM: {
-            f.kind = OpenFailure::Kind::Permission;
-            struct stat st {};
-            if (::stat(device.c_str(), &st) == 0) {
-                if (const group* g = ::getgrgid(st.st_gid))
-                    f.group = g->gr_name;
-                f.inGroup = UserListedInGroup(st.st_gid);
-                const passwd* owner = ::getpwuid(st.st_uid);
-                f.owner = owner ? owner->pw_name : std::to_string(st.st_uid);
-                f.mode = int(st.st_mode & 07777);
-                f.pseudoTerminal =
-                    S_ISCHR(st.st_mode) && (RealPath(device).rfind("/dev/pts/", 0) == 0 ||
-                                            (major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143));
-            }
-            break;
+    f.kind = OpenFailureKind(error);
+    if (f.kind == OpenFailure::Kind::Permission) {
+        struct stat st {};
+        if (::stat(device.c_str(), &st) == 0) {
+            if (const group* g = ::getgrgid(st.st_gid))
+                f.group = g->gr_name;
+            f.inGroup = UserListedInGroup(st.st_gid);
+            const passwd* owner = ::getpwuid(st.st_uid);
+            f.owner = owner ? owner->pw_name : std::to_string(st.st_uid);
+            f.mode = int(st.st_mode & 07777);
+            f.pseudoTerminal =
+                S_ISCHR(st.st_mode) && (RealPath(device).rfind("/dev/pts/", 0) == 0 ||
+                                        (major(st.st_rdev) >= 136 && major(st.st_rdev) <= 143));
         }
-        case EBUSY:
-        case EWOULDBLOCK:
-            f.kind = OpenFailure::Kind::Busy;
-            f.holder = FindDeviceHolder(device);
-            break;
-        case ENOTTY:
-            f.kind = OpenFailure::Kind::NotSerial;
-            break;
-        default:
-            f.kind = OpenFailure::Kind::Other;
-            break;
+    } else if (f.kind == OpenFailure::Kind::Busy) {
+        f.holder = FindDeviceHolder(device);
     }
     return f;
 }

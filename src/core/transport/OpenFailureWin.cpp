@@ -13,29 +13,7 @@ std::string FindDeviceHolder(const std::string&) {
 OpenFailure DescribeOpenFailure(const std::string&, int error) {
     OpenFailure f;
     f.error = error;
-    switch (error) {
-        case 0:
-            f.kind = OpenFailure::Kind::None;
-            break;
-        case ENOENT:
-        case ENODEV:
-        case ENXIO:
-            f.kind = OpenFailure::Kind::Missing;
-            break;
-        case EACCES:
-        case EPERM:
-            f.kind = OpenFailure::Kind::Permission;
-            break;
-        case EBUSY:
-            f.kind = OpenFailure::Kind::Busy;
-            break;
-        case ENOTTY:
-            f.kind = OpenFailure::Kind::NotSerial;
-            break;
-        default:
-            f.kind = OpenFailure::Kind::Other;
-            break;
-    }
+    f.kind = OpenFailureKind(error);
     return f;
 }
 
